@@ -1,0 +1,54 @@
+#include "core/ClassInfo.h"
+
+#include "core/Errors.h"
+#include "core/Text.h"
+
+const PropertyInfo* ClassInfo::FindProperty(std::string_view property) const {
+  for (const ClassInfo* c = this; c; c = c->parent)
+    for (const PropertyInfo& p : c->properties)
+      if (SameText(p.name, property)) return &p;
+  return nullptr;
+}
+
+bool ClassInfo::InheritsFrom(const ClassInfo& other) const {
+  for (const ClassInfo* c = this; c; c = c->parent)
+    if (c == &other) return true;
+  return false;
+}
+
+namespace {
+[[noreturn]] void InvalidValue() { throw EReadError("Invalid property value"); }
+}  // namespace
+
+long long StoredInteger(const StoredValue& v) {
+  if (v.type != StoredValue::Type::Integer) InvalidValue();
+  return v.integer;
+}
+
+std::string StoredString(const StoredValue& v) {
+  if (v.type != StoredValue::Type::String) InvalidValue();
+  return v.text;
+}
+
+bool StoredBoolean(const StoredValue& v) {
+  if (v.type == StoredValue::Type::Identifier) {
+    if (SameText(v.text, "True")) return true;
+    if (SameText(v.text, "False")) return false;
+  }
+  InvalidValue();
+}
+
+std::string StoredIdentifier(const StoredValue& v) {
+  if (v.type != StoredValue::Type::Identifier) InvalidValue();
+  return v.text;
+}
+
+const std::vector<std::string>& StoredSet(const StoredValue& v) {
+  if (v.type != StoredValue::Type::Set) InvalidValue();
+  return v.items;
+}
+
+const std::vector<std::string>& StoredLines(const StoredValue& v) {
+  if (v.type != StoredValue::Type::StringList) InvalidValue();
+  return v.items;
+}

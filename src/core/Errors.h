@@ -1,0 +1,71 @@
+#pragma once
+// Framework errors: every failure in the program is one of these, carrying the
+// exact text that the user sees.
+
+#include <exception>
+#include <string>
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string message) : message_(std::move(message)) {}
+  const std::string& Message() const noexcept { return message_; }
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+// A silent abort: the application error handler drops it without a box.
+class EAbort : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EDatabaseError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EConvertError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory() : Exception("Out of memory") {}
+};
+
+// Stream and file errors.
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EFOpenError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EReadError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+class EClassNotFound : public EReadError {
+ public:
+  using EReadError::EReadError;
+};
+
+// A stored resource (a window's stored description) that does not exist.
+class EResNotFound : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class ERegistryException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// "%s: %s": a message raised on behalf of a named component.
+inline std::string NamedMessage(const std::string& name, const std::string& message) {
+  return name.empty() ? message : name + ": " + message;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Text helpers for the program's 8-bit strings (UTF-8 stands for the ANSI code page).
+
+#include <string>
+#include <string_view>
+
+// Removes characters of code 32 (blank) and below at both ends.
+std::string Trim(std::string_view s);
+std::string TrimLeft(std::string_view s);
+
+// Letter case of ASCII letters only; other bytes are kept as they are.
+std::string UpperCase(std::string_view s);
+std::string LowerCase(std::string_view s);
+
+// Equal without regard to ASCII letter case.
+bool SameText(std::string_view a, std::string_view b);
+
+// A whole number (optional sign, decimal digits) in the range of a 32-bit
+// integer; anything else raises EConvertError "'%s' is not a valid integer value".
+int StrToInt(std::string_view s);
+// The same reading, with a default in place of the error.
+int StrToIntDef(std::string_view s, int fallback);
+
+// The text up to its first NUL character.
+std::string_view UpToNul(std::string_view s);

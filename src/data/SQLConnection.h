@@ -1,0 +1,129 @@
+#pragma once
+// TSQLConnection: the database connection component. It loads a driver
+// library by file name, finds its entry point by name, and opens, checks and
+// closes the connection through the driver interface (DbxDriver.h).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Component.h"
+#include "data/DbxDriver.h"
+#include "data/Strings.h"
+
+// What the connection needs of each data set attached to it.
+class TSQLConnectionClient {
+ public:
+  virtual bool IsOpen() const = 0;
+  // Closes the data set (when open) and frees its prepared statement.
+  virtual void CloseAndFreeStatement() = 0;
+  // The connection has opened, or is about to close.
+  virtual void ConnectionOpened() = 0;
+  virtual void ConnectionClosing() = 0;
+  // The connection is being destroyed: forget it.
+  virtual void ConnectionDestroyed() = 0;
+
+ protected:
+  ~TSQLConnectionClient() = default;
+};
+
+class TSQLConnection : public TComponent {
+ public:
+  enum class State { Closed, Connecting, Open, Disconnecting };
+
+  explicit TSQLConnection(TComponent* owner);
+  ~TSQLConnection() override;
+
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+
+  // Settings.
+  const std::string& ConnectionName() const { return connectionName_; }
+  void SetConnectionName(std::string v) { connectionName_ = std::move(v); }
+  const std::string& DriverName() const { return driverName_; }
+  void SetDriverName(std::string v) { driverName_ = std::move(v); }
+  const std::string& GetDriverFunc() const { return getDriverFunc_; }
+  void SetGetDriverFunc(std::string v) { getDriverFunc_ = std::move(v); }
+  const std::string& LibraryName() const { return libraryName_; }
+  void SetLibraryName(std::string v) { libraryName_ = std::move(v); }
+  const std::string& VendorLib() const { return vendorLib_; }
+  void SetVendorLib(std::string v) { vendorLib_ = std::move(v); }
+  bool KeepConnection() const { return keepConnection_; }
+  void SetKeepConnection(bool v) { keepConnection_ = v; }
+  bool LoginPrompt() const { return loginPrompt_; }
+  void SetLoginPrompt(bool v) { loginPrompt_ = v; }
+  bool LoadParamsOnConnect() const { return loadParamsOnConnect_; }
+  void SetLoadParamsOnConnect(bool v) { loadParamsOnConnect_ = v; }
+  TStrings& Params() { return params_; }
+  const TStrings& Params() const { return params_; }
+
+  // True exactly when the state is open and a connection object is held.
+  bool Connected() const;
+  // true: opens unless open (no file is read then); false: closes.
+  void SetConnected(bool value);
+  State GetState() const { return state_; }
+
+  // The value of the first parameter of that name, any letter case; empty
+  // when there is none.
+  std::string ParamValue(std::string_view name) const { return params_.Value(name); }
+  // With LoadParamsOnConnect set and the parameters not yet loaded, replaces
+  // the parameters by the connection's section of the connection
+  // configuration file; otherwise does nothing.
+  void LoadParams();
+  bool ParamsLoaded() const { return paramsLoaded_; }
+
+  // Fixed when the connection is created; empty when the registry value had
+  // a type other than text.
+  const std::string& ConnectionConfigPath() const { return connectionConfigPath_; }
+  bool HoldsLibraryHandle() const { return libraryHandle_ != nullptr; }
+
+  // Run when an attached data set frees its prepared statement: closes the
+  // connection when it is open, KeepConnection is false, it is not being
+  // loaded and no attached data set is open.
+  void CloseIfIdle();
+
+  void AttachClient(TSQLConnectionClient* client);
+  void DetachClient(TSQLConnectionClient* client);
+  std::size_t ClientCount() const { return clients_.size(); }
+
+  // The driver's connection object while open; null otherwise.
+  dbx::ISQLConnection* DriverConnection() const { return connection_; }
+
+  // The status check: passes 0; raises EDatabaseError with the fixed text of
+  // a framework status, or the driver's own text from `source` (the
+  // connection object when null) for 255 and above.
+  void CheckStatus(dbx::Status status, dbx::IErrorSource* source = nullptr);
+  const std::string& LastErrorText() const { return lastError_; }
+
+  void Loaded() override;
+
+ private:
+  void Open();
+  void Close();
+  void CompleteSettings();
+  void LoadDriver();
+  void ReleaseDriverObjects();
+
+  std::string connectionName_;
+  std::string driverName_;
+  std::string getDriverFunc_;
+  std::string libraryName_;
+  std::string vendorLib_;
+  bool keepConnection_ = true;
+  bool loginPrompt_ = true;
+  bool loadParamsOnConnect_ = false;
+  bool storedConnected_ = false;  // Connected as stored, acted on in Loaded()
+  TStrings params_;
+
+  State state_ = State::Closed;
+  std::string connectionConfigPath_;
+  bool paramsLoaded_ = false;
+  void* libraryHandle_ = nullptr;
+  dbx::GetDriverFunc entryPoint_ = nullptr;
+  dbx::ISQLDriver* driver_ = nullptr;
+  dbx::ISQLConnection* connection_ = nullptr;
+  dbx::ISQLMetaData* metaData_ = nullptr;
+  std::string lastError_;
+  std::vector<TSQLConnectionClient*> clients_;
+};
