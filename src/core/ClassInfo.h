@@ -11,11 +11,11 @@
 
 // A value as it stands in a stored description.
 struct StoredValue {
-  enum class Type { Integer, String, Identifier, Set, StringList };
+  enum class Type { Integer, String, Identifier, Set, StringList, Collection };
   Type type = Type::Integer;
   long long integer = 0;
   std::string text;                // String or Identifier
-  std::vector<std::string> items;  // Set members or StringList lines
+  std::vector<std::string> items;  // Set members or StringList lines (a Collection has none)
 };
 
 enum class PropertyKind {
@@ -25,6 +25,7 @@ enum class PropertyKind {
   Identifier,  // an enumeration or colour name
   Set,         // [a, b]
   StringList,  // ( 'line' 'line' )
+  Collection,  // <> (only an empty collection is stored here)
   Event,       // names a published method of the root
   Component,   // names another component of the root; set once everything is read
 };

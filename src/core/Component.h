@@ -26,13 +26,13 @@ using TNotifyEvent = std::function<void(TObject* sender)>;
 struct PublishedField {
   std::string name;
   const ClassInfo* type;
-  std::function<void(TComponent*)> assign;
+  std::function<void(TComponent& root, TComponent* value)> assign;
 };
 
 // A published method of a root component, bound to events by name.
 struct PublishedMethod {
   std::string name;
-  TNotifyEvent method;
+  std::function<void(TComponent& root, TObject* sender)> invoke;
 };
 
 class TComponent : public TObject {
