@@ -1,0 +1,40 @@
+#include "db/Commands.h"
+
+#include "core/Errors.h"
+#include "data/SQLConnection.h"
+#include "data/SQLDataSet.h"
+#include "db/Credentials.h"
+#include "db/Profile.h"
+
+namespace db {
+
+namespace {
+
+// Opens the connection. With the stored profile the account name and
+// password come from the deployment's credentials file, read at each opening.
+void OpenConnection(TSQLConnection& connection) {
+  if (connection.Connected()) return;
+  if (!connection.LoadParamsOnConnect())
+    SupplyStoredCredentials(connection, ReadStoredCredentials());
+  connection.SetConnected(true);
+}
+
+}  // namespace
+
+void ConnectCommand(TSQLConnection& connection) {
+  connection.SetLibraryName(kConnectLibraryName);
+  connection.SetLoadParamsOnConnect(true);
+  OpenConnection(connection);
+}
+
+std::string QueryCommand(TSQLDataSet& dataSet) {
+  if (!dataSet.SQLConnection())
+    throw EDatabaseError(NamedMessage(dataSet.Name(), "Missing SQLConnection property"));
+  OpenConnection(*dataSet.SQLConnection());
+  dataSet.SetCommandText(kQueryStatement);
+  dataSet.ExecSQL();
+  dataSet.Open();
+  return dataSet.FieldByName(kShownColumn).AsString();
+}
+
+}  // namespace db
