@@ -1,0 +1,49 @@
+#include "platform/Loader.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "platform/ProgramPath.h"
+
+namespace platform {
+
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+// The handle is deliberately never closed: a driver library stays loaded for
+// the rest of the run.
+void* Open(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+
+}  // namespace
+
+void* LoadLibrary(std::string_view fileName) {
+  if (fileName.empty()) return nullptr;
+  const std::string name(fileName);
+  // Embedded NULs would silently shorten the name handed to the loader.
+  if (name.find('\0') != std::string::npos) return nullptr;
+  if (name.front() == '/') return Open(name);
+
+  const std::string besideProgram = ProgramFolder() + "/" + name;
+  if (name.find('/') != std::string::npos)
+    return IsFile(besideProgram) ? Open(besideProgram) : nullptr;
+  if (IsFile(besideProgram)) return Open(besideProgram);
+  // A bare name without "/" makes dlopen search the system's library path
+  // (LD_LIBRARY_PATH, the cache, the default folders), never the current
+  // directory.
+  return Open(name);
+}
+
+void* FindFunction(void* library, std::string_view name) {
+  if (library == nullptr) return nullptr;
+  const std::string symbol(name);
+  if (symbol.empty() || symbol.find('\0') != std::string::npos) return nullptr;
+  return dlsym(library, symbol.c_str());
+}
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+// The library loader: loads a shared library by file name and finds a
+// function in it by name. A loaded library stays loaded until the process
+// ends.
+
+#include <string_view>
+
+namespace platform {
+
+// Loads `fileName` and returns its handle, or nullptr when it cannot be
+// loaded. An absolute path is loaded as it is. A relative name containing "/"
+// is taken relative to the program's folder only. A bare name is looked for
+// in the program's folder first, then on the system's library path; the
+// current directory is never searched.
+void* LoadLibrary(std::string_view fileName);
+
+// The address of the function `name` in a library that LoadLibrary returned,
+// or nullptr when there is none (or `library` is nullptr).
+void* FindFunction(void* library, std::string_view name);
+
+}  // namespace platform
