@@ -10,6 +10,7 @@
 
 #include "core/Component.h"
 #include "data/DbxDriver.h"
+#include "data/DbxPtr.h"
 #include "data/Strings.h"
 
 // What the connection needs of each data set attached to it.
@@ -88,11 +89,12 @@ class TSQLConnection : public TComponent {
   std::size_t ClientCount() const { return clients_.size(); }
 
   // The driver's connection object while open; null otherwise.
-  dbx::ISQLConnection* DriverConnection() const { return connection_; }
+  dbx::ISQLConnection* DriverConnection() const { return connection_.get(); }
 
   // The status check: passes 0; raises EDatabaseError with the fixed text of
   // a framework status, or the driver's own text from `source` (the
-  // connection object when null) for 255 and above.
+  // connection object when null) for 255 and above, which then becomes the
+  // last error text.
   void CheckStatus(dbx::Status status, dbx::IErrorSource* source = nullptr);
   const std::string& LastErrorText() const { return lastError_; }
 
@@ -103,6 +105,8 @@ class TSQLConnection : public TComponent {
   void Close();
   void CompleteSettings();
   void LoadDriver();
+  void Connect();
+  void SetConnectionOptions();
   void ReleaseDriverObjects();
 
   std::string connectionName_;
@@ -121,9 +125,10 @@ class TSQLConnection : public TComponent {
   bool paramsLoaded_ = false;
   void* libraryHandle_ = nullptr;
   dbx::GetDriverFunc entryPoint_ = nullptr;
-  dbx::ISQLDriver* driver_ = nullptr;
-  dbx::ISQLConnection* connection_ = nullptr;
-  dbx::ISQLMetaData* metaData_ = nullptr;
+  // Released the other way round: metadata, connection, driver.
+  dbx::Owned<dbx::ISQLDriver> driver_;
+  dbx::Owned<dbx::ISQLConnection> connection_;
+  dbx::Owned<dbx::ISQLMetaData> metaData_;
   std::string lastError_;
   std::vector<TSQLConnectionClient*> clients_;
 };

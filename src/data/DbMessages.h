@@ -1,0 +1,31 @@
+#pragma once
+// The texts of the database-access layer's own errors. Those with "%s" are
+// composed with Format() below.
+
+#include <string>
+#include <string_view>
+
+namespace dbmsg {
+
+inline constexpr std::string_view kConnectionNameMissing = "Connection name missing";
+inline constexpr std::string_view kConfigFileNotFound =
+    "Driver/Connection Registry File '%s' not found";
+inline constexpr std::string_view kMissingDriverName = "Missing DriverName property";
+inline constexpr std::string_view kLibraryNameNotSet = "DLL/Shared Library Name not Set";
+inline constexpr std::string_view kMissingDatabase = "Missing Database property";
+inline constexpr std::string_view kUnableToLoad = "Unable to Load %s";
+inline constexpr std::string_view kUnableToFindProcedure = "Unable to Find Procedure %s";
+inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s";
+inline constexpr std::string_view kInvalidRegistryDataType = "Invalid data type for '%s'";
+inline constexpr std::string_view kErrorMappingFailed = "SQL Error: Error mapping failed";
+inline constexpr std::string_view kNoErrorMapping = "DBX Error: No Mapping for Error Code Found";
+
+// The text with its one "%s" replaced by `argument`.
+inline std::string Format(std::string_view text, std::string_view argument) {
+  std::string result(text);
+  const auto at = result.find("%s");
+  if (at != std::string::npos) result.replace(at, 2, argument);
+  return result;
+}
+
+}  // namespace dbmsg
