@@ -1,0 +1,283 @@
+#include "data/Fields.h"
+
+
+#include "core/DateText.h"
+#include "core/FormatSettings.h"
+#include "core/Text.h"
+
+TField::TField(TFieldRowSource& source, int fieldNo, std::string fieldName, TFieldType dataType)
+    : source_(source), fieldNo_(fieldNo), fieldName_(std::move(fieldName)), dataType_(dataType) {}
+
+// The value is read once per row, on first use; a failed read leaves it unread
+// so that asking again reads it again.
+bool TField::Fetch() {
+  if (!read_) {
+    dbx::ISQLCursor* row = source_.CurrentRow();
+    if (row == nullptr) return false;
+    null_ = !ReadValue(*row);
+    read_ = true;
+  }
+  return !null_;
+}
+
+bool TField::IsNull() { return !Fetch(); }
+
+std::string TField::AsString() { return Fetch() ? ValueText() : std::string(); }
+
+bool TField::ReadWholeValue(dbx::ISQLCursor& row, std::string& out) {
+  std::int64_t size = 0;
+  bool isNull = false;
+  Check(row.getValueSize(FieldNo(), &size, &isNull));
+  if (isNull) return false;
+  out.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (!out.empty()) Check(row.getBytes(FieldNo(), out.data(), size));
+  return true;
+}
+
+// --- strings
+
+TStringField::TStringField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+                           TFieldType dataType, int size)
+    : TField(source, fieldNo, std::move(fieldName), dataType), size_(size) {}
+
+bool TStringField::ReadValue(dbx::ISQLCursor& row) {
+  std::string bytes;
+  if (!ReadWholeValue(row, bytes)) return false;
+  value_ = std::string(UpToNul(bytes));
+  return true;
+}
+
+std::string TStringField::ValueText() const { return value_; }
+
+// --- whole numbers
+
+TIntegerField::TIntegerField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+                             TFieldType dataType)
+    : TNumericField(source, fieldNo, std::move(fieldName), dataType) {}
+
+bool TIntegerField::ReadValue(dbx::ISQLCursor& row) {
+  bool isNull = false;
+  Check(row.getLong(FieldNo(), &value_, &isNull));
+  return !isNull;
+}
+
+std::string TIntegerField::ValueText() const { return std::to_string(value_); }
+
+TSmallintField::TSmallintField(TFieldRowSource& source, int fieldNo, std::string fieldName)
+    : TIntegerField(source, fieldNo, std::move(fieldName), TFieldType::ftSmallint) {}
+
+TWordField::TWordField(TFieldRowSource& source, int fieldNo, std::string fieldName)
+    : TIntegerField(source, fieldNo, std::move(fieldName), TFieldType::ftWord) {}
+
+TAutoIncField::TAutoIncField(TFieldRowSource& source, int fieldNo, std::string fieldName)
+    : TIntegerField(source, fieldNo, std::move(fieldName), TFieldType::ftAutoInc) {}
+
+TLargeintField::TLargeintField(TFieldRowSource& source, int fieldNo, std::string fieldName)
+    : TNumericField(source, fieldNo, std::move(fieldName), TFieldType::ftLargeint) {}
+
+bool TLargeintField::ReadValue(dbx::ISQLCursor& row) {
+  bool isNull = false;
+  Check(row.getLong(FieldNo(), &value_, &isNull));
+  return !isNull;
+}
+
+std::string TLargeintField::ValueText() const { return std::to_string(value_); }
+
+// --- floating point
+
+TFloatField::TFloatField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+                         TFieldType dataType)
+    : TNumericField(source, fieldNo, std::move(fieldName), dataType) {}
+
+bool TFloatField::ReadValue(dbx::ISQLCursor& row) {
+  bool isNull = false;
+  Check(row.getDouble(FieldNo(), &value_, &isNull));
+  return !isNull;
+}
+
+std::string TFloatField::ValueText() const { return FloatToText(value_, CurrentFormatSettings()); }
+
+TCurrencyField::TCurrencyField(TFieldRowSource& source, int fieldNo, std::string fieldName)
+    : TFloatField(source, fieldNo, std::move(fieldName), TFieldType::ftCurrency) {}
+
+// --- exact numbers
+
+namespace {
+
+// getNumeric's text lives until the next call on the cursor: copy it.
+bool ReadNumeric(dbx::ISQLCursor& row, int fieldNo, TFieldRowSource& source, std::string& out) {
+  const char* text = nullptr;
+  bool isNull = false;
+  source.CheckCursorStatus(row.getNumeric(fieldNo, &text, &isNull));
+  if (isNull) return false;
+  out = text != nullptr ? text : "";
+  return true;
+}
+
+}  // namespace
+
+TBCDField::TBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName, int precision,
+                     int scale)
+    : TNumericField(source, fieldNo, std::move(fieldName), TFieldType::ftBCD),
+      precision_(precision),
+      scale_(scale) {}
+
+bool TBCDField::ReadValue(dbx::ISQLCursor& row) {
+  return ReadNumeric(row, FieldNo(), Source(), value_);
+}
+
+std::string TBCDField::ValueText() const {
+  return BcdToText(value_, scale_, CurrentFormatSettings());
+}
+
+TFMTBCDField::TFMTBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+                           int columnPrecision, int columnScale)
+    : TNumericField(source, fieldNo, std::move(fieldName), TFieldType::ftFMTBcd),
+      size_(FmtBcdFieldSize(columnPrecision, columnScale)) {}
+
+bool TFMTBCDField::ReadValue(dbx::ISQLCursor& row) {
+  return ReadNumeric(row, FieldNo(), Source(), value_);
+}
+
+std::string TFMTBCDField::ValueText() const {
+  return FmtBcdToText(value_, size_, CurrentFormatSettings());
+}
+
+// --- dates and times
+
+TDateField::TDateField(TFieldRowSource& source, int fieldNo, std::string fieldName)
+    : TField(source, fieldNo, std::move(fieldName), TFieldType::ftDate) {}
+
+bool TDateField::ReadValue(dbx::ISQLCursor& row) {
+  bool isNull = false;
+  Check(row.getDate(FieldNo(), &value_, &isNull));
+  return !isNull;
+}
+
+std::string TDateField::ValueText() const {
+  return DateToText(value_.year, value_.month, value_.day, CurrentFormatSettings());
+}
+
+TTimeField::TTimeField(TFieldRowSource& source, int fieldNo, std::string fieldName)
+    : TField(source, fieldNo, std::move(fieldName), TFieldType::ftTime) {}
+
+bool TTimeField::ReadValue(dbx::ISQLCursor& row) {
+  bool isNull = false;
+  Check(row.getTime(FieldNo(), &value_, &isNull));
+  return !isNull;
+}
+
+std::string TTimeField::ValueText() const {
+  return TimeToText(value_.hour, value_.minute, value_.second, CurrentFormatSettings());
+}
+
+TSQLTimeStampField::TSQLTimeStampField(TFieldRowSource& source, int fieldNo, std::string fieldName)
+    : TField(source, fieldNo, std::move(fieldName), TFieldType::ftTimeStamp) {}
+
+bool TSQLTimeStampField::ReadValue(dbx::ISQLCursor& row) {
+  bool isNull = false;
+  Check(row.getTimeStamp(FieldNo(), &value_, &isNull));
+  return !isNull;
+}
+
+std::string TSQLTimeStampField::ValueText() const {
+  return TimeStampToText(value_.year, value_.month, value_.day, value_.hour, value_.minute,
+                         value_.second, CurrentFormatSettings());
+}
+
+// --- booleans
+
+TBooleanField::TBooleanField(TFieldRowSource& source, int fieldNo, std::string fieldName)
+    : TField(source, fieldNo, std::move(fieldName), TFieldType::ftBoolean) {}
+
+bool TBooleanField::ReadValue(dbx::ISQLCursor& row) {
+  bool isNull = false;
+  Check(row.getBoolean(FieldNo(), &value_, &isNull));
+  return !isNull;
+}
+
+std::string TBooleanField::ValueText() const { return value_ ? "True" : "False"; }
+
+// --- bytes
+
+TBytesField::TBytesField(TFieldRowSource& source, int fieldNo, std::string fieldName, int size,
+                         TFieldType dataType)
+    : TField(source, fieldNo, std::move(fieldName), dataType), size_(size) {}
+
+bool TBytesField::ReadValue(dbx::ISQLCursor& row) { return ReadWholeValue(row, value_); }
+
+std::string TBytesField::ValueText() const { return value_; }
+
+TVarBytesField::TVarBytesField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+                               int size)
+    : TBytesField(source, fieldNo, std::move(fieldName), size, TFieldType::ftVarBytes) {}
+
+// --- large objects
+
+TBlobField::TBlobField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+                       TFieldType dataType)
+    : TField(source, fieldNo, std::move(fieldName), dataType) {}
+
+bool TBlobField::ReadValue(dbx::ISQLCursor& row) {
+  if (Source().MaxBlobSize() == 0) return false;
+  return ReadWholeValue(row, value_);
+}
+
+std::string TBlobField::ValueText() const { return value_; }
+
+TMemoField::TMemoField(TFieldRowSource& source, int fieldNo, std::string fieldName)
+    : TBlobField(source, fieldNo, std::move(fieldName), TFieldType::ftMemo) {}
+
+// --- the field class of a column
+
+std::unique_ptr<TField> CreateField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+                                    dbx::ColumnKind kind, int precision, int scale) {
+  using K = dbx::ColumnKind;
+  std::string n = std::move(fieldName);
+  switch (kind) {
+    case K::FixedString:
+      return std::make_unique<TStringField>(source, fieldNo, std::move(n), TFieldType::ftFixedChar,
+                                            precision);
+    case K::String:
+      return std::make_unique<TStringField>(source, fieldNo, std::move(n), TFieldType::ftString,
+                                            precision);
+    case K::Int16:
+      return std::make_unique<TSmallintField>(source, fieldNo, std::move(n));
+    case K::UInt16:
+      return std::make_unique<TWordField>(source, fieldNo, std::move(n));
+    case K::Int32:
+    case K::UInt32:  // read as 64 bits, so every unsigned value keeps its digits
+      return std::make_unique<TIntegerField>(source, fieldNo, std::move(n));
+    case K::AutoInc:
+      return std::make_unique<TAutoIncField>(source, fieldNo, std::move(n));
+    case K::Int64:
+      return std::make_unique<TLargeintField>(source, fieldNo, std::move(n));
+    case K::Float:
+      return std::make_unique<TFloatField>(source, fieldNo, std::move(n));
+    case K::Currency:
+      return std::make_unique<TCurrencyField>(source, fieldNo, std::move(n));
+    case K::Bcd:
+      if (precision <= 14 && scale >= 0 && scale <= 4)
+        return std::make_unique<TBCDField>(source, fieldNo, std::move(n), precision, scale);
+      return std::make_unique<TFMTBCDField>(source, fieldNo, std::move(n), precision, scale);
+    case K::FmtBcd:
+      return std::make_unique<TFMTBCDField>(source, fieldNo, std::move(n), precision, scale);
+    case K::Date:
+      return std::make_unique<TDateField>(source, fieldNo, std::move(n));
+    case K::Time:
+      return std::make_unique<TTimeField>(source, fieldNo, std::move(n));
+    case K::TimeStamp:
+      return std::make_unique<TSQLTimeStampField>(source, fieldNo, std::move(n));
+    case K::Boolean:
+      return std::make_unique<TBooleanField>(source, fieldNo, std::move(n));
+    case K::Bytes:
+      return std::make_unique<TBytesField>(source, fieldNo, std::move(n), precision);
+    case K::VarBytes:
+      return std::make_unique<TVarBytesField>(source, fieldNo, std::move(n), precision);
+    case K::Memo:
+      return std::make_unique<TMemoField>(source, fieldNo, std::move(n));
+    case K::Blob:
+      return std::make_unique<TBlobField>(source, fieldNo, std::move(n));
+  }
+  return nullptr;
+}

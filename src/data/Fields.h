@@ -1,0 +1,315 @@
+#pragma once
+// Field objects: one per result column of an open data set. A field reads its
+// value from the data set's current row only when it is asked for it, once per
+// row, and turns it into text by the rules of its kind.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/NumberText.h"
+#include "data/DbxDriver.h"
+
+// The kind of a field object.
+enum class TFieldType {
+  ftString,
+  ftFixedChar,
+  ftSmallint,
+  ftWord,
+  ftInteger,
+  ftAutoInc,
+  ftLargeint,
+  ftFloat,
+  ftCurrency,
+  ftBCD,
+  ftFMTBcd,
+  ftDate,
+  ftTime,
+  ftTimeStamp,
+  ftBoolean,
+  ftBytes,
+  ftVarBytes,
+  ftMemo,
+  ftBlob,
+};
+
+// What a field needs of its data set.
+class TFieldRowSource {
+ public:
+  // The cursor standing on the current row; null when there is none (the
+  // result is empty or at its end).
+  virtual dbx::ISQLCursor* CurrentRow() = 0;
+  // 0 leaves memo and BLOB values unread; any other value reads them whole.
+  virtual int MaxBlobSize() const = 0;
+  // The status check for a call on the cursor: raises the driver's text.
+  virtual void CheckCursorStatus(dbx::Status status) = 0;
+
+ protected:
+  ~TFieldRowSource() = default;
+};
+
+class TField {
+ public:
+  TField(TFieldRowSource& source, int fieldNo, std::string fieldName, TFieldType dataType);
+  virtual ~TField() = default;
+  TField(const TField&) = delete;
+  TField& operator=(const TField&) = delete;
+
+  const std::string& FieldName() const { return fieldName_; }
+  // The column this field reads, counting from 1.
+  int FieldNo() const { return fieldNo_; }
+  TFieldType DataType() const { return dataType_; }
+
+  // True when the current row's value is NULL, or there is no current row.
+  // Reads the value from the row when it has not been read yet.
+  bool IsNull();
+  // The value as text by the rules of the field's kind, with the current
+  // regional settings; empty for NULL. Reads the value like IsNull().
+  std::string AsString();
+
+ protected:
+  // Reads the value of column FieldNo() from `row` into the field; returns
+  // false for NULL.
+  virtual bool ReadValue(dbx::ISQLCursor& row) = 0;
+  // The text of the value read last (never NULL).
+  virtual std::string ValueText() const = 0;
+
+  TFieldRowSource& Source() { return source_; }
+  void Check(dbx::Status status) { source_.CheckCursorStatus(status); }
+  // The whole value of a string, bytes, memo or BLOB column; false for NULL.
+  bool ReadWholeValue(dbx::ISQLCursor& row, std::string& out);
+
+ private:
+  bool Fetch();
+
+  TFieldRowSource& source_;
+  int fieldNo_;
+  std::string fieldName_;
+  TFieldType dataType_;
+  bool read_ = false;
+  bool null_ = true;
+};
+
+// Character strings, fixed or variable width: the characters as delivered, up
+// to the first NUL; neither trimmed nor padded.
+class TStringField : public TField {
+ public:
+  TStringField(TFieldRowSource& source, int fieldNo, std::string fieldName, TFieldType dataType,
+               int size);
+  int Size() const { return size_; }
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  int size_;
+  std::string value_;
+};
+
+class TNumericField : public TField {
+ public:
+  using TField::TField;
+};
+
+// Whole numbers up to 32 bits (unsigned 32-bit values included): decimal
+// digits, "-" in front of a negative value.
+class TIntegerField : public TNumericField {
+ public:
+  TIntegerField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+                TFieldType dataType = TFieldType::ftInteger);
+  std::int64_t Value() const { return value_; }
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  std::int64_t value_ = 0;
+};
+
+class TSmallintField : public TIntegerField {
+ public:
+  TSmallintField(TFieldRowSource& source, int fieldNo, std::string fieldName);
+};
+
+class TWordField : public TIntegerField {
+ public:
+  TWordField(TFieldRowSource& source, int fieldNo, std::string fieldName);
+};
+
+class TAutoIncField : public TIntegerField {
+ public:
+  TAutoIncField(TFieldRowSource& source, int fieldNo, std::string fieldName);
+};
+
+// 64-bit whole numbers.
+class TLargeintField : public TNumericField {
+ public:
+  TLargeintField(TFieldRowSource& source, int fieldNo, std::string fieldName);
+  std::int64_t Value() const { return value_; }
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  std::int64_t value_ = 0;
+};
+
+// Floating point: general number format, 15 significant digits.
+class TFloatField : public TNumericField {
+ public:
+  TFloatField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+              TFieldType dataType = TFieldType::ftFloat);
+  double Value() const { return value_; }
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  double value_ = 0;
+};
+
+class TCurrencyField : public TFloatField {
+ public:
+  TCurrencyField(TFieldRowSource& source, int fieldNo, std::string fieldName);
+};
+
+// Exact numbers of precision at most 14 and scale at most 4: cut to the
+// field's scale, plain notation.
+class TBCDField : public TNumericField {
+ public:
+  TBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName, int precision, int scale);
+  int Precision() const { return precision_; }
+  // The scale: digits after the decimal separator.
+  int Size() const { return scale_; }
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  int precision_;
+  int scale_;
+  std::string value_;  // plain decimal text as the driver gives it
+};
+
+// Exact numbers of greater precision or scale, or reported as formatted BCD.
+// A value with more integer digits than the precision fails with
+// "BCD overflow" when its text is asked for.
+class TFMTBCDField : public TNumericField {
+ public:
+  // The field's size is worked out from the column's precision and scale.
+  TFMTBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName, int columnPrecision,
+               int columnScale);
+  int Precision() const { return size_.precision; }
+  int Size() const { return size_.scale; }
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  FmtBcdSize size_;
+  std::string value_;
+};
+
+// The short date format.
+class TDateField : public TField {
+ public:
+  TDateField(TFieldRowSource& source, int fieldNo, std::string fieldName);
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  dbx::Date value_{};
+};
+
+// The long time format.
+class TTimeField : public TField {
+ public:
+  TTimeField(TFieldRowSource& source, int fieldNo, std::string fieldName);
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  dbx::TimeOfDay value_{};
+};
+
+// The date, then the time unless it is midnight exactly; no fractions.
+class TSQLTimeStampField : public TField {
+ public:
+  TSQLTimeStampField(TFieldRowSource& source, int fieldNo, std::string fieldName);
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  dbx::TimeStamp value_{};
+};
+
+// "True" or "False".
+class TBooleanField : public TField {
+ public:
+  TBooleanField(TFieldRowSource& source, int fieldNo, std::string fieldName);
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  bool value_ = false;
+};
+
+// Fixed-length bytes: the bytes, one character each, NULs included.
+class TBytesField : public TField {
+ public:
+  TBytesField(TFieldRowSource& source, int fieldNo, std::string fieldName, int size,
+              TFieldType dataType = TFieldType::ftBytes);
+  int Size() const { return size_; }
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  int size_;
+  std::string value_;
+};
+
+class TVarBytesField : public TBytesField {
+ public:
+  TVarBytesField(TFieldRowSource& source, int fieldNo, std::string fieldName, int size);
+};
+
+// Binary large objects: the whole content, byte for byte. With the data set's
+// MaxBlobSize 0 the value is not read and reads as NULL.
+class TBlobField : public TField {
+ public:
+  TBlobField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+             TFieldType dataType = TFieldType::ftBlob);
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+  std::string ValueText() const override;
+
+ private:
+  std::string value_;
+};
+
+// Character large objects.
+class TMemoField : public TBlobField {
+ public:
+  TMemoField(TFieldRowSource& source, int fieldNo, std::string fieldName);
+};
+
+// The field object for a result column as the driver reports it.
+std::unique_ptr<TField> CreateField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+                                    dbx::ColumnKind kind, int precision, int scale);
