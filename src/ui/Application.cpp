@@ -1,0 +1,133 @@
+#include "ui/Application.h"
+
+#include <QApplication>
+#include <QMetaObject>
+
+#include "ui/AppIcon.h"
+#include "ui/ErrorDisplay.h"
+#include "ui/Form.h"
+#include "ui/Title.h"
+
+TApplication* Application = nullptr;
+
+namespace {
+
+// Qt keeps references to argc and argv for the life of the application.
+int fakeArgc = 1;
+std::string fakeArg0 = "issueview";
+char* fakeArgv[] = {fakeArg0.data(), nullptr};
+
+// No error raised while Qt delivers an event may escape into Qt.
+class GuardedApplication : public QApplication {
+ public:
+  GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (...) {
+      if (Application) Application->HandleCurrentException();
+      return false;
+    }
+  }
+};
+
+}  // namespace
+
+TApplication::TApplication() : TComponent(nullptr) {
+  const std::string fileName = ProgramFileName();
+  if (!fileName.empty()) {
+    fakeArg0 = fileName;
+    fakeArgv[0] = fakeArg0.data();
+  }
+  qt_ = std::make_unique<GuardedApplication>(fakeArgc, fakeArgv);
+  qt_->setQuitOnLastWindowClosed(false);
+  // After the Qt application is made: it has set the user's locale, by whose
+  // rules the title is lowered.
+  title_ = ApplicationTitle(fileName);
+  QApplication::setApplicationName(QString::fromStdString(title_));
+  QApplication::setWindowIcon(ApplicationIcon());
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  MarkDestroying();
+  for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+  DestroyComponents();
+  if (Application == this) Application = nullptr;
+  qt_.reset();
+}
+
+void TApplication::Initialize() {}
+
+void TApplication::FormCreated(TComponent* component) {
+  if (mainForm_) return;
+  if (auto* form = dynamic_cast<TForm*>(component)) {
+    form->CreateHandle();
+    mainForm_ = form;
+  }
+}
+
+void TApplication::FormDestroyed(TForm* form) {
+  if (mainForm_ == form) mainForm_ = nullptr;
+}
+
+void TApplication::Run() {
+  if (!mainForm_) return;
+  mainForm_->ShowAtStoredBounds();
+  while (!terminated_) {
+    QApplication::exec();
+    terminated_ = true;
+  }
+}
+
+void TApplication::Terminate() {
+  QMetaObject::invokeMethod(
+      qt_.get(),
+      [this] {
+        terminated_ = true;
+        QCoreApplication::exit(0);
+      },
+      Qt::QueuedConnection);
+}
+
+void TApplication::HandleException(const std::exception& error) {
+  if (dynamic_cast<const EAbort*>(&error)) return;
+  if (const auto* e = dynamic_cast<const Exception*>(&error)) {
+    ShowException(*e);
+  } else if (dynamic_cast<const std::bad_alloc*>(&error)) {
+    ShowException(EOutOfMemory());
+  } else {
+    ShowException(Exception(""));
+  }
+}
+
+void TApplication::HandleCurrentException() noexcept {
+  try {
+    try {
+      throw;
+    } catch (const std::exception& e) {
+      HandleException(e);
+    } catch (...) {
+      ShowException(Exception(""));
+    }
+  } catch (...) {
+    // Showing the error failed itself (out of memory): nothing more can be shown.
+  }
+}
+
+void TApplication::ShowException(const Exception& error) {
+  if (errorDisplayForTesting_) {
+    errorDisplayForTesting_(error);
+    return;
+  }
+  ShowErrorBox(title_, ErrorDisplayText(error.Message()));
+}
+
+void CallGuarded(const std::function<void()>& action) noexcept {
+  try {
+    action();
+  } catch (...) {
+    if (Application) Application->HandleCurrentException();
+  }
+}

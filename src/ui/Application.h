@@ -1,0 +1,96 @@
+#pragma once
+// TApplication: the one application object of the process. It owns the Qt
+// application, the forms created through it and the title shown on boxes.
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/Component.h"
+#include "core/Errors.h"
+
+class QApplication;
+class TForm;
+
+class TApplication : public TComponent {
+ public:
+  // Creates the Qt application (no argument is read), computes the title from
+  // the program's file name and sets the application icon; sets `Application`.
+  TApplication();
+  ~TApplication() override;
+
+  // The start-up step; nothing depends on it.
+  void Initialize();
+
+  // Allocates a T, stores it in `reference` and then constructs it with the
+  // application as owner; on failure `reference` is null and the error goes
+  // on. The first form created this way becomes the main form, its native
+  // window created at once and left hidden.
+  template <class T>
+  void CreateForm(T*& reference);
+
+  // Shows the main form at its stored bounds in the normal state and runs
+  // the event loop until the quit message is taken. Returns at once when
+  // there is no main form.
+  void Run();
+  // Posts the quit message.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  // The application error handler: an EAbort is dropped, any other framework
+  // error shown; std::bad_alloc is shown as "Out of memory", any other error
+  // as a box with an empty text.
+  void HandleException(const std::exception& error);
+  // The same for the exception being handled; call from inside a catch block.
+  void HandleCurrentException() noexcept;
+  // The error display (see ErrorDisplay.h).
+  void ShowException(const Exception& error);
+
+  const std::string& Title() const { return title_; }
+  TForm* MainForm() const { return mainForm_; }
+
+  // Tests only: replaces the error box by `display` (empty restores it).
+  void SetErrorDisplayForTesting(std::function<void(const Exception&)> display) {
+    errorDisplayForTesting_ = std::move(display);
+  }
+
+ private:
+  friend class TForm;
+  void FormCreated(TComponent* component);
+  void FormDestroyed(TForm* form);
+
+  std::unique_ptr<QApplication> qt_;
+  std::string title_;
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  std::function<void(const Exception&)> errorDisplayForTesting_;
+};
+
+// The application object while it exists; null before and after.
+extern TApplication* Application;
+
+// The dispatch guard: runs `action`; an error that escapes it goes to the
+// application error handler and goes no further.
+void CallGuarded(const std::function<void()>& action) noexcept;
+
+template <class T>
+void TApplication::CreateForm(T*& reference) {
+  static_assert(std::is_base_of_v<TComponent, T>);
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  // The reference is set before construction starts, so that code run while
+  // the form is built can already see it. The object is deleted later through
+  // its owner like any component; the memory comes from the same global
+  // allocation function that a plain new-expression of T would use.
+  void* memory = ::operator new(sizeof(T));
+  reference = static_cast<T*>(memory);
+  try {
+    ::new (memory) T(this);
+  } catch (...) {
+    reference = nullptr;
+    ::operator delete(memory);
+    throw;
+  }
+  FormCreated(reference);
+}

@@ -1,0 +1,74 @@
+#include "ui/Button.h"
+
+#include <QKeyEvent>
+
+#include "core/Errors.h"
+#include "ui/Application.h"
+#include "ui/MessageText.h"
+
+TButton::TButton(TComponent* owner)
+    : QPushButton(nullptr), TComponent(owner), TControl(static_cast<QWidget&>(*this)) {
+  setAutoDefault(false);
+  setDefault(false);
+  setFocusPolicy(Qt::StrongFocus);
+  setGeometry(Left(), Top(), Width(), Height());
+  QObject::connect(this, &QAbstractButton::clicked, [this] { Click(); });
+}
+
+TButton::~TButton() { MarkDestroying(); }
+
+void TButton::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  setText(QString::fromStdString(caption_));
+  // What is shown: a single "&" marks the mnemonic and is not read out.
+  setAccessibleName(QString::fromStdString(FormatMessageText(caption_).plain));
+}
+
+void TButton::Click() {
+  CallGuarded([this] {
+    if (onClick_) onClick_(this);
+  });
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    event->accept();
+    click();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+const ClassInfo& TButton::StaticClassInfo() {
+  static const auto button = [](TComponent& c) -> TButton& { return static_cast<TButton&>(c); };
+  static const auto intValue = [](const StoredValue& v) {
+    const long long n = StoredInteger(v);
+    if (n < INT32_MIN || n > INT32_MAX) throw EReadError("Invalid property value");
+    return static_cast<int>(n);
+  };
+  static const ClassInfo info{
+      "TButton",
+      &TComponent::StaticClassInfo(),
+      [](TComponent* owner) -> TComponent* { return new TButton(owner); },
+      {
+          {"Left", PropertyKind::Integer,
+           [](TComponent& c, const StoredValue& v) { button(c).SetLeft(intValue(v)); }},
+          {"Top", PropertyKind::Integer,
+           [](TComponent& c, const StoredValue& v) { button(c).SetTop(intValue(v)); }},
+          {"Width", PropertyKind::Integer,
+           [](TComponent& c, const StoredValue& v) { button(c).SetWidth(intValue(v)); }},
+          {"Height", PropertyKind::Integer,
+           [](TComponent& c, const StoredValue& v) { button(c).SetHeight(intValue(v)); }},
+          {"Caption", PropertyKind::String,
+           [](TComponent& c, const StoredValue& v) { button(c).SetCaption(StoredString(v)); }},
+          {"TabOrder", PropertyKind::Integer,
+           [](TComponent& c, const StoredValue& v) { button(c).SetTabOrder(intValue(v)); }},
+          {"TabStop", PropertyKind::Boolean,
+           [](TComponent& c, const StoredValue& v) { button(c).SetTabStop(StoredBoolean(v)); }},
+          {"OnClick",
+           PropertyKind::Event,
+           {},
+           [](TComponent& c, TNotifyEvent handler) { button(c).SetOnClick(std::move(handler)); }},
+      }};
+  return info;
+}

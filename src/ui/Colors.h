@@ -1,0 +1,11 @@
+#pragma once
+// Colours as a stored description names them: the system colours (clBtnFace,
+// clWindowText, ...) taken from the application palette, the sixteen basic
+// colours (clBlack ... clWhite), or a number 0x00BBGGRR.
+
+#include <QColor>
+
+#include "core/ClassInfo.h"
+
+// Raises EReadError "Invalid property value" for anything else.
+QColor StoredColor(const StoredValue& value);

@@ -1,0 +1,33 @@
+#include "ui/ErrorDisplay.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+
+#include "ui/Utf8.h"
+
+std::string ErrorDisplayText(std::string_view message) {
+  std::string text(message);
+  if (!text.empty()) {
+    const auto lead = static_cast<unsigned char>(text[Utf8LastCharStart(text)]);
+    if (lead > static_cast<unsigned char>('.')) text += '.';
+  }
+  return text;
+}
+
+void ShowErrorBox(const std::string& caption, const std::string& text) {
+  QPointer<QWidget> active = QApplication::activeWindow();
+  QPointer<QWidget> focus = QApplication::focusWidget();
+
+  const QString qCaption = QString::fromStdString(caption);
+  const QString qText = QString::fromStdString(text);
+  QMessageBox box(QMessageBox::Critical, qCaption, qText, QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.setAccessibleName(qCaption);
+  box.setAccessibleDescription(qText);
+  box.exec();
+
+  if (active) active->activateWindow();
+  if (focus) focus->setFocus(Qt::OtherFocusReason);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// TForm: a top-level window that is a component. Its layout, captions and
+// children come from the stored description kept under its class name; its
+// client area scrolls when the window is smaller than its controls need.
+
+#include <QColor>
+#include <QWidget>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ClassInfo.h"
+#include "core/Component.h"
+
+class QScrollArea;
+class TControl;
+
+// Font settings as stored: Height < 0 is the character height in pixels.
+struct TFontSettings {
+  std::string charset = "DEFAULT_CHARSET";
+  QColor color;  // invalid: the palette's window text colour
+  int height = -11;
+  std::string name = "MS Sans Serif";
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+};
+
+class TForm : public QWidget, public TComponent {
+ public:
+  explicit TForm(TComponent* owner);
+  // Hides the window and destroys its native window, then the controls the
+  // last first, then the other components the last first.
+  ~TForm() override;
+
+  static const ClassInfo& StaticClassInfo();
+  const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
+
+  // Reads the stored description kept under `className` in capitals; call it
+  // from the derived form's constructor. Raises EResNotFound "Resource %s not
+  // found" when there is none, and the reader's errors (Reader.h).
+  void InitInheritedComponent(std::string_view className);
+
+  // Outer bounds, frame included.
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetBounds(int left, int top, int width, int height);
+  int ClientWidth() const;
+  int ClientHeight() const;
+  void SetClientWidth(int width);
+  void SetClientHeight(int height);
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(std::string caption);
+  const QColor& Color() const { return color_; }
+  void SetColor(const QColor& color);
+  const TFontSettings& Font() const { return font_; }
+  void SetFont(const TFontSettings& font);
+  bool OldCreateOrder() const { return oldCreateOrder_; }
+  void SetOldCreateOrder(bool v) { oldCreateOrder_ = v; }
+  // The logical pixels per inch the layout was made for; Loaded() scales to the screen's.
+  int PixelsPerInch() const { return pixelsPerInch_; }
+  void SetPixelsPerInch(int v) { pixelsPerInch_ = v; }
+  int TextHeight() const { return textHeight_; }
+  void SetTextHeight(int v) { textHeight_ = v; }
+
+  // Scales the font and the controls' bounds by multiplier / divisor.
+  void ScaleBy(int multiplier, int divisor);
+
+  // Controls in the order they became children; tab order sorts them.
+  const std::vector<TControl*>& Controls() const { return controls_; }
+  std::vector<TControl*> TabOrderedControls() const;
+  QWidget* ClientArea() const { return client_; }
+  QScrollArea* ScrollArea() const { return scroll_; }
+
+  // Creates the native window, left hidden.
+  void CreateHandle();
+  // Shows the window in the normal state at its stored bounds.
+  void ShowAtStoredBounds();
+
+  void Loaded() override;
+
+  // For TControl.
+  void InsertControl(TControl& control);
+  void RemoveControl(TControl& control);
+  void ControlsChanged();
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void ApplyBounds();
+  void ApplyFont();
+  void TrackFrame();
+
+  QScrollArea* scroll_;
+  QWidget* client_;
+  std::vector<TControl*> controls_;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 320;
+  int height_ = 240;
+  // Frame size of the window manager, once known.
+  int frameWidth_ = 0;
+  int frameHeight_ = 0;
+  bool frameKnown_ = false;
+  bool activated_ = false;
+  std::string caption_;
+  QColor color_;
+  TFontSettings font_;
+  bool oldCreateOrder_ = false;
+  int pixelsPerInch_ = 96;
+  int textHeight_ = 13;
+};

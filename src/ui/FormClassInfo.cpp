@@ -1,0 +1,92 @@
+// The published properties of TForm as a stored description names them.
+#include "core/Errors.h"
+#include "core/Text.h"
+#include "ui/Colors.h"
+#include "ui/Form.h"
+
+namespace {
+
+TForm& AsForm(TComponent& c) { return static_cast<TForm&>(c); }
+
+int StoredInt(const StoredValue& v) {
+  const long long n = StoredInteger(v);
+  if (n < INT32_MIN || n > INT32_MAX) throw EReadError("Invalid property value");
+  return static_cast<int>(n);
+}
+
+PropertyInfo IntProperty(std::string name, void (*apply)(TForm&, int)) {
+  return {std::move(name), PropertyKind::Integer,
+          [apply](TComponent& c, const StoredValue& v) { apply(AsForm(c), StoredInt(v)); }};
+}
+
+PropertyInfo FontProperty(std::string name, PropertyKind kind,
+                          void (*apply)(TFontSettings&, const StoredValue&)) {
+  return {std::move(name), kind, [apply](TComponent& c, const StoredValue& v) {
+            TFontSettings font = AsForm(c).Font();
+            apply(font, v);
+            AsForm(c).SetFont(font);
+          }};
+}
+
+void ApplyStyle(TFontSettings& font, const StoredValue& v) {
+  TFontSettings styled = font;
+  styled.bold = styled.italic = styled.underline = styled.strikeOut = false;
+  for (const std::string& member : StoredSet(v)) {
+    if (SameText(member, "fsBold"))
+      styled.bold = true;
+    else if (SameText(member, "fsItalic"))
+      styled.italic = true;
+    else if (SameText(member, "fsUnderline"))
+      styled.underline = true;
+    else if (SameText(member, "fsStrikeOut"))
+      styled.strikeOut = true;
+    else
+      throw EReadError("Invalid property value");
+  }
+  font = styled;
+}
+
+}  // namespace
+
+const ClassInfo& TForm::StaticClassInfo() {
+  static const ClassInfo info{
+      "TForm",
+      &TComponent::StaticClassInfo(),
+      nullptr,  // a form is made by its own class's constructor
+      {
+          IntProperty("Left",
+                      [](TForm& f, int v) { f.SetBounds(v, f.Top(), f.Width(), f.Height()); }),
+          IntProperty("Top",
+                      [](TForm& f, int v) { f.SetBounds(f.Left(), v, f.Width(), f.Height()); }),
+          IntProperty("Width",
+                      [](TForm& f, int v) { f.SetBounds(f.Left(), f.Top(), v, f.Height()); }),
+          IntProperty("Height",
+                      [](TForm& f, int v) { f.SetBounds(f.Left(), f.Top(), f.Width(), v); }),
+          IntProperty("ClientWidth", [](TForm& f, int v) { f.SetClientWidth(v); }),
+          IntProperty("ClientHeight", [](TForm& f, int v) { f.SetClientHeight(v); }),
+          {"Caption", PropertyKind::String,
+           [](TComponent& c, const StoredValue& v) { AsForm(c).SetCaption(StoredString(v)); }},
+          {"Color", PropertyKind::Identifier,
+           [](TComponent& c, const StoredValue& v) { AsForm(c).SetColor(StoredColor(v)); }},
+          FontProperty("Font.Charset", PropertyKind::Identifier,
+                       [](TFontSettings& f, const StoredValue& v) {
+                         f.charset = v.type == StoredValue::Type::Integer
+                                         ? std::to_string(v.integer)
+                                         : StoredIdentifier(v);
+                       }),
+          FontProperty("Font.Color", PropertyKind::Identifier,
+                       [](TFontSettings& f, const StoredValue& v) { f.color = StoredColor(v); }),
+          FontProperty("Font.Height", PropertyKind::Integer,
+                       [](TFontSettings& f, const StoredValue& v) { f.height = StoredInt(v); }),
+          FontProperty("Font.Name", PropertyKind::String,
+                       [](TFontSettings& f, const StoredValue& v) { f.name = StoredString(v); }),
+          FontProperty("Font.Style", PropertyKind::Set, ApplyStyle),
+          {"OldCreateOrder", PropertyKind::Boolean,
+           [](TComponent& c, const StoredValue& v) {
+             AsForm(c).SetOldCreateOrder(StoredBoolean(v));
+           }},
+          IntProperty("PixelsPerInch", [](TForm& f, int v) { f.SetPixelsPerInch(v); }),
+          IntProperty("TextHeight", [](TForm& f, int v) { f.SetTextHeight(v); }),
+      }};
+  return info;
+}

@@ -1,0 +1,41 @@
+#include "ui/Title.h"
+
+#include <unistd.h>
+
+#include <cwctype>
+
+#include "ui/Utf8.h"
+
+namespace {
+constexpr std::size_t kMaxFileName = 255;
+}  // namespace
+
+std::string ApplicationTitle(std::string_view fileName) {
+  std::string_view name = Utf8Prefix(fileName, kMaxFileName);
+  if (auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (auto dot = name.find('.'); dot != std::string_view::npos) name = name.substr(0, dot);
+
+  std::string title;
+  std::size_t pos = 0;
+  bool first = true;
+  while (pos < name.size()) {
+    const std::size_t n = Utf8CharLength(name, pos);
+    const long cp = Utf8CodePoint(name, pos);
+    if (first || cp < 0) {
+      title.append(name.substr(pos, n));
+    } else {
+      AppendUtf8(title, static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(cp))));
+    }
+    first = false;
+    pos += n;
+  }
+  return title;
+}
+
+std::string ProgramFileName() {
+  std::string buffer(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n <= 0) return {};
+  buffer.resize(static_cast<std::size_t>(n));
+  return buffer;
+}

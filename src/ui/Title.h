@@ -1,0 +1,16 @@
+#pragma once
+// The application title and the program's own file name.
+
+#include <string>
+#include <string_view>
+
+// The title for a program file name: at most its first 255 bytes (never
+// splitting a character), the part after the last "/", cut at its first ".",
+// every character after the first in lower case by the current locale's
+// rules (towlower); the first character keeps its case.
+// "/opt/ZOVIDODE.EXE" -> "Zovidode", "Data.Tool.exe" -> "Data".
+std::string ApplicationTitle(std::string_view fileName);
+
+// The running program's full file name, from /proc/self/exe; empty when it
+// cannot be read.
+std::string ProgramFileName();

@@ -1,0 +1,70 @@
+#include "ui/Utf8.h"
+
+#include <string>
+
+namespace {
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+}  // namespace
+
+std::size_t Utf8CharLength(std::string_view text, std::size_t pos) {
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  std::size_t n = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 1;
+  if (lead >= 0xF5) n = 1;
+  if (pos + n > text.size()) return 1;
+  for (std::size_t i = 1; i < n; ++i)
+    if (!IsContinuation(static_cast<unsigned char>(text[pos + i]))) return 1;
+  return n;
+}
+
+long Utf8CodePoint(std::string_view text, std::size_t pos) {
+  const std::size_t n = Utf8CharLength(text, pos);
+  const auto lead = static_cast<unsigned char>(text[pos]);
+  if (n == 1) return lead < 0x80 ? lead : -1;
+  long cp = lead & (0x7F >> n);
+  for (std::size_t i = 1; i < n; ++i)
+    cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
+  // Overlong forms and surrogates are not characters.
+  static constexpr long kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kMin[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return -1;
+  return cp;
+}
+
+std::size_t Utf8LastCharStart(std::string_view text) {
+  if (text.empty()) return text.size();
+  // A multi-byte character is at most four bytes long.
+  std::size_t start = text.size() - 1;
+  for (std::size_t back = 1; back < 4 && back <= text.size() - 1; ++back) {
+    std::size_t candidate = text.size() - 1 - back;
+    if (!IsContinuation(static_cast<unsigned char>(text[candidate + 1]))) break;
+    if (Utf8CharLength(text, candidate) == back + 1) return candidate;
+  }
+  return start;
+}
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t n = Utf8CharLength(text, pos);
+    if (pos + n > maxBytes) break;
+    pos += n;
+  }
+  return text.substr(0, pos);
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
