@@ -15,3 +15,8 @@ struct FormatSettings {
   std::string timeAMString = "AM";
   std::string timePMString = "PM";
 };
+
+// The process's regional settings: the C values until the program sets the
+// user's at start.
+const FormatSettings& CurrentFormatSettings();
+void SetCurrentFormatSettings(FormatSettings settings);
