@@ -1,0 +1,318 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios of issueview: the real program, run from a copy of
+its deployment folder in a private X server, driven by keyboard and mouse,
+read through AT-SPI and X window names (see harness.py).
+
+Usage: run_e2e.py --program <deploy>/issueview [--screenshots DIR] SCENARIO
+Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
+"""
+
+import argparse
+import os
+import signal
+import sys
+import time
+import traceback
+
+import harness
+from harness import SETTLE, Failure, check, check_equal, wait_until
+
+FORM_GEOMETRY = (190, 104, 831, 142)
+BUTTONS = {"Button1": (88, 16, 145, 49), "Button2": (232, 16, 145, 49)}
+DEMO_VALUE = "Issue 1: demo database connected, first row read"
+
+
+def application_title(program):
+    """The caption of every box: the program file's name up to its first ".",
+    every character after the first in lower case."""
+    name = os.path.basename(program).split(".", 1)[0]
+    return name[:1] + name[1:].lower()
+
+
+class Box:
+    """A box as a screen reader reads it, with its X window."""
+
+    def __init__(self, wid, accessible, atspi):
+        self.wid = wid
+        self.accessible = accessible
+        self.caption = accessible.get_name()
+        self.text = "\n".join(atspi.labels(accessible))
+        self.buttons = [b.get_name() for b in atspi.buttons(accessible)]
+        self.images = [atspi.extents(i) for i in atspi.images(accessible)]
+
+
+class Program:
+    """The running program, seen through X and AT-SPI."""
+
+    def __init__(self, session, deploy_dir):
+        self.session = session
+        self.x = harness.X(session.env)
+        self.atspi = session.atspi
+        self.program = os.path.join(deploy_dir, "issueview")
+        self.title = application_title(self.program)
+        self.process = session.start_program(self.program)
+        self.form_wid = None
+        self.app = None
+        self.form = None
+
+    def show(self):
+        """Waits for the main window, then focuses it as a window manager would."""
+        self.form_wid = wait_until(lambda: self._alive() and self.x.window_named(self.process.pid, "Form1"),
+                                   'an X window named "Form1"')
+        self.app = wait_until(lambda: self.atspi.application(self.process.pid),
+                              "the program on the AT-SPI bus")
+        self.form = wait_until(lambda: _single(self.atspi.windows(self.app, "Form1")),
+                               'the accessible window "Form1"')
+        self.focus_form()
+
+    def _alive(self):
+        if not self.process.running():
+            raise Failure(f"the program ended with status {self.process.popen.returncode}")
+        return True
+
+    def focus_form(self):
+        self.x.focus(self.form_wid)
+
+    def focused_buttons(self):
+        return [b.get_name() for b in self.atspi.buttons(self.form) if self.atspi.focused(b)]
+
+    def wait_focus(self, name):
+        try:
+            wait_until(lambda: self.focused_buttons() == [name], f"the focus on {name}")
+        except Failure as e:
+            extra = f"; focused: {self.focused_buttons()}"
+            if self.other_windows():
+                extra += f"; a box is up: {self.other_windows()}"
+            raise Failure(str(e) + extra) from None
+
+    def other_windows(self):
+        """The program's mapped X windows other than the main window."""
+        return [(wid, name) for wid, name in self.x.windows(self.process.pid) if wid != self.form_wid]
+
+    def other_accessibles(self):
+        return [w for w in self.atspi.windows(self.app) if w.get_name() != "Form1"]
+
+    def wait_box(self):
+        """Waits for one box; gives it the focus, as a window manager would."""
+        windows = wait_until(lambda: self._alive() and self.other_windows(), "a box to appear")
+        check(len(windows) == 1, f"expected one box, the program shows {windows}")
+        accessible = wait_until(lambda: _single(self.other_accessibles()), "the box on the AT-SPI bus")
+        self.x.focus(windows[0][0])
+        box = Box(windows[0][0], accessible, self.atspi)
+        check_equal(windows[0][1], box.caption, "the box's X window name against its accessible name")
+        return box
+
+    def wait_box_closed(self):
+        wait_until(lambda: not self.other_windows() and not self.other_accessibles(), "the box to close")
+        self._alive()
+
+    def close(self):
+        """Asks the main window to close; returns the exit status."""
+        self.x.request_close(self.form_wid)
+        return self.process.wait(harness.WAIT)
+
+
+def _single(items):
+    return items[0] if len(items) == 1 else None
+
+
+def check_error_box(program, box, text, screenshot=None):
+    """An error box: the title as caption, the text, a stop icon, one OK button."""
+    check_equal(box.caption, program.title, "error box caption")
+    check_equal(box.text, text, "error box text")
+    check_equal(box.buttons, ["OK"], "error box buttons")
+    check_equal(len(box.images), 1, "icons in the error box")
+    if screenshot:
+        # The stop icon is red; the question, warning and information icons are not.
+        share = harness.red_share(screenshot, box.images[0])
+        check(share > 0.2, f"the error box's icon is not a stop icon (red share {share:.2f}, {screenshot})")
+
+
+def check_value_box(program, box, text):
+    check_equal(box.caption, program.title, "value box caption")
+    check_equal(box.text, text, "value box text")
+    check_equal(box.buttons, ["OK"], "value box buttons")
+    check_equal(box.images, [], "icons in the value box")
+
+
+def press_and_close_box(program, key):
+    program.x.key(key)
+    program.wait_box_closed()
+
+
+# --- Scenarios --------------------------------------------------------------
+
+
+def scenario_start(session, args):
+    """Window geometry, buttons and keyboard focus right after start."""
+    program = Program(session, session.copy_deployment(args.deploy))
+    program.show()
+
+    check_equal(program.x.geometry(program.form_wid), FORM_GEOMETRY, "Form1 position and outer size")
+    check_equal(sorted(b.get_name() for b in program.atspi.buttons(program.form)), sorted(BUTTONS),
+                "the buttons of Form1")
+    # Without a window manager the X window is the client area, so client
+    # positions are screen positions less the window's.
+    fx, fy = FORM_GEOMETRY[:2]
+    for name, expected in BUTTONS.items():
+        x, y, w, h = program.atspi.extents(program.atspi.button(program.form, name))
+        check_equal((x - fx, y - fy, w, h), expected, f"{name} client position and size")
+
+    program.wait_focus("Button1")
+    program.x.key("Tab")
+    program.wait_focus("Button2")
+    program.x.key("shift+Tab")
+    program.wait_focus("Button1")
+    check_equal(program.other_windows(), [], "windows other than Form1")
+    check_equal(program.close(), 0, "exit status")
+
+
+def scenario_missing_connection_file(session, args):
+    """Button1 without dbxconnections.ini: an error box, twice; the window is blocked meanwhile."""
+    deploy = session.copy_deployment(args.deploy, leave_out=("dbxconnections.ini",))
+    program = Program(session, deploy)
+    program.show()
+    program.wait_focus("Button1")
+    expected = f"Driver/Connection Registry File '{deploy}/dbxconnections.ini' not found."
+
+    program.x.key("Return")
+    box = program.wait_box()
+    shot = shoot(session, args, "missing_connection_file-error-box")
+    check_error_box(program, box, expected, shot)
+
+    # The main window takes no input while the box is up: a click on Button1
+    # would otherwise run its handler again and put up a second box.
+    bx, by, bw, bh = program.atspi.extents(program.atspi.button(program.form, "Button1"))
+    cx, cy = bx + bw // 2, by + bh // 2
+    x, y, w, h = program.x.geometry(box.wid)
+    check(not (x <= cx < x + w and y <= cy < y + h), "the box covers Button1; cannot try a click on it")
+    program.x.click(cx, cy)
+    time.sleep(SETTLE)
+    check_equal(len(program.other_windows()), 1, "boxes after clicking the blocked main window")
+    check_equal(program.focused_buttons(), [], "focused buttons of Form1 while the box is up")
+
+    press_and_close_box(program, "Return")
+    # The focus returns to Button1 once the window is active again.
+    program.focus_form()
+    program.wait_focus("Button1")
+    program.x.key("Return")
+    check_error_box(program, program.wait_box(), expected)
+    press_and_close_box(program, "Return")
+    check_equal(program.close(), 0, "exit status")
+
+
+def scenario_happy_path(session, args):
+    """Button1 connects, Button2 shows the demo value, then refuses the open data set."""
+    program = Program(session, session.copy_deployment(args.deploy))
+    program.show()
+    program.wait_focus("Button1")
+
+    program.x.key("Return")
+    # Tab is taken only after the click has been handled; had the connect
+    # failed, its box would be up and the focus would not move.
+    program.x.key("Tab")
+    program.wait_focus("Button2")
+    check_equal(program.other_windows(), [], "windows after Button1 with the full deployment")
+
+    program.x.key("Return")
+    box = program.wait_box()
+    shoot(session, args, "happy_path-value-box")
+    check_value_box(program, box, DEMO_VALUE)
+    # The value box is centred on the screen.
+    x, y, w, h = program.x.geometry(box.wid)
+    sw, sh = harness.SCREEN
+    check(abs(2 * x + w - sw) <= 2 and abs(2 * y + h - sh) <= 2,
+          f"value box at {x},{y} size {w}x{h} is not centred on the {sw}x{sh} screen")
+    press_and_close_box(program, "Escape")
+
+    program.focus_form()
+    program.wait_focus("Button2")
+    program.x.key("Return")
+    box = program.wait_box()
+    shot = shoot(session, args, "happy_path-open-dataset-box")
+    check_error_box(program, box, "SQLDataSet1: Cannot perform this operation on an open dataset.", shot)
+    press_and_close_box(program, "Return")
+    check_equal(program.close(), 0, "exit status")
+
+
+def scenario_stored_profile(session, args):
+    """Button2 first connects with the stored profile, whose driver is not on this machine."""
+    program = Program(session, session.copy_deployment(args.deploy))
+    program.show()
+    program.wait_focus("Button1")
+    program.x.key("Tab")
+    program.wait_focus("Button2")
+
+    program.x.key("Return")
+    box = program.wait_box()
+    shot = shoot(session, args, "stored_profile-error-box")
+    check_error_box(program, box, "Unable to Load dbexpora.dll.", shot)
+    press_and_close_box(program, "Return")
+
+    # The program goes on; Space presses the focused button as Enter does.
+    program.focus_form()
+    program.wait_focus("Button2")
+    program.x.key("space")
+    check_error_box(program, program.wait_box(), "Unable to Load dbexpora.dll.")
+    press_and_close_box(program, "Return")
+    check_equal(program.close(), 0, "exit status")
+
+
+SCENARIOS = {
+    "start": scenario_start,
+    "missing_connection_file": scenario_missing_connection_file,
+    "happy_path": scenario_happy_path,
+    "stored_profile": scenario_stored_profile,
+}
+
+
+def shoot(session, args, name):
+    shot = session.screenshot(name, args.screenshots)
+    print(f"screenshot: {os.path.join(args.screenshots, name + '.png') if args.screenshots else shot}")
+    return shot
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--deploy", required=True, help="the deployment folder")
+    parser.add_argument("--screenshots", help="folder that keeps copies of the screenshots")
+    parser.add_argument("--timeout", type=int, default=100, help="seconds for the whole scenario")
+    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    args = parser.parse_args()
+
+    missing = harness.missing_tools()
+    if missing:
+        print(f"skipped: {', '.join(missing)} not installed (Debian: xvfb, xdotool)")
+        return harness.SKIP
+    program = os.path.join(args.deploy, "issueview")
+    if not os.access(program, os.X_OK):
+        print(f"no program at {program}: build the target issueview first")
+        return 1
+
+    def overall_timeout(_sig, _frame):
+        raise Failure(f"the scenario did not finish within {args.timeout} s")
+
+    signal.signal(signal.SIGALRM, overall_timeout)
+    signal.alarm(args.timeout)
+    with harness.Session() as session:
+        try:
+            SCENARIOS[args.scenario](session, args)
+        except Exception as e:
+            signal.alarm(0)
+            print(f"FAILED: {e}")
+            if not isinstance(e, Failure):
+                traceback.print_exc()
+            try:
+                shoot(session, args, f"{args.scenario}-failure")
+            except Exception as shot_error:
+                print(f"(no failure screenshot: {shot_error})")
+            print(session.logs())
+            return 1
+        finally:
+            signal.alarm(0)
+    print(f"passed: {args.scenario}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
