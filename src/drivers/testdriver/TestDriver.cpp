@@ -10,7 +10,8 @@
 namespace testdriver {
 
 TestDriverControl& Control() {
-  static TestDriverControl control;
+  // Never destroyed: objects released while the process exits still log.
+  static auto& control = *new TestDriverControl;
   return control;
 }
 

@@ -1,0 +1,86 @@
+#include "SqliteConnection.h"
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "SqliteCommand.h"
+#include "SqliteMetaData.h"
+
+namespace sqlitedrv {
+namespace {
+
+// The folder that holds the program file, from /proc/self/exe; empty when
+// it cannot be read.
+std::string ProgramFolder() {
+  std::vector<char> buffer(4096);
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      const std::string path(buffer.data(), static_cast<std::size_t>(length));
+      return path.substr(0, path.rfind('/'));
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+}  // namespace
+
+void SqliteConnection::release() { delete this; }
+
+dbx::Status SqliteConnection::setOption(dbx::ConnectionOption option, std::int64_t value) {
+  if (option == dbx::ConnectionOption::BlobSize) blobSize_ = value;
+  return dbx::kSuccess;
+}
+
+dbx::Status SqliteConnection::setStringOption(dbx::ConnectionOption, const char*) {
+  return dbx::kSuccess;
+}
+
+dbx::Status SqliteConnection::connect(const char* database, const char*, const char*) {
+  if (database_ != nullptr) return Fail(dbx::kDriverError, "The connection is already open");
+  const std::string name = database != nullptr ? database : "";
+  if (name.empty()) return Fail(dbx::kDriverError, "No database file is named");
+  std::string path = name;
+  if (name.front() != '/') {
+    // Never the current folder: a relative name belongs to the program's.
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) {
+      return Fail(dbx::kDriverError, "The program's folder is unknown (/proc/self/exe)");
+    }
+    path = folder + "/" + name;
+  }
+  // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error,
+  // never a new empty database. The path starts with "/", so it is never
+  // taken for a URI.
+  sqlite3* handle = nullptr;
+  const int rc = api_.open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = handle != nullptr ? api_.errmsg(handle) : api_.errstr(rc);
+    api_.close_v2(handle);
+    return Fail(SqliteStatus(rc), message);
+  }
+  database_ = std::make_shared<Database>(api_, handle);
+  return dbx::kSuccess;
+}
+
+dbx::Status SqliteConnection::disconnect() {
+  database_.reset();
+  return dbx::kSuccess;
+}
+
+dbx::Status SqliteConnection::getSQLMetaData(dbx::ISQLMetaData** metaData) {
+  *metaData = new SqliteMetaData;
+  return dbx::kSuccess;
+}
+
+dbx::Status SqliteConnection::getSQLCommand(dbx::ISQLCommand** command) {
+  *command = nullptr;
+  if (database_ == nullptr) return Fail(dbx::kDriverError, "The connection is not open");
+  *command = new SqliteCommand(database_);
+  return dbx::kSuccess;
+}
+
+}  // namespace sqlitedrv

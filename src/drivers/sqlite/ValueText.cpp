@@ -1,0 +1,186 @@
+#include "ValueText.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+
+namespace sqlitedrv {
+namespace {
+
+// Exponents beyond this give texts nobody can mean; double stays far inside.
+constexpr long kMaxExponent = 400;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t CountDigits(std::string_view text, std::size_t pos) {
+  std::size_t end = pos;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  return end - pos;
+}
+
+// Exactly `width` digits at text[pos].
+bool Fixed(std::string_view text, std::size_t& pos, std::size_t width, std::int32_t* value) {
+  if (CountDigits(text, pos) < width) return false;
+  std::int32_t result = 0;
+  for (std::size_t i = 0; i < width; ++i) result = result * 10 + (text[pos + i] - '0');
+  pos += width;
+  *value = result;
+  return true;
+}
+
+bool Literal(std::string_view text, std::size_t& pos, char c) {
+  if (pos >= text.size() || text[pos] != c) return false;
+  ++pos;
+  return true;
+}
+
+bool IsLeapYear(std::int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+bool ValidDate(const dbx::Date& date) {
+  static constexpr std::array<std::int32_t, 12> kDays{31, 28, 31, 30, 31, 30,
+                                                      31, 31, 30, 31, 30, 31};
+  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1) return false;
+  const std::int32_t days =
+      kDays[static_cast<std::size_t>(date.month - 1)] + (date.month == 2 && IsLeapYear(date.year));
+  return date.day <= days;
+}
+
+bool ReadDate(std::string_view text, std::size_t& pos, dbx::Date* date) {
+  return Fixed(text, pos, 4, &date->year) && Literal(text, pos, '-') &&
+         Fixed(text, pos, 2, &date->month) && Literal(text, pos, '-') &&
+         Fixed(text, pos, 2, &date->day) && ValidDate(*date);
+}
+
+// A time of day to the end of `text`; the fraction in nanoseconds.
+bool ReadTime(std::string_view text, std::size_t& pos, std::int32_t* hour, std::int32_t* minute,
+              std::int32_t* second, std::int32_t* nanoseconds) {
+  *second = 0;
+  *nanoseconds = 0;
+  if (!Fixed(text, pos, 2, hour) || !Literal(text, pos, ':') || !Fixed(text, pos, 2, minute)) {
+    return false;
+  }
+  if (Literal(text, pos, ':')) {
+    if (!Fixed(text, pos, 2, second)) return false;
+    if (Literal(text, pos, '.')) {
+      const std::size_t digits = CountDigits(text, pos);
+      if (digits == 0 || digits > 9) return false;
+      std::int32_t fraction = 0;
+      Fixed(text, pos, digits, &fraction);
+      for (std::size_t i = digits; i < 9; ++i) fraction *= 10;
+      *nanoseconds = fraction;
+    }
+  }
+  return pos == text.size() && *hour <= 23 && *minute <= 59 && *second <= 59;
+}
+
+}  // namespace
+
+std::optional<std::string> PlainDecimal(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  if (value == 0) value = 0;  // -0.0 is zero
+  // Enough for the longest fixed form of a double (denormals: ~330 places).
+  std::array<char, 512> buffer;
+  const auto [end, error] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  if (error != std::errc()) return std::nullopt;
+  return std::string(buffer.data(), end);
+}
+
+std::optional<std::string> PlainDecimal(std::string_view text) {
+  std::size_t pos = 0;
+  std::string sign;
+  if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
+    if (text[pos] == '-') sign = "-";
+    ++pos;
+  }
+  const std::size_t integerDigits = CountDigits(text, pos);
+  std::string digits(text.substr(pos, integerDigits));
+  pos += integerDigits;
+  std::size_t fractionDigits = 0;
+  if (Literal(text, pos, '.')) {
+    fractionDigits = CountDigits(text, pos);
+    digits.append(text.substr(pos, fractionDigits));
+    pos += fractionDigits;
+  }
+  if (digits.empty()) return std::nullopt;
+  long exponent = 0;
+  const bool hasExponent = pos < text.size() && (text[pos] == 'e' || text[pos] == 'E');
+  if (hasExponent) {
+    ++pos;
+    const bool negative = pos < text.size() && text[pos] == '-';
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) ++pos;
+    const std::size_t count = CountDigits(text, pos);
+    if (count == 0) return std::nullopt;
+    const auto [ptr, error] =
+        std::from_chars(text.data() + pos, text.data() + pos + count, exponent);
+    if (error != std::errc() || exponent > kMaxExponent) return std::nullopt;
+    if (negative) exponent = -exponent;
+    pos += count;
+  }
+  if (pos != text.size()) return std::nullopt;
+
+  // Where the point stands in `digits` once the exponent is applied.
+  const long point = static_cast<long>(integerDigits) + exponent;
+  std::string integer, fraction;
+  if (point <= 0) {
+    integer = "0";
+    fraction = std::string(static_cast<std::size_t>(-point), '0') + digits;
+  } else if (static_cast<std::size_t>(point) >= digits.size()) {
+    integer = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    integer = digits.substr(0, static_cast<std::size_t>(point));
+    fraction = digits.substr(static_cast<std::size_t>(point));
+  }
+  if (hasExponent) {
+    // Shifted digits: drop the zeros that moved in front.
+    const std::size_t first = integer.find_first_not_of('0');
+    integer = first == std::string::npos ? "0" : integer.substr(first);
+  }
+  if (integer.empty()) integer = "0";
+  return sign + integer + (fraction.empty() ? "" : "." + fraction);
+}
+
+std::string ShortestText(double value) {
+  std::array<char, 64> buffer;
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  return error == std::errc() ? std::string(buffer.data(), end) : std::string();
+}
+
+bool ParseIsoDate(std::string_view text, dbx::Date* date) {
+  std::size_t pos = 0;
+  dbx::Date parsed{};
+  if (!ReadDate(text, pos, &parsed) || pos != text.size()) return false;
+  *date = parsed;
+  return true;
+}
+
+bool ParseIsoTime(std::string_view text, dbx::TimeOfDay* time) {
+  std::size_t pos = 0;
+  dbx::TimeOfDay parsed{};
+  std::int32_t nanoseconds = 0;
+  if (!ReadTime(text, pos, &parsed.hour, &parsed.minute, &parsed.second, &nanoseconds)) {
+    return false;
+  }
+  parsed.millisecond = nanoseconds / 1000000;
+  *time = parsed;
+  return true;
+}
+
+bool ParseIsoTimeStamp(std::string_view text, dbx::TimeStamp* stamp) {
+  std::size_t pos = 0;
+  dbx::Date date{};
+  if (!ReadDate(text, pos, &date)) return false;
+  dbx::TimeStamp parsed{date.year, date.month, date.day, 0, 0, 0, 0};
+  if (pos != text.size()) {
+    if (text[pos] != ' ' && text[pos] != 'T') return false;
+    ++pos;
+    if (!ReadTime(text, pos, &parsed.hour, &parsed.minute, &parsed.second, &parsed.fraction)) {
+      return false;
+    }
+  }
+  *stamp = parsed;
+  return true;
+}
+
+}  // namespace sqlitedrv

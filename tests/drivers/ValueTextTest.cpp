@@ -1,0 +1,99 @@
+// The driver's value texts: plain decimal text and ISO dates and times.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "drivers/sqlite/ValueText.h"
+
+namespace sqlitedrv {
+namespace {
+
+struct DecimalCase {
+  const char* text;
+  const char* plain;  // nullptr: refused
+};
+
+void PrintTo(const DecimalCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
+class PlainDecimalTextTest : public ::testing::TestWithParam<DecimalCase> {};
+
+TEST_P(PlainDecimalTextTest, GivesPlainDigits) {
+  const auto result = PlainDecimal(std::string_view(GetParam().text));
+  if (GetParam().plain == nullptr) {
+    EXPECT_FALSE(result.has_value()) << *result;
+  } else {
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, GetParam().plain);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PlainDecimalTextTest,
+    ::testing::Values(DecimalCase{"12.50", "12.50"}, DecimalCase{"-0.25", "-0.25"},
+                      DecimalCase{"+7", "7"}, DecimalCase{".5", "0.5"}, DecimalCase{"5.", "5"},
+                      DecimalCase{"1.5e3", "1500"}, DecimalCase{"1.5E-3", "0.0015"},
+                      DecimalCase{"-12345e-2", "-123.45"}, DecimalCase{"0.05e2", "5"},
+                      DecimalCase{"123456789012345678901234567890.123456789",
+                                  "123456789012345678901234567890.123456789"},
+                      DecimalCase{"", nullptr}, DecimalCase{".", nullptr},
+                      DecimalCase{"1.2.3", nullptr}, DecimalCase{"1e", nullptr},
+                      DecimalCase{" 1", nullptr}, DecimalCase{"1e99999", nullptr},
+                      DecimalCase{"abc", nullptr}, DecimalCase{"0x10", nullptr}));
+
+TEST(PlainDecimalDoubleTest, ShortestDigitsThatReadBack) {
+  EXPECT_EQ(PlainDecimal(0.1), "0.1");
+  EXPECT_EQ(PlainDecimal(234.5), "234.5");
+  EXPECT_EQ(PlainDecimal(1e-5), "0.00001");
+  EXPECT_EQ(PlainDecimal(1e20), "100000000000000000000");
+  EXPECT_EQ(PlainDecimal(-0.0), "0");
+  EXPECT_EQ(PlainDecimal(123456789.125), "123456789.125");
+  // The longest forms fit: the largest double and the smallest denormal.
+  const auto largest = PlainDecimal(std::numeric_limits<double>::max());
+  ASSERT_TRUE(largest.has_value());
+  EXPECT_EQ(largest->size(), 309u);
+  const auto smallest = PlainDecimal(std::numeric_limits<double>::denorm_min());
+  ASSERT_TRUE(smallest.has_value());
+  EXPECT_EQ(*smallest, "0." + std::string(323, '0') + "5");
+  EXPECT_FALSE(PlainDecimal(std::numeric_limits<double>::infinity()).has_value());
+  EXPECT_FALSE(PlainDecimal(std::nan("")).has_value());
+}
+
+TEST(IsoDateTest, AcceptsOnlyRealDays) {
+  dbx::Date date{};
+  EXPECT_TRUE(ParseIsoDate("2000-02-29", &date));
+  EXPECT_EQ(date.year * 10000 + date.month * 100 + date.day, 20000229);
+  for (const char* bad : {"1900-02-29", "2024-13-01", "2024-04-31", "0000-01-01", "2024-1-01",
+                          "2024-01-01 ", "2024/01/01", ""}) {
+    EXPECT_FALSE(ParseIsoDate(bad, &date)) << bad;
+  }
+}
+
+TEST(IsoTimeTest, FractionsAndLimits) {
+  dbx::TimeOfDay time{};
+  EXPECT_TRUE(ParseIsoTime("23:59:59.999999999", &time));
+  EXPECT_EQ(time.millisecond, 999) << "cut, not rounded";
+  EXPECT_TRUE(ParseIsoTime("07:05:03.4", &time));
+  EXPECT_EQ(time.hour * 10000 + time.minute * 100 + time.second, 70503);
+  EXPECT_EQ(time.millisecond, 400);
+  for (const char* bad :
+       {"24:00", "12:60", "12:00:60", "12:00:00.", "12:00:00.1234567890", "1:00", "12:00:00Z"}) {
+    EXPECT_FALSE(ParseIsoTime(bad, &time)) << bad;
+  }
+}
+
+TEST(IsoTimeStampTest, DateWithOptionalTime) {
+  dbx::TimeStamp stamp{};
+  EXPECT_TRUE(ParseIsoTimeStamp("2024-03-01T12:00:00.000000001", &stamp));
+  EXPECT_EQ(stamp.fraction, 1);
+  EXPECT_EQ(stamp.hour, 12);
+  EXPECT_TRUE(ParseIsoTimeStamp("2024-03-01", &stamp));
+  EXPECT_EQ(stamp.hour + stamp.minute + stamp.second + stamp.fraction, 0);
+  for (const char* bad : {"2024-03-01 ", "2024-03-01X12:00", "2024-03-01 12:00+01:00"}) {
+    EXPECT_FALSE(ParseIsoTimeStamp(bad, &stamp)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace sqlitedrv
