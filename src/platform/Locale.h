@@ -1,0 +1,13 @@
+#pragma once
+// The user's regional settings, from the POSIX locale.
+
+#include "core/FormatSettings.h"
+
+namespace platform {
+
+// Numbers by LC_NUMERIC, dates and times by LC_TIME (LC_ALL before either,
+// LANG after). The C values for the C or POSIX locale and for a locale that
+// this system does not have.
+FormatSettings ReadRegionalSettings();
+
+}  // namespace platform

@@ -1,0 +1,317 @@
+#include "platform/RegFile.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "core/Text.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kVersion5Header = "Windows Registry Editor Version 5.00";
+constexpr std::string_view kVersion4Header = "REGEDIT4";
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// UTF-16LE to UTF-8, up to the first NUL when `stopAtNul`; a lone surrogate
+// becomes U+FFFD and an odd last byte is dropped.
+std::string Utf16ToUtf8(std::string_view bytes, bool stopAtNul) {
+  std::vector<char16_t> units;
+  units.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
+    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  std::string out;
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (u == 0 && stopAtNul) break;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      AppendUtf8(out,
+                 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else if (u >= 0xD800 && u <= 0xDFFF) {
+      AppendUtf8(out, 0xFFFD);
+    } else {
+      AppendUtf8(out, u);
+    }
+  }
+  return out;
+}
+
+std::string ContentAsUtf8(std::string_view content) {
+  if (content.starts_with("\xFF\xFE")) return Utf16ToUtf8(content.substr(2), false);
+  if (content.starts_with("\xEF\xBB\xBF")) return std::string(content.substr(3));
+  return std::string(content);
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(Trim(std::string_view(text).substr(start, end - start)));
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && SameText(s.substr(0, prefix.size()), prefix);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A run of 1 to `maxDigits` hex digits, the whole of `s`.
+std::optional<std::uint32_t> ParseHexNumber(std::string_view s, std::size_t maxDigits) {
+  if (s.empty() || s.size() > maxDigits) return std::nullopt;
+  std::uint32_t value = 0;
+  for (char c : s) {
+    const int d = HexDigit(c);
+    if (d < 0) return std::nullopt;
+    value = value * 16 + static_cast<std::uint32_t>(d);
+  }
+  return value;
+}
+
+// "de,ad,be": bytes of one or two hex digits separated by commas, blanks
+// around them; an empty list, and a comma at the very end, are allowed.
+std::optional<std::string> ParseHexBytes(std::string_view list) {
+  std::string bytes;
+  std::string items = Trim(list);
+  if (!items.empty() && items.back() == ',') items.pop_back();
+  if (Trim(items).empty()) return bytes;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = items.find(',', start);
+    const auto byte = ParseHexNumber(Trim(std::string_view(items).substr(start, comma - start)), 2);
+    if (!byte) return std::nullopt;
+    bytes += static_cast<char>(*byte);
+    if (comma == std::string::npos) return bytes;
+    start = comma + 1;
+  }
+}
+
+// A quoted text starting at s[pos] == '"', with \\ and \" escapes; `pos` is
+// moved past the closing quote.
+std::optional<std::string> ParseQuoted(std::string_view s, std::size_t& pos) {
+  if (pos >= s.size() || s[pos] != '"') return std::nullopt;
+  std::string text;
+  for (std::size_t i = pos + 1; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '"') {
+      pos = i + 1;
+      return text;
+    }
+    if (c == '\\' && i + 1 < s.size() && (s[i + 1] == '\\' || s[i + 1] == '"')) {
+      text += s[++i];
+    } else {
+      text += c;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string UpToFirstNul(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
+
+// The data after "=": a value, or "-" that deletes the value.
+struct ParsedData {
+  bool deleted = false;
+  RegistryValue value{RegistryType::Other, {}};
+};
+
+std::optional<ParsedData> ParseData(std::string_view data, bool version5) {
+  ParsedData parsed;
+  if (data == "-") {
+    parsed.deleted = true;
+    return parsed;
+  }
+  if (!data.empty() && data.front() == '"') {
+    std::size_t pos = 0;
+    auto text = ParseQuoted(data, pos);
+    if (!text || !Trim(data.substr(pos)).empty()) return std::nullopt;
+    parsed.value = {RegistryType::String, std::move(*text)};
+    return parsed;
+  }
+  if (StartsWithNoCase(data, "dword:")) {
+    const auto number = ParseHexNumber(Trim(data.substr(6)), 8);
+    if (!number) return std::nullopt;
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((*number >> (8 * i)) & 0xFF);
+    parsed.value = {RegistryType::DWord, std::move(bytes)};
+    return parsed;
+  }
+  if (!StartsWithNoCase(data, "hex")) return std::nullopt;
+  std::uint32_t kind = 3;  // "hex:" is binary
+  std::size_t colon = 3;
+  if (data.size() > 3 && data[3] == '(') {
+    const std::size_t close = data.find(')');
+    if (close == std::string_view::npos) return std::nullopt;
+    const auto n = ParseHexNumber(data.substr(4, close - 4), 8);
+    if (!n) return std::nullopt;
+    kind = *n;
+    colon = close + 1;
+  }
+  if (colon >= data.size() || data[colon] != ':') return std::nullopt;
+  auto bytes = ParseHexBytes(data.substr(colon + 1));
+  if (!bytes) return std::nullopt;
+  // Registry type numbers: 1 text, 2 expandable text, 3 binary, 4 dword.
+  switch (kind) {
+    case 1:
+    case 2: {
+      // Version 5 stores text as UTF-16LE, REGEDIT4 as 8-bit characters.
+      std::string text = version5 ? Utf16ToUtf8(*bytes, true) : UpToFirstNul(*bytes);
+      parsed.value = {kind == 1 ? RegistryType::String : RegistryType::ExpandString,
+                      std::move(text)};
+      break;
+    }
+    case 3:
+      parsed.value = {RegistryType::Binary, std::move(*bytes)};
+      break;
+    case 4:
+      parsed.value = {bytes->size() == 4 ? RegistryType::DWord : RegistryType::Other,
+                      std::move(*bytes)};
+      break;
+    default:
+      parsed.value = {RegistryType::Other, std::move(*bytes)};
+      break;
+  }
+  return parsed;
+}
+
+// The path below HKEY_CURRENT_USER of a key line's full path; nullopt for
+// other roots.
+std::optional<std::string> CurrentUserPath(std::string_view fullPath) {
+  const std::size_t slash = fullPath.find('\\');
+  const std::string_view root = fullPath.substr(0, slash);
+  if (!SameText(root, "HKEY_CURRENT_USER") && !SameText(root, "HKCU")) return std::nullopt;
+  return NormalizedKeyPath(slash == std::string_view::npos ? std::string_view()
+                                                           : fullPath.substr(slash + 1));
+}
+
+void CreateKey(RegistryKeys& keys, const std::string& path) {
+  keys[""];
+  for (std::size_t slash = path.find('\\'); slash != std::string::npos;
+       slash = path.find('\\', slash + 1))
+    keys[path.substr(0, slash)];
+  keys[path];
+}
+
+void DeleteKey(RegistryKeys& keys, const std::string& path) {
+  if (path.empty()) {
+    keys.clear();
+    return;
+  }
+  const std::string prefix = path + "\\";
+  for (auto it = keys.lower_bound(path); it != keys.end();) {
+    if (it->first == path || it->first.starts_with(prefix))
+      it = keys.erase(it);
+    else if (it->first > prefix)
+      break;
+    else
+      ++it;
+  }
+}
+
+}  // namespace
+
+std::string NormalizedKeyPath(std::string_view path) {
+  std::string normalized;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) {
+      if (!normalized.empty()) normalized += '\\';
+      normalized += LowerCase(path.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return normalized;
+}
+
+std::optional<RegistryKeys> ParseRegFile(std::string_view content) {
+  const std::vector<std::string> lines = SplitLines(ContentAsUtf8(content));
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i].empty()) ++i;
+  if (i == lines.size()) return std::nullopt;
+  const bool version5 = lines[i] == kVersion5Header;
+  if (!version5 && lines[i] != kVersion4Header) return std::nullopt;
+
+  RegistryKeys keys;
+  std::optional<std::string> current;  // the key the value lines go to
+  for (++i; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      current.reset();
+      if (line.back() != ']') continue;
+      std::string_view inner = std::string_view(line).substr(1, line.size() - 2);
+      const bool remove = !inner.empty() && inner.front() == '-';
+      if (remove) inner.remove_prefix(1);
+      const auto path = CurrentUserPath(inner);
+      if (!path) continue;
+      if (remove) {
+        DeleteKey(keys, *path);
+      } else {
+        CreateKey(keys, *path);
+        current = *path;
+      }
+      continue;
+    }
+
+    std::string name;
+    std::size_t pos = 0;
+    if (line.front() == '@') {
+      pos = 1;
+    } else {
+      auto quoted = ParseQuoted(line, pos);
+      if (!quoted) continue;
+      name = std::move(*quoted);
+    }
+    std::string_view rest = std::string_view(line).substr(pos);
+    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    if (rest.empty() || rest.front() != '=') continue;
+    std::string data = Trim(rest.substr(1));
+    // A hex list goes on over lines that end in "\".
+    if (StartsWithNoCase(data, "hex")) {
+      while (!data.empty() && data.back() == '\\' && i + 1 < lines.size()) {
+        data.pop_back();
+        data += lines[++i];
+      }
+    }
+    const auto parsed = ParseData(data, version5);
+    if (!parsed || !current) continue;
+    RegistryKeyValues& values = keys[*current];
+    if (parsed->deleted)
+      values.erase(LowerCase(name));
+    else
+      values.insert_or_assign(LowerCase(name), parsed->value);
+  }
+  return keys;
+}
+
+}  // namespace platform

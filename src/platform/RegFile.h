@@ -1,0 +1,28 @@
+#pragma once
+// Reading the current user's part of a registry file in the .reg export format
+// ("Windows Registry Editor Version 5.00" or "REGEDIT4").
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/Registry.h"
+
+namespace platform {
+
+// Keys of HKEY_CURRENT_USER by their path below it, in lower case, components
+// joined by "\" ("" is HKEY_CURRENT_USER itself); each with its values by
+// their name in lower case. A key's ancestors are keys too.
+using RegistryKeyValues = std::map<std::string, RegistryValue>;
+using RegistryKeys = std::map<std::string, RegistryKeyValues>;
+
+// The key path as the keys are indexed: lower case, without empty components.
+std::string NormalizedKeyPath(std::string_view path);
+
+// The keys of a file's content (UTF-8 with or without BOM, or UTF-16LE with
+// BOM); nullopt when it does not start with a .reg header. Lines that cannot
+// be read are skipped.
+std::optional<RegistryKeys> ParseRegFile(std::string_view content);
+
+}  // namespace platform

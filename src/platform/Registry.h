@@ -1,0 +1,44 @@
+#pragma once
+// A read-only view of the current user's registry values. They are kept in a
+// per-user text file in the .reg export format (see CurrentUserRegistryFile),
+// read anew each time a key is opened.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class RegistryType { String, ExpandString, DWord, Binary, Other };
+
+struct RegistryValue {
+  RegistryType type;
+  // String and ExpandString: the text (UTF-8) without its terminating NUL;
+  // otherwise the raw bytes (DWord: 4 bytes, little-endian).
+  std::string data;
+};
+
+class RegistryKey {
+ public:
+  // Values by their name in lower case ("" for the default value).
+  explicit RegistryKey(std::map<std::string, RegistryValue> values);
+
+  // The value of that name, compared without regard to case; "" or "@" is the
+  // key's default value.
+  std::optional<RegistryValue> Value(std::string_view name) const;
+
+ private:
+  std::map<std::string, RegistryValue> values_;
+};
+
+// $XDG_CONFIG_HOME/issueview/registry.reg; $HOME/.config in place of
+// XDG_CONFIG_HOME when that is unset, empty or not an absolute path.
+std::string CurrentUserRegistryFile();
+
+// The key at `keyPath` ("\Software\Borland\DBExpress", the leading "\"
+// optional) under HKEY_CURRENT_USER; nullopt when the registry file or the
+// key does not exist.
+std::optional<RegistryKey> OpenCurrentUserKey(std::string_view keyPath);
+
+}  // namespace platform

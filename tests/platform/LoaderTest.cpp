@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TempFolder.h"
+#include "platform/Loader.h"
+#include "platform/ProgramPath.h"
+
+// Libraries built beside this test (see CMakeLists.txt): "libivprobe_beside.so"
+// in the program's folder (origin 1), "probe/libivprobe_sub.so" in a folder
+// below it (origin 2), and IV_PROBE_ELSEWHERE, a library with origin 3 kept
+// outside the program's folder.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ProbeFunction = int (*)();
+
+int OriginOf(void* library) {
+  auto* function = reinterpret_cast<ProbeFunction>(platform::FindFunction(library, "ProbeOrigin"));
+  return function == nullptr ? -1 : function();
+}
+
+TEST(ProgramPath, IsThisTestsExecutable) {
+  const fs::path file = platform::ProgramFileName();
+  EXPECT_TRUE(file.is_absolute());
+  EXPECT_TRUE(fs::equivalent(file, "/proc/self/exe"));
+  EXPECT_EQ(platform::ProgramFolder(), file.parent_path().string());
+  EXPECT_NE(platform::ProgramFolder().back(), '/');
+}
+
+TEST(LoadLibrary, BareNameIsFoundInTheProgramsFolder) {
+  void* library = platform::LoadLibrary("libivprobe_beside.so");
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(OriginOf(library), 1);
+}
+
+TEST(LoadLibrary, RelativePathIsTakenFromTheProgramsFolder) {
+  void* library = platform::LoadLibrary("probe/libivprobe_sub.so");
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(OriginOf(library), 2);
+}
+
+TEST(LoadLibrary, AbsolutePathIsLoadedAsItIs) {
+  ASSERT_TRUE(fs::path(IV_PROBE_ELSEWHERE).is_absolute());
+  void* library = platform::LoadLibrary(IV_PROBE_ELSEWHERE);
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(OriginOf(library), 3);
+}
+
+TEST(LoadLibrary, BareNameFallsBackToTheSystemLibraryPath) {
+  // A library every glibc system has, found by the system's search alone.
+  void* library = platform::LoadLibrary("libm.so.6");
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(platform::FindFunction(library, "cos"), nullptr);
+}
+
+TEST(LoadLibrary, MissingLibraryGivesNull) {
+  EXPECT_EQ(platform::LoadLibrary("libivprobe_missing.so"), nullptr);
+  EXPECT_EQ(platform::LoadLibrary("probe/libivprobe_missing.so"), nullptr);
+  EXPECT_EQ(platform::LoadLibrary("/nonexistent/libivprobe_beside.so"), nullptr);
+  EXPECT_EQ(platform::LoadLibrary(""), nullptr);
+}
+
+TEST(LoadLibrary, NotALibraryGivesNull) {
+  TempFolder folder;
+  const fs::path bogus = folder.Path() / "libbogus.so";
+  {
+    std::FILE* f = std::fopen(bogus.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("text", f);
+    std::fclose(f);
+  }
+  EXPECT_EQ(platform::LoadLibrary(bogus.string()), nullptr);
+}
+
+// The current directory is never searched, neither for a bare name nor for a
+// relative path.
+class InOtherCurrentDirectory : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = fs::current_path();
+    fs::create_directories(folder_.Path() / "probe");
+    fs::copy_file(IV_PROBE_ELSEWHERE, folder_.Path() / "libivprobe_cwd.so");
+    fs::copy_file(IV_PROBE_ELSEWHERE, folder_.Path() / "probe" / "libivprobe_cwdsub.so");
+    fs::current_path(folder_.Path());
+  }
+  void TearDown() override { fs::current_path(saved_); }
+
+ private:
+  TempFolder folder_;
+  fs::path saved_;
+};
+
+TEST_F(InOtherCurrentDirectory, LibraryThereIsNotLoaded) {
+  ASSERT_TRUE(fs::exists("libivprobe_cwd.so"));
+  EXPECT_EQ(platform::LoadLibrary("libivprobe_cwd.so"), nullptr);
+  EXPECT_EQ(platform::LoadLibrary("probe/libivprobe_cwdsub.so"), nullptr);
+  EXPECT_EQ(platform::LoadLibrary("./libivprobe_cwd.so"), nullptr);
+}
+
+TEST_F(InOtherCurrentDirectory, SameNameBesideTheProgramWins) {
+  fs::copy_file(IV_PROBE_ELSEWHERE, "libivprobe_beside.so");
+  void* library = platform::LoadLibrary("libivprobe_beside.so");
+  ASSERT_NE(library, nullptr);
+  EXPECT_EQ(OriginOf(library), 1);
+}
+
+TEST(FindFunction, MissingSymbolGivesNull) {
+  void* library = platform::LoadLibrary("libivprobe_beside.so");
+  ASSERT_NE(library, nullptr);
+  EXPECT_NE(platform::FindFunction(library, "ProbeOrigin"), nullptr);
+  EXPECT_EQ(platform::FindFunction(library, "NoSuchFunction"), nullptr);
+  EXPECT_EQ(platform::FindFunction(library, ""), nullptr);
+  EXPECT_EQ(platform::FindFunction(nullptr, "ProbeOrigin"), nullptr);
+}
+
+}  // namespace
