@@ -1,6 +1,5 @@
 #include "data/Fields.h"
 
-
 #include "core/DateText.h"
 #include "core/FormatSettings.h"
 #include "core/Text.h"
