@@ -70,14 +70,19 @@ void TForm::SetClientHeight(int height) { SetBounds(left_, top_, width_, height 
 
 void TForm::ApplyBounds() {
   // move() places the outer frame of a window; the size is the inner size.
-  move(left_, top_);
-  resize(std::max(1, width_ - frameWidth_), std::max(1, height_ - frameHeight_));
+  // The events that Qt sends while this runs carry intermediate bounds.
+  const QPoint position(left_, top_);
+  const QSize size(std::max(1, width_ - frameWidth_), std::max(1, height_ - frameHeight_));
+  applyingBounds_ = true;
+  move(position);
+  resize(size);
+  applyingBounds_ = false;
 }
 
 // Once the window manager has framed the window, keep the stored outer size
 // by taking the frame off the inner size once; afterwards follow what the user does.
 void TForm::TrackFrame() {
-  if (!isVisible()) return;
+  if (!isVisible() || applyingBounds_) return;
   const QRect outer = frameGeometry();
   const QRect inner = geometry();
   const int fw = outer.width() - inner.width();
@@ -214,6 +219,7 @@ bool TForm::event(QEvent* e) {
       TrackFrame();
       break;
     case QEvent::Move:
+    case QEvent::Show:
       TrackFrame();
       break;
     default:

@@ -108,6 +108,7 @@ class TForm : public QWidget, public TComponent {
   int frameWidth_ = 0;
   int frameHeight_ = 0;
   bool frameKnown_ = false;
+  bool applyingBounds_ = false;
   bool activated_ = false;
   std::string caption_;
   QColor color_;

@@ -1,0 +1,13 @@
+// Runs the ui tests on Qt's offscreen platform under one application object.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ui/Application.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  TApplication application;
+  return RUN_ALL_TESTS();
+}
