@@ -115,6 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "ORA-01405: fetched null", true, "cursor."},
         FailureCase{"BcdOverflow", Start::Exec, [](auto& d) { d.rows[0][0] = "12345678901.5"; },
                     "BCD overflow", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kCaseName);
 
 }  // namespace

@@ -19,6 +19,9 @@
 #include "data/SQLDataSet.h"
 #include "support/TestDriver.h"
 
+// Names the instances of a table of cases by their `name` member.
+inline constexpr auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
+
 class DataSetFixture : public ::testing::Test {
  protected:
   static constexpr const char* kStatement = "select * from zorud21";

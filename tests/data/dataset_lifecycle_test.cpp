@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
                                {"getSQLCommand", "command.setOption RowsetSize=20",
                                 "executeImmediate select * from zorud21", "cursor.release",
                                 "getRowsAffected", "command.release"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kCaseName);
 
 TEST_F(DataSetLifecycleTest, ExecSQLOpensAClosedConnection) {
   dataSet->ExecSQL();
@@ -72,6 +72,7 @@ TEST_F(DataSetLifecycleTest, ExecSQLWithoutAResultSetRunsAsWell) {
 }
 
 struct RowsetCase {
+  const char* name;
   std::vector<std::string> params;
   std::string option;
 };
@@ -90,11 +91,16 @@ TEST_P(RowsetSizeTest, ComesFromTheConnectionsParameter) {
 INSTANTIATE_TEST_SUITE_P(
     Values, RowsetSizeTest,
     ::testing::Values(
-        RowsetCase{{"Database=testdb", "RowsetSize= 50 "}, "command.setOption RowsetSize=50"},
-        RowsetCase{{"Database=testdb", "rowsetsize=7", "RowsetSize=9"},
+        RowsetCase{
+            "Trimmed", {"Database=testdb", "RowsetSize= 50 "}, "command.setOption RowsetSize=50"},
+        RowsetCase{"FirstOfAnyCase",
+                   {"Database=testdb", "rowsetsize=7", "RowsetSize=9"},
                    "command.setOption RowsetSize=7"},
-        RowsetCase{{"Database=testdb", "RowsetSize=many"}, "command.setOption RowsetSize=20"},
-        RowsetCase{{"Database=testdb"}, "command.setOption RowsetSize=20"}));
+        RowsetCase{"NotANumber",
+                   {"Database=testdb", "RowsetSize=many"},
+                   "command.setOption RowsetSize=20"},
+        RowsetCase{"Missing", {"Database=testdb"}, "command.setOption RowsetSize=20"}),
+    kCaseName);
 
 TEST_F(DataSetLifecycleTest, OpenFetchesOneRowAndReadsOnlyTheAskedColumnOnce) {
   Connect();

@@ -66,6 +66,7 @@ TEST_F(CommandTextTest, QueryTakesItsTextFromItsLines) {
 }
 
 struct NamesCase {
+  const char* name;
   std::vector<std::string> columns;
   std::vector<std::string> fields;
 };
@@ -85,12 +86,14 @@ TEST_P(FieldNamesTest, FollowTheColumnsAndATakenNameGetsANumber) {
   EXPECT_EQ(names, GetParam().fields);
 }
 
-INSTANTIATE_TEST_SUITE_P(Columns, FieldNamesTest,
-                         ::testing::Values(NamesCase{{"ID", "ISSUE_DATA"}, {"ID", "ISSUE_DATA"}},
-                                           NamesCase{{"A", "A", "A"}, {"A", "A_1", "A_2"}},
-                                           NamesCase{{"A", "a", "A"}, {"A", "a_1", "A_2"}},
-                                           NamesCase{{"A", "A_1", "A"}, {"A", "A_1", "A_2"}},
-                                           NamesCase{{"", ""}, {"", "_1"}}));
+INSTANTIATE_TEST_SUITE_P(
+    Columns, FieldNamesTest,
+    ::testing::Values(NamesCase{"Distinct", {"ID", "ISSUE_DATA"}, {"ID", "ISSUE_DATA"}},
+                      NamesCase{"Repeated", {"A", "A", "A"}, {"A", "A_1", "A_2"}},
+                      NamesCase{"AnyLetterCase", {"A", "a", "A"}, {"A", "a_1", "A_2"}},
+                      NamesCase{"NumberTaken", {"A", "A_1", "A"}, {"A", "A_1", "A_2"}},
+                      NamesCase{"Empty", {"", ""}, {"", "_1"}}),
+    kCaseName);
 
 class FieldLookupTest : public DataSetFixture {
  protected:
@@ -129,6 +132,7 @@ TEST_F(FieldLookupTest, ClosedDataSetHasNoFields) {
 }
 
 struct BlobSizeCase {
+  const char* name;
   std::vector<std::string> params;
   int maxBlobSize;
 };
@@ -143,11 +147,14 @@ TEST_P(MaxBlobSizeTest, IsTakenFromTheConnectionWhenItIsSet) {
   EXPECT_EQ(other->MaxBlobSize(), GetParam().maxBlobSize);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Params, MaxBlobSizeTest,
-    ::testing::Values(BlobSizeCase{{"BlobSize=-1"}, -1}, BlobSizeCase{{"BLOBSIZE= 0 "}, 0},
-                      BlobSizeCase{{"BlobSize=2048"}, 2048}, BlobSizeCase{{"BlobSize=lots"}, -1},
-                      BlobSizeCase{{"BlobSize="}, -1}, BlobSizeCase{{"Database=x"}, -1}));
+INSTANTIATE_TEST_SUITE_P(Params, MaxBlobSizeTest,
+                         ::testing::Values(BlobSizeCase{"Whole", {"BlobSize=-1"}, -1},
+                                           BlobSizeCase{"ZeroTrimmedAnyCase", {"BLOBSIZE= 0 "}, 0},
+                                           BlobSizeCase{"Number", {"BlobSize=2048"}, 2048},
+                                           BlobSizeCase{"NotANumber", {"BlobSize=lots"}, -1},
+                                           BlobSizeCase{"Empty", {"BlobSize="}, -1},
+                                           BlobSizeCase{"Missing", {"Database=x"}, -1}),
+                         kCaseName);
 
 class StoredSettingsTest : public DataSetFixture {
  protected:

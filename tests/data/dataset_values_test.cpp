@@ -96,9 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"NullBytes", Col(ColumnKind::Bytes, 3), std::nullopt, ""},
         ValueCase{"NullMemo", Col(ColumnKind::Memo), std::nullopt, ""},
         ValueCase{"NullBlob", Col(ColumnKind::Blob), std::nullopt, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    kCaseName);
 
 struct KindCase {
+  const char* name;
   TestDriverColumn column;
   TFieldType type;
 };
@@ -113,28 +114,30 @@ TEST_P(FieldClassTest, FollowsTheColumnKindAsReported) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, FieldClassTest,
-    ::testing::Values(KindCase{Col(ColumnKind::FixedString, 4), TFieldType::ftFixedChar},
-                      KindCase{Col(ColumnKind::String, 4), TFieldType::ftString},
-                      KindCase{Col(ColumnKind::Int16), TFieldType::ftSmallint},
-                      KindCase{Col(ColumnKind::UInt16), TFieldType::ftWord},
-                      KindCase{Col(ColumnKind::Int32), TFieldType::ftInteger},
-                      KindCase{Col(ColumnKind::UInt32), TFieldType::ftInteger},
-                      KindCase{Col(ColumnKind::AutoInc), TFieldType::ftAutoInc},
-                      KindCase{Col(ColumnKind::Int64), TFieldType::ftLargeint},
-                      KindCase{Col(ColumnKind::Float), TFieldType::ftFloat},
-                      KindCase{Col(ColumnKind::Currency), TFieldType::ftCurrency},
-                      KindCase{Col(ColumnKind::Bcd, 14, 4), TFieldType::ftBCD},
-                      KindCase{Col(ColumnKind::Bcd, 15, 4), TFieldType::ftFMTBcd},
-                      KindCase{Col(ColumnKind::Bcd, 14, 5), TFieldType::ftFMTBcd},
-                      KindCase{Col(ColumnKind::FmtBcd, 10, 2), TFieldType::ftFMTBcd},
-                      KindCase{Col(ColumnKind::Date), TFieldType::ftDate},
-                      KindCase{Col(ColumnKind::Time), TFieldType::ftTime},
-                      KindCase{Col(ColumnKind::TimeStamp), TFieldType::ftTimeStamp},
-                      KindCase{Col(ColumnKind::Boolean), TFieldType::ftBoolean},
-                      KindCase{Col(ColumnKind::Bytes, 4), TFieldType::ftBytes},
-                      KindCase{Col(ColumnKind::VarBytes, 4), TFieldType::ftVarBytes},
-                      KindCase{Col(ColumnKind::Memo), TFieldType::ftMemo},
-                      KindCase{Col(ColumnKind::Blob), TFieldType::ftBlob}));
+    ::testing::Values(KindCase{"FixedString", Col(ColumnKind::FixedString, 4),
+                               TFieldType::ftFixedChar},
+                      KindCase{"String", Col(ColumnKind::String, 4), TFieldType::ftString},
+                      KindCase{"Int16", Col(ColumnKind::Int16), TFieldType::ftSmallint},
+                      KindCase{"UInt16", Col(ColumnKind::UInt16), TFieldType::ftWord},
+                      KindCase{"Int32", Col(ColumnKind::Int32), TFieldType::ftInteger},
+                      KindCase{"UInt32", Col(ColumnKind::UInt32), TFieldType::ftInteger},
+                      KindCase{"AutoInc", Col(ColumnKind::AutoInc), TFieldType::ftAutoInc},
+                      KindCase{"Int64", Col(ColumnKind::Int64), TFieldType::ftLargeint},
+                      KindCase{"Float", Col(ColumnKind::Float), TFieldType::ftFloat},
+                      KindCase{"Currency", Col(ColumnKind::Currency), TFieldType::ftCurrency},
+                      KindCase{"Bcd_14_4", Col(ColumnKind::Bcd, 14, 4), TFieldType::ftBCD},
+                      KindCase{"Bcd_15_4", Col(ColumnKind::Bcd, 15, 4), TFieldType::ftFMTBcd},
+                      KindCase{"Bcd_14_5", Col(ColumnKind::Bcd, 14, 5), TFieldType::ftFMTBcd},
+                      KindCase{"FmtBcd_10_2", Col(ColumnKind::FmtBcd, 10, 2), TFieldType::ftFMTBcd},
+                      KindCase{"Date", Col(ColumnKind::Date), TFieldType::ftDate},
+                      KindCase{"Time", Col(ColumnKind::Time), TFieldType::ftTime},
+                      KindCase{"TimeStamp", Col(ColumnKind::TimeStamp), TFieldType::ftTimeStamp},
+                      KindCase{"Boolean", Col(ColumnKind::Boolean), TFieldType::ftBoolean},
+                      KindCase{"Bytes", Col(ColumnKind::Bytes, 4), TFieldType::ftBytes},
+                      KindCase{"VarBytes", Col(ColumnKind::VarBytes, 4), TFieldType::ftVarBytes},
+                      KindCase{"Memo", Col(ColumnKind::Memo), TFieldType::ftMemo},
+                      KindCase{"Blob", Col(ColumnKind::Blob), TFieldType::ftBlob}),
+    kCaseName);
 
 using LargeValueTest = DataSetFixture;
 
