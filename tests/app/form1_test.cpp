@@ -1,0 +1,216 @@
+// The main window built from its stored description, and its two commands
+// driven through the buttons, against the test driver.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "Unit1.h"
+#include "core/Errors.h"
+#include "support/TestDriver.h"
+#include "ui/Application.h"
+#include "ui/MessageBox.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class Form1Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("iv-form1-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "config" / "issueview");
+    ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+    WriteFile(dir_ / "config" / "issueview" / "registry.reg",
+              "Windows Registry Editor Version 5.00\n\n"
+              "[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\n"
+              "\"Connection Registry File\"=\"" + (dir_ / "conn.ini").string() + "\"\n"
+              "\"Driver Registry File\"=\"" + (dir_ / "drv.ini").string() + "\"\n");
+    WriteFile(dir_ / "conn.ini",
+              "[OracleConnection]\nDriverName=Test\nDatabase=db1\nUser_Name=u1\nPassword=PW\n"
+              "RowsetSize=7\n");
+    WriteFile(dir_ / "drv.ini", std::string("[Test]\nLibraryName=") + TestDriverPath() +
+                                    "\nGetDriverFunc=getSQLDriverTEST\nVendorLib=libvendor.so\n");
+    TestDriver().Reset();
+    SetShowMessageHookForTesting([this](std::string_view text) { shown_.emplace_back(text); });
+    Application->SetErrorDisplayForTesting(
+        [this](const Exception& e) { errors_.push_back(e.Message()); });
+    form_.reset(new TForm1(nullptr));
+  }
+
+  void TearDown() override {
+    form_.reset();
+    SetShowMessageHookForTesting({});
+    Application->SetErrorDisplayForTesting({});
+    ::unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(dir_);
+  }
+
+  static bool Logged(const std::string& line) {
+    const auto& calls = TestDriver().calls;
+    return std::find(calls.begin(), calls.end(), line) != calls.end();
+  }
+  static long CountOf(const std::string& line) {
+    const auto& calls = TestDriver().calls;
+    return std::count(calls.begin(), calls.end(), line);
+  }
+
+  void ResultWithValue(const std::string& value) {
+    TestDriver().columns = {{"ID", dbx::ColumnKind::Int32}, {"Issue_Data", dbx::ColumnKind::String}};
+    TestDriver().rows = {{"1", value}, {"2", "second row"}};
+  }
+
+  fs::path dir_;
+  std::unique_ptr<TForm1> form_;
+  std::vector<std::string> shown_;
+  std::vector<std::string> errors_;
+};
+
+TEST_F(Form1Test, StoredDescriptionMakesTheFiveComponentsWithTheirSettings) {
+  ASSERT_EQ(form_->ComponentCount(), 5);
+  const char* order[] = {"Button1", "Button2", "SQLConnection1", "SQLDataSet1", "SQLQuery1"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(form_->Components(i)->Name(), order[i]);
+  EXPECT_EQ(form_->Button1, form_->FindComponent("Button1"));
+  EXPECT_EQ(form_->Button2, form_->FindComponent("Button2"));
+  EXPECT_EQ(form_->SQLQuery1, form_->FindComponent("SQLQuery1"));
+
+  EXPECT_EQ(form_->Name(), "Form1");
+  EXPECT_EQ(form_->Caption(), "Form1");
+  EXPECT_EQ(form_->Button1->Caption(), "Button1");
+  EXPECT_EQ(form_->Button2->Caption(), "Button2");
+
+  TSQLConnection& c = *form_->SQLConnection1;
+  EXPECT_EQ(c.ConnectionName(), "OracleConnection");
+  EXPECT_EQ(c.DriverName(), "Oracle");
+  EXPECT_EQ(c.GetDriverFunc(), "getSQLDriverORACLE");
+  EXPECT_FALSE(c.KeepConnection());
+  EXPECT_EQ(c.LibraryName(), "dbexpora.dll");
+  EXPECT_FALSE(c.LoginPrompt());
+  EXPECT_EQ(c.VendorLib(), "oci.dll");
+  EXPECT_EQ(c.Params().Lines(),
+            (std::vector<std::string>{"DriverName=Oracle", "Database=DAZ0", "User_Name=",
+                                      "Password=", "RowsetSize=20", "BlobSize=-1",
+                                      "ErrorResourceFile=", "LocaleCode=0000",
+                                      "Oracle TransIsolation=ReadCommited"}));
+  EXPECT_FALSE(c.LoadParamsOnConnect());
+  EXPECT_FALSE(c.Connected());
+
+  EXPECT_EQ(form_->SQLDataSet1->SQLConnection(), &c);
+  EXPECT_EQ(form_->SQLQuery1->SQLConnection(), &c);
+  EXPECT_EQ(c.ClientCount(), 2u);
+  EXPECT_FALSE(form_->SQLDataSet1->ParamCheck());
+  EXPECT_TRUE(form_->SQLQuery1->NoMetadata());
+  EXPECT_EQ(form_->SQLDataSet1->MaxBlobSize(), -1);
+  EXPECT_TRUE(TestDriver().calls.empty()) << "nothing connects at start";
+}
+
+TEST_F(Form1Test, Button1ConnectsThroughTheConfigurationFilesAndASecondPressDoesNothing) {
+  form_->Button1->Click();
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  TSQLConnection& c = *form_->SQLConnection1;
+  EXPECT_TRUE(c.Connected());
+  EXPECT_TRUE(c.LoadParamsOnConnect());
+  EXPECT_EQ(c.LibraryName(), TestDriverPath());
+  EXPECT_TRUE(Logged("entry vendor=libvendor.so errorResourceFile="));
+  EXPECT_TRUE(Logged("connect database=db1 user=u1 password=PW"));
+
+  // The second press reads no file: with both files gone nothing changes.
+  fs::remove(dir_ / "conn.ini");
+  fs::remove(dir_ / "drv.ini");
+  TestDriver().calls.clear();
+  form_->Button1->Click();
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(c.Connected());
+  EXPECT_TRUE(TestDriver().calls.empty());
+}
+
+TEST_F(Form1Test, Button2BeforeButton1UsesTheStoredProfileAndTriesAgainNextTime) {
+  form_->Button2->Click();
+  form_->Button2->Click();
+  EXPECT_EQ(errors_, (std::vector<std::string>{"Unable to Load dbexpora.dll",
+                                               "Unable to Load dbexpora.dll"}));
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_FALSE(form_->SQLConnection1->LoadParamsOnConnect());
+}
+
+TEST_F(Form1Test, StoredProfileTakesItsAccountFromThePrivateCredentialsFile) {
+  const fs::path credentials = dir_ / "config" / "issueview" / "credentials";
+  WriteFile(credentials, "User_Name=scott\nPassword=TIGR\n");
+  ASSERT_EQ(::chmod(credentials.c_str(), 0600), 0);
+  // Point the stored profile at the test driver; everything else stays stored.
+  form_->SQLConnection1->SetLibraryName(TestDriverPath());
+  form_->SQLConnection1->SetGetDriverFunc("getSQLDriverTEST");
+  ResultWithValue("stored");
+
+  form_->Button2->Click();
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_TRUE(Logged("entry vendor=oci.dll errorResourceFile="));
+  EXPECT_TRUE(Logged("connect database=DAZ0 user=scott password=TIGR"));
+  EXPECT_EQ(shown_, std::vector<std::string>{"stored"});
+}
+
+TEST_F(Form1Test, CredentialsFileOthersCanReadIsRefusedAndNothingConnects) {
+  const fs::path credentials = dir_ / "config" / "issueview" / "credentials";
+  WriteFile(credentials, "User_Name=scott\nPassword=TIGR\n");
+  ASSERT_EQ(::chmod(credentials.c_str(), 0644), 0);
+  form_->SQLConnection1->SetLibraryName(TestDriverPath());
+  form_->SQLConnection1->SetGetDriverFunc("getSQLDriverTEST");
+
+  form_->Button2->Click();
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find(credentials.string()), std::string::npos) << errors_[0];
+  EXPECT_TRUE(TestDriver().calls.empty());
+}
+
+TEST_F(Form1Test, Button2ShowsTheFirstRowsValueOnceAndThenRefusesWithoutTouchingTheDatabase) {
+  ResultWithValue("the issue");
+  form_->Button1->Click();
+  form_->Button2->Click();
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(shown_, std::vector<std::string>{"the issue"});
+  EXPECT_EQ(CountOf("prepare select * from zorud21") + CountOf("executeImmediate select * from zorud21"), 2);
+  EXPECT_EQ(CountOf("command.setOption RowsetSize=7"), 2);
+  EXPECT_EQ(CountOf("cursor.next"), 1);
+  EXPECT_GT(CountOf("getValue Issue_Data"), 0);
+  EXPECT_EQ(CountOf("getValue ID"), 0);
+
+  TestDriver().calls.clear();
+  form_->Button2->Click();
+  form_->Button2->Click();
+  const std::string refused = "SQLDataSet1: Cannot perform this operation on an open dataset";
+  EXPECT_EQ(errors_, (std::vector<std::string>{refused, refused}));
+  EXPECT_EQ(shown_.size(), 1u);
+  EXPECT_TRUE(TestDriver().calls.empty());
+}
+
+TEST_F(Form1Test, ClosingTheWindowWithAnOpenDataSetDisconnectsBeforeTheEnd) {
+  ResultWithValue("x");
+  form_->Button1->Click();
+  form_->Button2->Click();
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  TestDriver().calls.clear();
+  form_.reset();
+  EXPECT_TRUE(Logged("disconnect"));
+  EXPECT_TRUE(Logged("connection.release"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  ::testing::InitGoogleTest(&argc, argv);
+  TApplication application;
+  return RUN_ALL_TESTS();
+}
