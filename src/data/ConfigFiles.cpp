@@ -1,0 +1,35 @@
+#include "data/ConfigFiles.h"
+
+#include "core/Errors.h"
+#include "data/DbMessages.h"
+#include "platform/ProgramPath.h"
+#include "platform/Registry.h"
+
+namespace dbxconfig {
+
+std::string ConfigFilePath(std::string_view valueName, std::string_view defaultName) {
+  if (const auto key = platform::OpenCurrentUserKey(kRegistryKey)) {
+    if (const auto value = key->Value(valueName)) {
+      using Type = platform::RegistryType;
+      const bool isText = value->type == Type::String || value->type == Type::ExpandString;
+      // Text is taken as it stands, variables unexpanded; an empty value of
+      // any type counts as missing.
+      if (isText && !value->data.empty()) return value->data;
+      if (!isText && !value->data.empty())
+        throw ERegistryException(dbmsg::Format(dbmsg::kInvalidRegistryDataType, valueName));
+    }
+  }
+  return platform::ProgramFolder() + "/" + std::string(defaultName);
+}
+
+std::string ConnectionConfigFilePath() {
+  try {
+    return ConfigFilePath(kConnectionRegistryValue, kConnectionFileName);
+  } catch (const ERegistryException&) {
+    return {};  // dropped: the path stays empty
+  }
+}
+
+std::string DriverConfigFilePath() { return ConfigFilePath(kDriverRegistryValue, kDriverFileName); }
+
+}  // namespace dbxconfig

@@ -1,0 +1,290 @@
+#include "data/SQLConnection.h"
+
+#include <algorithm>
+
+#include "core/ClassInfo.h"
+#include "core/Errors.h"
+#include "core/Text.h"
+#include "data/ConfigFiles.h"
+#include "data/DbMessages.h"
+#include "data/IniFile.h"
+#include "data/StatusCheck.h"
+#include "platform/Loader.h"
+
+namespace {
+
+[[noreturn]] void Fail(std::string_view text) { throw EDatabaseError(std::string(text)); }
+
+// A yes/no connection option: yes only for "TRUE" in any letter case.
+std::int64_t OptionFlag(std::string_view value) { return UpperCase(Trim(value)) == "TRUE" ? 1 : 0; }
+
+dbx::IsolationLevel IsolationFromText(std::string_view value) {
+  const std::string lower = LowerCase(value);
+  if (lower == "repeatableread") return dbx::IsolationLevel::RepeatableRead;
+  if (lower == "dirtyread") return dbx::IsolationLevel::DirtyRead;
+  return dbx::IsolationLevel::ReadCommitted;
+}
+
+TSQLConnection& AsConnection(TComponent& component) {
+  return static_cast<TSQLConnection&>(component);
+}
+
+}  // namespace
+
+TSQLConnection::TSQLConnection(TComponent* owner)
+    : TComponent(owner), connectionConfigPath_(dbxconfig::ConnectionConfigFilePath()) {}
+
+TSQLConnection::~TSQLConnection() {
+  MarkDestroying();
+  // Data sets still attached are closed, freed of their statements and told to
+  // forget this connection before it closes.
+  const std::vector<TSQLConnectionClient*> clients = clients_;
+  for (TSQLConnectionClient* client : clients) {
+    client->CloseAndFreeStatement();
+    client->ConnectionDestroyed();
+  }
+  clients_.clear();
+  Close();
+}
+
+const ClassInfo& TSQLConnection::StaticClassInfo() {
+  static const ClassInfo info{
+      "TSQLConnection",
+      &TComponent::StaticClassInfo(),
+      [](TComponent* owner) -> TComponent* { return new TSQLConnection(owner); },
+      {
+          {"ConnectionName", PropertyKind::String,
+           [](TComponent& c, const StoredValue& v) {
+             AsConnection(c).SetConnectionName(StoredString(v));
+           }},
+          {"DriverName", PropertyKind::String,
+           [](TComponent& c, const StoredValue& v) {
+             AsConnection(c).SetDriverName(StoredString(v));
+           }},
+          {"GetDriverFunc", PropertyKind::String,
+           [](TComponent& c, const StoredValue& v) {
+             AsConnection(c).SetGetDriverFunc(StoredString(v));
+           }},
+          {"KeepConnection", PropertyKind::Boolean,
+           [](TComponent& c, const StoredValue& v) {
+             AsConnection(c).SetKeepConnection(StoredBoolean(v));
+           }},
+          {"LibraryName", PropertyKind::String,
+           [](TComponent& c, const StoredValue& v) {
+             AsConnection(c).SetLibraryName(StoredString(v));
+           }},
+          {"LoadParamsOnConnect", PropertyKind::Boolean,
+           [](TComponent& c, const StoredValue& v) {
+             AsConnection(c).SetLoadParamsOnConnect(StoredBoolean(v));
+           }},
+          {"LoginPrompt", PropertyKind::Boolean,
+           [](TComponent& c, const StoredValue& v) {
+             AsConnection(c).SetLoginPrompt(StoredBoolean(v));
+           }},
+          {"Params.Strings", PropertyKind::StringList,
+           [](TComponent& c, const StoredValue& v) {
+             AsConnection(c).Params().Assign(StoredLines(v));
+           }},
+          {"VendorLib", PropertyKind::String,
+           [](TComponent& c, const StoredValue& v) {
+             AsConnection(c).SetVendorLib(StoredString(v));
+           }},
+          // Acted on once the whole description is read (Loaded).
+          {"Connected", PropertyKind::Boolean,
+           [](TComponent& c, const StoredValue& v) {
+             AsConnection(c).storedConnected_ = StoredBoolean(v);
+           }},
+      }};
+  return info;
+}
+
+bool TSQLConnection::Connected() const { return state_ == State::Open && connection_ != nullptr; }
+
+void TSQLConnection::SetConnected(bool value) {
+  if (value)
+    Open();
+  else
+    Close();
+}
+
+void TSQLConnection::Loaded() {
+  TComponent::Loaded();
+  if (storedConnected_) SetConnected(true);
+}
+
+void TSQLConnection::LoadParams() {
+  if (!loadParamsOnConnect_ || paramsLoaded_) return;
+  if (connectionName_.empty()) Fail(dbmsg::kConnectionNameMissing);
+  if (!TIniFile::Exists(connectionConfigPath_))
+    Fail(dbmsg::Format(dbmsg::kConfigFileNotFound, connectionConfigPath_));
+  params_.Assign(TIniFile(connectionConfigPath_).ReadSectionValues(connectionName_));
+  paramsLoaded_ = true;
+}
+
+void TSQLConnection::CompleteSettings() {
+  if (loadParamsOnConnect_) {
+    LoadParams();
+    driverName_ = TIniFile(connectionConfigPath_).ReadString(connectionName_, "DriverName");
+  }
+  if (driverName_.empty()) Fail(dbmsg::kMissingDriverName);
+  // The driver configuration file is located anew for each entry read from it.
+  if (loadParamsOnConnect_)
+    libraryName_ =
+        TIniFile(dbxconfig::DriverConfigFilePath()).ReadString(driverName_, "LibraryName");
+  if (libraryName_.empty()) Fail(NamedMessage(Name(), std::string(dbmsg::kLibraryNameNotSet)));
+  if (loadParamsOnConnect_)
+    vendorLib_ =
+        Trim(TIniFile(dbxconfig::DriverConfigFilePath()).ReadString(driverName_, "VendorLib"));
+  if (vendorLib_.empty()) Fail(NamedMessage(Name(), std::string(dbmsg::kLibraryNameNotSet)));
+  if (loadParamsOnConnect_)
+    getDriverFunc_ =
+        TIniFile(dbxconfig::DriverConfigFilePath()).ReadString(driverName_, "GetDriverFunc");
+  if (params_.Value("Database").empty())
+    Fail(connectionName_.empty() ? dbmsg::kConnectionNameMissing : dbmsg::kMissingDatabase);
+}
+
+void TSQLConnection::Open() {
+  if (Connected()) return;
+  CompleteSettings();
+  state_ = State::Connecting;
+  try {
+    LoadDriver();
+  } catch (...) {
+    // The library, if it loaded, stays held for the next attempt.
+    state_ = State::Closed;
+    throw;
+  }
+  try {
+    Connect();
+  } catch (...) {
+    ReleaseDriverObjects();
+    libraryHandle_ = nullptr;  // the library itself stays loaded
+    entryPoint_ = nullptr;
+    state_ = State::Closed;
+    throw;
+  }
+  state_ = State::Open;
+  const std::vector<TSQLConnectionClient*> clients = clients_;
+  for (TSQLConnectionClient* client : clients) client->ConnectionOpened();
+}
+
+void TSQLConnection::LoadDriver() {
+  if (!libraryHandle_) {
+    libraryHandle_ = platform::LoadLibrary(Trim(libraryName_));
+    if (!libraryHandle_) Fail(dbmsg::Format(dbmsg::kUnableToLoad, libraryName_));
+  }
+  void* function = platform::FindFunction(libraryHandle_, Trim(getDriverFunc_));
+  if (!function) Fail(dbmsg::Format(dbmsg::kUnableToFindProcedure, getDriverFunc_));
+  entryPoint_ = reinterpret_cast<dbx::GetDriverFunc>(function);
+}
+
+void TSQLConnection::Connect() {
+  dbx::ISQLDriver* driver = nullptr;
+  const dbx::Status entryStatus =
+      entryPoint_(vendorLib_.c_str(), Trim(params_.Value("ErrorResourceFile")).c_str(), &driver);
+  driver_.reset(driver);
+  if (entryStatus != dbx::kSuccess) Fail(dbmsg::Format(dbmsg::kUnableToLoad, vendorLib_));
+
+  dbx::ISQLConnection* connection = nullptr;
+  const dbx::Status connectionStatus = driver_->getSQLConnection(&connection);
+  connection_.reset(connection);
+  CheckStatus(connectionStatus);
+
+  const std::string database = Trim(params_.Value("Database"));
+  const std::string user = params_.Value("USER_NAME");
+  const std::string password = params_.Value("PASSWORD");
+  // LoginPrompt: this layer has no login dialog; the values are used as they stand.
+
+  SetConnectionOptions();
+  CheckStatus(connection_->connect(database.c_str(), user.c_str(), password.c_str()));
+
+  dbx::ISQLMetaData* metaData = nullptr;
+  const dbx::Status metaDataStatus = connection_->getSQLMetaData(&metaData);
+  metaData_.reset(metaData);
+  CheckStatus(metaDataStatus);
+  const std::string schema = Trim(user);
+  if (!schema.empty()) metaData_->setOption(dbx::MetaDataOption::SchemaName, schema.c_str());
+
+  const std::string blobSize = params_.Value("BlobSize");
+  connection_->setOption(dbx::ConnectionOption::BlobSize,
+                         blobSize.empty() ? -1 : StrToInt(Trim(blobSize)));
+}
+
+// Each option only when its parameter has a value; the driver's statuses for
+// options are not looked at.
+void TSQLConnection::SetConnectionOptions() {
+  using Option = dbx::ConnectionOption;
+  dbx::ISQLConnection& connection = *connection_;
+  const auto text = [&](std::string_view name, Option option) {
+    const std::string value = params_.Value(name);
+    if (!value.empty()) connection.setStringOption(option, Trim(value).c_str());
+  };
+  const auto flag = [&](std::string_view name, Option option) {
+    const std::string value = params_.Value(name);
+    if (!value.empty()) connection.setOption(option, OptionFlag(value));
+  };
+  text("HostName", Option::HostName);
+  text("RoleName", Option::RoleName);
+  flag("WaitOnLocks", Option::WaitOnLocks);
+  flag("CommitRetain", Option::CommitRetain);
+  flag("AutoCommit", Option::AutoCommit);
+  flag("BlockingMode", Option::BlockingMode);
+  const std::string charSet = Trim(params_.Value("ServerCharSet"));
+  if (!charSet.empty()) connection.setStringOption(Option::ServerCharSet, charSet.c_str());
+  const std::string isolation = params_.Value(driverName_ + " TransIsolation");
+  if (!isolation.empty())
+    connection.setOption(Option::TransIsolation,
+                         static_cast<std::int64_t>(IsolationFromText(isolation)));
+}
+
+void TSQLConnection::ReleaseDriverObjects() {
+  metaData_.reset();
+  connection_.reset();
+  driver_.reset();
+}
+
+void TSQLConnection::Close() {
+  if (!Connected()) return;
+  std::vector<TSQLConnectionClient*> clients = clients_;
+  for (TSQLConnectionClient* client : clients) client->ConnectionClosing();
+  if (driver_) {
+    state_ = State::Disconnecting;
+    // Every statement goes before the connection object it came from, so a
+    // closed data set that still holds a prepared statement frees it too.
+    clients = clients_;
+    for (TSQLConnectionClient* client : clients) client->CloseAndFreeStatement();
+    metaData_.reset();
+    connection_->disconnect();
+    connection_.reset();
+    libraryHandle_ = nullptr;  // the library itself stays loaded
+    entryPoint_ = nullptr;
+    state_ = State::Closed;
+    driver_.reset();
+  }
+  paramsLoaded_ = false;
+}
+
+void TSQLConnection::CloseIfIdle() {
+  if (!Connected() || keepConnection_ || IsLoading()) return;
+  if (Owner() && Owner()->IsLoading()) return;
+  if (std::any_of(clients_.begin(), clients_.end(),
+                  [](const TSQLConnectionClient* client) { return client->IsOpen(); }))
+    return;
+  Close();
+}
+
+void TSQLConnection::AttachClient(TSQLConnectionClient* client) {
+  if (std::find(clients_.begin(), clients_.end(), client) == clients_.end())
+    clients_.push_back(client);
+}
+
+void TSQLConnection::DetachClient(TSQLConnectionClient* client) {
+  clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
+}
+
+void TSQLConnection::CheckStatus(dbx::Status status, dbx::IErrorSource* source) {
+  if (status == dbx::kSuccess) return;
+  if (status < dbx::kDriverError) Fail(dbx::FrameworkStatusText(status));
+  lastError_ = dbx::DriverErrorText(source ? source : connection_.get(), lastError_);
+  Fail(lastError_);
+}

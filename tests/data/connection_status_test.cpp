@@ -1,0 +1,185 @@
+// The status check: fixed texts of the framework's statuses, and the driver's
+// own text for 255 and above, as a failing connect step shows them.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <ostream>
+
+#include "connection_fixture.h"
+
+namespace {
+
+using namespace connection_test;
+using ::testing::Contains;
+using ::testing::Not;
+
+struct StatusCase {
+  const char* what;
+  dbx::Status status;
+  std::string expected;
+  std::string message = {};                   // what the driver's message holds
+  std::optional<std::int32_t> length = {};    // what the driver reports as its length
+  dbx::Status lengthStatus = dbx::kSuccess;   // of getErrorMessageLen
+  dbx::Status messageStatus = dbx::kSuccess;  // of getErrorMessage
+  const char* earlier = nullptr;              // last error text left by an earlier failure
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.what; }
+
+class StatusCheck : public ConnectionFixture, public ::testing::WithParamInterface<StatusCase> {
+ protected:
+  // A failing login with the driver's message `message`.
+  std::string FailConnect(const std::string& message) {
+    TestDriver().statuses["connect"] = 255;
+    TestDriver().errorMessage = message;
+    return ErrorText([&] { connection_->SetConnected(true); });
+  }
+
+  std::unique_ptr<TSQLConnection> connection_ = MakeStoredConnection({"Database=DAZ0"});
+};
+
+TEST_P(StatusCheck, GivesTheTextOfTheStatus) {
+  const StatusCase& c = GetParam();
+  if (c.earlier) {
+    ASSERT_EQ(FailConnect(c.earlier), c.earlier);
+    ASSERT_EQ(connection_->LastErrorText(), c.earlier);
+  }
+  const std::string lastBefore = connection_->LastErrorText();
+  TestDriver().Reset();
+  TestDriver().statuses["getErrorMessageLen"] = c.lengthStatus;
+  TestDriver().statuses["getErrorMessage"] = c.messageStatus;
+
+  TestDriver().statuses["connect"] = c.status;
+  TestDriver().errorMessage = c.message;
+  TestDriver().errorMessageLength = c.length;
+  try {
+    connection_->SetConnected(true);
+    FAIL() << "no error raised";
+  } catch (const EDatabaseError& error) {
+    EXPECT_EQ(error.Message(), c.expected);  // never with the component's name
+  }
+
+  const auto calls = TestDriver().calls;
+  if (c.status >= 255) {
+    EXPECT_THAT(calls, Contains("getErrorMessageLen"));
+    EXPECT_EQ(connection_->LastErrorText(), c.expected);
+  } else {
+    EXPECT_THAT(calls, Not(Contains("getErrorMessageLen")));
+    EXPECT_EQ(connection_->LastErrorText(), lastBefore);
+  }
+  EXPECT_FALSE(connection_->Connected());
+}
+
+StatusCase Fixed(dbx::Status status, const char* text) { return {text, status, text}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Framework, StatusCheck,
+    ::testing::Values(
+        Fixed(1, "DBX Error: Insufficient Memory for Operation"),
+        Fixed(2, "DBX Error: Invalid Field Type"), Fixed(3, "DBX Error: Invalid Handle"),
+        Fixed(4, "DBX Error: Invalid Time"), Fixed(5, "DBX Error: Operation Not Supported"),
+        Fixed(6, "DBX Error: Invalid Translation"), Fixed(7, "DBX Error: Invalid Parameter"),
+        Fixed(8, "DBX Error: Argument out of Range"), Fixed(9, "DBX Error: Parameter Not Set"),
+        Fixed(10, "DBX Error: Result set at EOF"),
+        Fixed(11, "DBX Error: Invalid Username/Password"),
+        Fixed(12, "DBX Error: Invalid Precision"), Fixed(13, "DBX Error: Invalid Length"),
+        Fixed(14, "DBX Error: Invalid Transaction Isolation Level"),
+        Fixed(15, "DBX Error: Invalid Transaction ID"),
+        Fixed(16, "DBX Error: Duplicate Transaction ID"),
+        Fixed(18, "DBX Error: Local Transaction already active"),
+        StatusCase{"17", 17, "DBX Error: No Mapping for Error Code Found"},
+        StatusCase{"19", 19, "DBX Error: No Mapping for Error Code Found"},
+        StatusCase{"254", 254, "DBX Error: No Mapping for Error Code Found"},
+        StatusCase{"negative", -1, "DBX Error: No Mapping for Error Code Found"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Driver, StatusCheck,
+    ::testing::Values(
+        StatusCase{"message", 255, "ORA-01017: invalid username/password",
+                   "ORA-01017: invalid username/password"},
+        StatusCase{"above 255", 1000, "driver text", "driver text"},
+        StatusCase{"message cut at its NUL", 255, "abc", std::string("abc\0def", 7)},
+        StatusCase{"length 0", 255, "SQL Error: Error mapping failed", "", 0},
+        StatusCase{"length 0 with a last error", 255, "SQL Error: Error mapping failed", "x", 0,
+                   dbx::kSuccess, dbx::kSuccess, "earlier"},
+        StatusCase{"negative length", 255, "SQL Error: Error mapping failed", "text", -1},
+        StatusCase{"failing length call", 255, "SQL Error: Error mapping failed", "text", {}, 1},
+        StatusCase{"failing length call with a last error",
+                   255,
+                   "earlier",
+                   "text",
+                   {},
+                   1,
+                   dbx::kSuccess,
+                   "earlier"},
+        StatusCase{"failing message call",
+                   255,
+                   "SQL Error: Error mapping failed",
+                   "text",
+                   {},
+                   dbx::kSuccess,
+                   1},
+        StatusCase{"failing message call with a last error",
+                   255,
+                   "earlier",
+                   "text",
+                   {},
+                   dbx::kSuccess,
+                   1,
+                   "earlier"},
+        StatusCase{"empty message falls back to the last error",
+                   255,
+                   "earlier",
+                   std::string("\0abc", 4),
+                   {},
+                   dbx::kSuccess,
+                   dbx::kSuccess,
+                   "earlier"}));
+
+using StatusSource = ConnectionFixture;
+
+TEST_F(StatusSource, WithoutAConnectionObjectTheLastErrorTextStands) {
+  auto connection = MakeStoredConnection({"Database=DAZ0"});
+  TestDriver().statuses["getSQLConnection"] = 255;
+  EXPECT_EQ(ErrorText([&] { connection->SetConnected(true); }), "SQL Error: Error mapping failed");
+
+  TestDriver().statuses = {{"connect", 255}};
+  TestDriver().errorMessage = "earlier";
+  EXPECT_EQ(ErrorText([&] { connection->SetConnected(true); }), "earlier");
+
+  TestDriver().Reset();
+  TestDriver().statuses["getSQLConnection"] = 255;
+  EXPECT_EQ(ErrorText([&] { connection->SetConnected(true); }), "earlier");
+  EXPECT_THAT(TestDriver().calls, Not(Contains("getErrorMessageLen")));
+}
+
+// An object other than the connection that reports its own message.
+class MessageSource final : public dbx::IErrorSource {
+ public:
+  dbx::Status getErrorMessageLen(std::int32_t* length) override {
+    *length = static_cast<std::int32_t>(std::strlen(kText));
+    return dbx::kSuccess;
+  }
+  dbx::Status getErrorMessage(char* buffer) override {
+    std::strcpy(buffer, kText);
+    return dbx::kSuccess;
+  }
+  static constexpr const char* kText = "ORA-00942: table or view does not exist";
+};
+
+TEST_F(StatusSource, AGivenSourceIsAskedInPlaceOfTheConnection) {
+  auto connection = MakeStoredConnection({"Database=DAZ0"});
+  connection->SetConnected(true);
+  MessageSource source;
+  TakeCalls();
+
+  EXPECT_EQ(ErrorText([&] { connection->CheckStatus(255, &source); }), MessageSource::kText);
+  EXPECT_EQ(connection->LastErrorText(), MessageSource::kText);
+  EXPECT_THAT(TakeCalls(), Not(Contains("getErrorMessageLen")));
+  EXPECT_NO_THROW(connection->CheckStatus(dbx::kSuccess, &source));
+}
+
+}  // namespace
