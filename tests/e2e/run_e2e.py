@@ -1,7 +1,15 @@
 #!/usr/bin/env python3
 """End-to-end scenarios of issueview: the real program, run from a copy of
-its deployment folder in a private X server, driven by keyboard and mouse,
-read through AT-SPI and X window names (see harness.py).
+its deployment folder in a private X server (session.py), driven by keyboard
+and mouse (x11.py).
+
+What is read, and how:
+- the main window and each box: X window name and geometry (x11.py);
+- widgets and boxes: AT-SPI, as a screen reader reads them (accessibility.py):
+  window and button names, button extents, the keyboard focus, a box's
+  caption, text and buttons, and whether it shows an image;
+- which icon a box shows: the pixels of a screenshot where AT-SPI places the
+  image (the stop icon is red).
 
 Usage: run_e2e.py --program <deploy>/issueview [--screenshots DIR] SCENARIO
 Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
@@ -14,8 +22,9 @@ import sys
 import time
 import traceback
 
-import harness
-from harness import SETTLE, Failure, check, check_equal, wait_until
+import session as e2e_session
+from expect import SETTLE, WAIT, Failure, Timeout, check, check_equal, wait_until
+from x11 import X
 
 FORM_GEOMETRY = (190, 104, 831, 142)
 BUTTONS = {"Button1": (88, 16, 145, 49), "Button2": (232, 16, 145, 49)}
@@ -46,7 +55,7 @@ class Program:
 
     def __init__(self, session, deploy_dir):
         self.session = session
-        self.x = harness.X(session.env)
+        self.x = X(session.env)
         self.atspi = session.atspi
         self.program = os.path.join(deploy_dir, "issueview")
         self.title = application_title(self.program)
@@ -97,8 +106,11 @@ class Program:
         windows = wait_until(lambda: self._alive() and self.other_windows(), "a box to appear")
         check(len(windows) == 1, f"expected one box, the program shows {windows}")
         accessible = wait_until(lambda: _single(self.other_accessibles()), "the box on the AT-SPI bus")
+        wait_until(lambda: self.atspi.buttons(accessible), "the box's buttons on the AT-SPI bus")
         self.x.focus(windows[0][0])
         box = Box(windows[0][0], accessible, self.atspi)
+        x, y, w, h = self.x.geometry(box.wid)
+        print(f"box {box.caption!r} at {x},{y} size {w}x{h}: {box.text!r}")
         check_equal(windows[0][1], box.caption, "the box's X window name against its accessible name")
         return box
 
@@ -109,7 +121,7 @@ class Program:
     def close(self):
         """Asks the main window to close; returns the exit status."""
         self.x.request_close(self.form_wid)
-        return self.process.wait(harness.WAIT)
+        return self.process.wait(WAIT)
 
 
 def _single(items):
@@ -124,7 +136,7 @@ def check_error_box(program, box, text, screenshot=None):
     check_equal(len(box.images), 1, "icons in the error box")
     if screenshot:
         # The stop icon is red; the question, warning and information icons are not.
-        share = harness.red_share(screenshot, box.images[0])
+        share = e2e_session.red_share(screenshot, box.images[0])
         check(share > 0.2, f"the error box's icon is not a stop icon (red share {share:.2f}, {screenshot})")
 
 
@@ -203,6 +215,8 @@ def scenario_missing_connection_file(session, args):
 
 def scenario_happy_path(session, args):
     """Button1 connects, Button2 shows the demo value, then refuses the open data set."""
+    for name in ("dbxconnections.ini", "dbxdrivers.ini", "libdbxsqlite.so", "demo.db"):
+        check(os.path.exists(os.path.join(args.deploy, name)), f"the deployment folder has no {name}")
     program = Program(session, session.copy_deployment(args.deploy))
     program.show()
     program.wait_focus("Button1")
@@ -220,7 +234,7 @@ def scenario_happy_path(session, args):
     check_value_box(program, box, DEMO_VALUE)
     # The value box is centred on the screen.
     x, y, w, h = program.x.geometry(box.wid)
-    sw, sh = harness.SCREEN
+    sw, sh = e2e_session.SCREEN
     check(abs(2 * x + w - sw) <= 2 and abs(2 * y + h - sh) <= 2,
           f"value box at {x},{y} size {w}x{h} is not centred on the {sw}x{sh} screen")
     press_and_close_box(program, "Escape")
@@ -280,27 +294,33 @@ def main():
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
 
-    missing = harness.missing_tools()
+    missing = e2e_session.missing_tools()
     if missing:
         print(f"skipped: {', '.join(missing)} not installed (Debian: xvfb, xdotool)")
-        return harness.SKIP
+        return e2e_session.SKIP
     program = os.path.join(args.deploy, "issueview")
     if not os.access(program, os.X_OK):
         print(f"no program at {program}: build the target issueview first")
         return 1
 
     def overall_timeout(_sig, _frame):
-        raise Failure(f"the scenario did not finish within {args.timeout} s")
+        raise Timeout(f"the scenario did not finish within {args.timeout} s")
+
+    if args.screenshots and os.path.isdir(args.screenshots):
+        # The folder shows the last run of each scenario only.
+        for old in os.listdir(args.screenshots):
+            if old.startswith(args.scenario + "-") and old.endswith(".png"):
+                os.remove(os.path.join(args.screenshots, old))
 
     signal.signal(signal.SIGALRM, overall_timeout)
     signal.alarm(args.timeout)
-    with harness.Session() as session:
+    with e2e_session.Session() as session:
         try:
             SCENARIOS[args.scenario](session, args)
-        except Exception as e:
+        except (Exception, Timeout) as e:
             signal.alarm(0)
             print(f"FAILED: {e}")
-            if not isinstance(e, Failure):
+            if not isinstance(e, (Failure, Timeout)):
                 traceback.print_exc()
             try:
                 shoot(session, args, f"{args.scenario}-failure")

@@ -1,0 +1,37 @@
+"""Expectations of a scenario: failures, checks and bounded waits."""
+
+import time
+
+WAIT = 15.0  # seconds any single wait may take
+SETTLE = 1.0  # seconds to let an input that must have no effect take effect
+
+
+class Failure(Exception):
+    """A scenario's expectation did not hold."""
+
+
+class Timeout(BaseException):
+    """The whole scenario ran out of time. Not an Exception, so that no probe
+    that tolerates a vanished accessible swallows it."""
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def check_equal(actual, expected, what):
+    if actual != expected:
+        raise Failure(f"{what}: expected {expected!r}, got {actual!r}")
+
+
+def wait_until(probe, what, timeout=WAIT):
+    """Polls probe() until it returns a true value, which is returned."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = probe()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+        time.sleep(0.1)
