@@ -128,16 +128,18 @@ def _single(items):
     return items[0] if len(items) == 1 else None
 
 
-def check_error_box(program, box, text, screenshot=None):
-    """An error box: the title as caption, the text, a stop icon, one OK button."""
+def check_error_box(program, box, text, take_screenshot=None):
+    """An error box: the title as caption, the text, a stop icon, one OK button.
+    take_screenshot() takes a screenshot and returns its path."""
     check_equal(box.caption, program.title, "error box caption")
     check_equal(box.text, text, "error box text")
     check_equal(box.buttons, ["OK"], "error box buttons")
     check_equal(len(box.images), 1, "icons in the error box")
-    if screenshot:
-        # The stop icon is red; the question, warning and information icons are not.
-        share = e2e_session.red_share(screenshot, box.images[0])
-        check(share > 0.2, f"the error box's icon is not a stop icon (red share {share:.2f}, {screenshot})")
+    if take_screenshot:
+        # The stop icon is red; the question, warning and information icons
+        # are not. Taken again until the box has been painted.
+        wait_until(lambda: e2e_session.red_share(take_screenshot(), box.images[0]) > 0.2,
+                   "a red (stop) icon where the error box shows its image")
 
 
 def check_value_box(program, box, text):
@@ -189,8 +191,8 @@ def scenario_missing_connection_file(session, args):
 
     program.x.key("Return")
     box = program.wait_box()
-    shot = shoot(session, args, "missing_connection_file-error-box")
-    check_error_box(program, box, expected, shot)
+    check_error_box(program, box, expected,
+                    lambda: shoot(session, args, "missing_connection_file-error-box"))
 
     # The main window takes no input while the box is up: a click on Button1
     # would otherwise run its handler again and put up a second box.
@@ -243,8 +245,8 @@ def scenario_happy_path(session, args):
     program.wait_focus("Button2")
     program.x.key("Return")
     box = program.wait_box()
-    shot = shoot(session, args, "happy_path-open-dataset-box")
-    check_error_box(program, box, "SQLDataSet1: Cannot perform this operation on an open dataset.", shot)
+    check_error_box(program, box, "SQLDataSet1: Cannot perform this operation on an open dataset.",
+                    lambda: shoot(session, args, "happy_path-open-dataset-box"))
     press_and_close_box(program, "Return")
     check_equal(program.close(), 0, "exit status")
 
@@ -259,8 +261,8 @@ def scenario_stored_profile(session, args):
 
     program.x.key("Return")
     box = program.wait_box()
-    shot = shoot(session, args, "stored_profile-error-box")
-    check_error_box(program, box, "Unable to Load dbexpora.dll.", shot)
+    check_error_box(program, box, "Unable to Load dbexpora.dll.",
+                    lambda: shoot(session, args, "stored_profile-error-box"))
     press_and_close_box(program, "Return")
 
     # The program goes on; Space presses the focused button as Enter does.
