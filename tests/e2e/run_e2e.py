@@ -66,8 +66,9 @@ class Program:
 
     def show(self):
         """Waits for the main window, then focuses it as a window manager would."""
-        self.form_wid = wait_until(lambda: self._alive() and self.x.window_named(self.process.pid, "Form1"),
-                                   'an X window named "Form1"')
+        self.form_wid = wait_until(
+            lambda: self._alive() and self.x.window_named(self.process.pid, "Form1"),
+            'an X window named "Form1"')
         self.app = wait_until(lambda: self.atspi.application(self.process.pid),
                               "the program on the AT-SPI bus")
         self.form = wait_until(lambda: _single(self.atspi.windows(self.app, "Form1")),
