@@ -285,7 +285,7 @@ struct Arranged {
 struct FailureCase {
   const char* step;
   std::function<void(Arranged&)> arrange;
-  std::string text;  // "{conn}" stands for the connection file's path
+  std::string text;  // "{conn}" and "{drv}" stand for the two files' paths
   const std::type_info* type;
   bool holdsLibrary;
   bool paramsLoaded;
@@ -311,6 +311,8 @@ TEST_P(FailedOpening, RaisesItsTextAndPutsTheConnectionBack) {
     std::string expected = c.text;
     if (const auto at = expected.find("{conn}"); at != std::string::npos)
       expected.replace(at, 6, ConnectionFile());
+    if (const auto at = expected.find("{drv}"); at != std::string::npos)
+      expected.replace(at, 5, DriverFile());
     EXPECT_EQ(error.Message(), expected);
     EXPECT_EQ(typeid(error), *c.type) << typeid(error).name();
   }
@@ -375,6 +377,12 @@ INSTANTIATE_TEST_SUITE_P(
             "no VendorLib entry",
             [](Arranged& s) { WriteFile(s.driverFile, "[TEST]\nLibraryName=x.so\nVendorLib=\n"); },
             "SQLConnection1: DLL/Shared Library Name not Set", kDatabaseError, false, true, false},
+        FailureCase{"a folder in place of the driver file",
+                    [](Arranged& s) {
+                      fs::remove(s.driverFile);
+                      fs::create_directory(s.driverFile);
+                    },
+                    "Cannot open file {drv}", &typeid(EFOpenError), false, true, false},
         FailureCase{"driver registry value not text",
                     [](Arranged& s) {
                       s.registry.SetDBExpressValues({"\"Driver Registry File\"=dword:00000001"});
