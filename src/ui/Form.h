@@ -15,7 +15,9 @@
 class QScrollArea;
 class TControl;
 
-// Font settings as stored: Height < 0 is the character height in pixels.
+// Font settings as stored. Height < 0 is the character height in pixels
+// (internal leading not counted); Height > 0 is taken as the pixel size too.
+// The face is the stored one or, where the system lacks it, the nearest sans face.
 struct TFontSettings {
   std::string charset = "DEFAULT_CHARSET";
   QColor color;  // invalid: the palette's window text colour

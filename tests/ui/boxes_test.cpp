@@ -79,6 +79,9 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
 }
 
 enum class CloseBy { Return, Escape, Click };
+void PrintTo(CloseBy c, std::ostream* os) {
+  *os << (c == CloseBy::Return ? "Return" : c == CloseBy::Escape ? "Escape" : "Click");
+}
 
 class InformationBox : public ::testing::TestWithParam<CloseBy> {};
 

@@ -112,6 +112,7 @@ struct KeyboardCase {
   std::vector<KeyStroke> keys;
   std::string call;
 };
+void PrintTo(const KeyboardCase& c, std::ostream* os) { *os << c.name; }
 
 class Keyboard : public ::testing::TestWithParam<KeyboardCase> {};
 
@@ -147,6 +148,7 @@ struct HandlerErrorCase {
   bool shown;
   const char* message;
 };
+void PrintTo(const HandlerErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class HandlerErrors : public ::testing::TestWithParam<HandlerErrorCase> {
  protected:

@@ -113,6 +113,7 @@ struct ReadFailure {
   ErrorClass errorClass;
   const char* message;
 };
+void PrintTo(const ReadFailure& c, std::ostream* os) { *os << c.className; }
 
 class ReadFailures : public Reader, public ::testing::WithParamInterface<ReadFailure> {};
 

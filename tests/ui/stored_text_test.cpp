@@ -1,6 +1,7 @@
 // The text form of stored descriptions.
 #include <gtest/gtest.h>
 
+#include "Printable.h"
 #include "core/Errors.h"
 #include "ui/StoredText.h"
 
@@ -77,6 +78,7 @@ struct BadText {
   const char* text;
   const char* message;
 };
+void PrintTo(const BadText& c, std::ostream* os) { *os << Printable(c.message); }
 
 class StoredTextErrors : public ::testing::TestWithParam<BadText> {};
 

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <string>
 
+#include "Printable.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/MessageText.h"
 #include "ui/Title.h"
@@ -15,6 +16,7 @@ struct PeriodCase {
   std::string message;
   std::string shown;
 };
+void PrintTo(const PeriodCase& c, std::ostream* os) { *os << Printable(c.message); }
 
 class PeriodRule : public ::testing::TestWithParam<PeriodCase> {};
 
@@ -45,6 +47,7 @@ struct TitleCase {
   std::string fileName;
   std::string title;
 };
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << Printable(c.fileName); }
 
 class TitleRule : public ::testing::TestWithParam<TitleCase> {};
 
@@ -85,6 +88,7 @@ struct MessageCase {
   std::string plain;
   std::string body;  // the html inside the wrapping block
 };
+void PrintTo(const MessageCase& c, std::ostream* os) { *os << Printable(c.text); }
 
 class MessageTextRule : public ::testing::TestWithParam<MessageCase> {};
 
