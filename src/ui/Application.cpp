@@ -75,10 +75,10 @@ void TApplication::FormDestroyed(TForm* form) {
 void TApplication::Run() {
   if (!mainForm_) return;
   mainForm_->ShowAtStoredBounds();
-  while (!terminated_) {
-    QApplication::exec();
-    terminated_ = true;
-  }
+  // Errors raised while an event is handled are caught in notify(), so the
+  // loop only ends when the quit message is taken.
+  QApplication::exec();
+  terminated_ = true;
 }
 
 void TApplication::Terminate() {
