@@ -1,6 +1,8 @@
 #include "ui/ErrorDisplay.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -23,6 +25,8 @@ void ShowErrorBox(const std::string& caption, const std::string& text) {
   const QString qText = QString::fromStdString(text);
   QMessageBox box(QMessageBox::Critical, qCaption, qText, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
+  // Some styles put an icon on dialog buttons; the box's one button shows its text alone.
+  box.button(QMessageBox::Ok)->setIcon(QIcon());
   box.setWindowModality(Qt::ApplicationModal);
   box.setAccessibleName(qCaption);
   box.setAccessibleDescription(qText);
