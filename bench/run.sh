@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the benchmark programs (Release, in build-bench), makes the database
+# files and prints the table of the query command against the sqlite3 shell.
+# Not part of the test command.
+#   bench/run.sh [DATA_FOLDER]      (default build-bench/bench-data)
+# Environment: BUILD (build folder), RUNS, REPETITIONS.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD:-$repo/build-bench}"
+data="${1:-$build/bench-data}"
+
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+  -DISSUEVIEW_BENCH=ON -DISSUEVIEW_TESTS=OFF >/dev/null
+cmake --build "$build" -j4 --target query_bench query_once >/dev/null
+"$repo/bench/make_databases.sh" "$data"
+
+# The command reads the stored credentials file at each opening; an empty
+# configuration folder keeps a developer's own file out of the measurement.
+config="$(mktemp -d)"
+trap 'rm -rf "$config"' EXIT
+XDG_CONFIG_HOME="$config" python3 "$repo/bench/measure.py" \
+  --bench "$build/bench/query_bench" --once "$build/bench/query_once" --data "$data" \
+  --runs "${RUNS:-15}" --repetitions "${REPETITIONS:-10}"
