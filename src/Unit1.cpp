@@ -9,7 +9,8 @@ TForm1* Form1 = nullptr;
 TForm1::TForm1(TComponent* owner) : TForm(owner) { InitInheritedComponent("TForm1"); }
 
 const ClassInfo& TForm1::StaticClassInfo() {
-  static const ClassInfo info{"TForm1", &TForm::StaticClassInfo(),
+  static const ClassInfo info{"TForm1",
+                              &TForm::StaticClassInfo(),
                               [](TComponent* owner) -> TComponent* { return new TForm1(owner); },
                               {}};
   return info;
@@ -26,7 +27,8 @@ PublishedField FieldOf(const char* name) {
 
 template <void (TForm1::*Method)(TObject*)>
 PublishedMethod MethodOf(const char* name) {
-  return {name, [](TComponent& root, TObject* sender) { (static_cast<TForm1&>(root).*Method)(sender); }};
+  return {name,
+          [](TComponent& root, TObject* sender) { (static_cast<TForm1&>(root).*Method)(sender); }};
 }
 
 }  // namespace

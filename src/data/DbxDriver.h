@@ -73,10 +73,10 @@ enum class ColumnKind : std::int32_t {
   UInt32,
   AutoInc,  // 32-bit
   Int64,
-  Float,  // double
+  Float,     // double
   Currency,  // double
-  Bcd,     // exact number: getNumeric
-  FmtBcd,  // exact number reported as formatted BCD: getNumeric
+  Bcd,       // exact number: getNumeric
+  FmtBcd,    // exact number reported as formatted BCD: getNumeric
   Date,
   Time,
   TimeStamp,

@@ -47,7 +47,8 @@ StoredCredentials ReadStoredCredentials(const std::string& path) {
   if (st.st_uid != geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
     throw Exception("The credentials file " + path +
                     " may be read by other users and is not used; make it yours and private "
-                    "with: chmod 600 " + path);
+                    "with: chmod 600 " +
+                    path);
 
   std::ifstream in(path, std::ios::binary);
   std::stringstream content;

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QPushButton>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 
 #include "ui/Utf8.h"
 

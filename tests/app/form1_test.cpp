@@ -36,8 +36,11 @@ class Form1Test : public ::testing::Test {
     WriteFile(dir_ / "config" / "issueview" / "registry.reg",
               "Windows Registry Editor Version 5.00\n\n"
               "[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\n"
-              "\"Connection Registry File\"=\"" + (dir_ / "conn.ini").string() + "\"\n"
-              "\"Driver Registry File\"=\"" + (dir_ / "drv.ini").string() + "\"\n");
+              "\"Connection Registry File\"=\"" +
+                  (dir_ / "conn.ini").string() +
+                  "\"\n"
+                  "\"Driver Registry File\"=\"" +
+                  (dir_ / "drv.ini").string() + "\"\n");
     WriteFile(dir_ / "conn.ini",
               "[OracleConnection]\nDriverName=Test\nDatabase=db1\nUser_Name=u1\nPassword=PW\n"
               "RowsetSize=7\n");
@@ -68,7 +71,8 @@ class Form1Test : public ::testing::Test {
   }
 
   void ResultWithValue(const std::string& value) {
-    TestDriver().columns = {{"ID", dbx::ColumnKind::Int32}, {"Issue_Data", dbx::ColumnKind::String}};
+    TestDriver().columns = {{"ID", dbx::ColumnKind::Int32},
+                            {"Issue_Data", dbx::ColumnKind::String}};
     TestDriver().rows = {{"1", value}, {"2", "second row"}};
   }
 
@@ -100,8 +104,8 @@ TEST_F(Form1Test, StoredDescriptionMakesTheFiveComponentsWithTheirSettings) {
   EXPECT_FALSE(c.LoginPrompt());
   EXPECT_EQ(c.VendorLib(), "oci.dll");
   EXPECT_EQ(c.Params().Lines(),
-            (std::vector<std::string>{"DriverName=Oracle", "Database=DAZ0", "User_Name=",
-                                      "Password=", "RowsetSize=20", "BlobSize=-1",
+            (std::vector<std::string>{"DriverName=Oracle", "Database=DAZ0",
+                                      "User_Name=", "Password=", "RowsetSize=20", "BlobSize=-1",
                                       "ErrorResourceFile=", "LocaleCode=0000",
                                       "Oracle TransIsolation=ReadCommited"}));
   EXPECT_FALSE(c.LoadParamsOnConnect());
@@ -180,7 +184,9 @@ TEST_F(Form1Test, Button2ShowsTheFirstRowsValueOnceAndThenRefusesWithoutTouching
   form_->Button2->Click();
   ASSERT_TRUE(errors_.empty()) << errors_.front();
   EXPECT_EQ(shown_, std::vector<std::string>{"the issue"});
-  EXPECT_EQ(CountOf("prepare select * from zorud21") + CountOf("executeImmediate select * from zorud21"), 2);
+  EXPECT_EQ(
+      CountOf("prepare select * from zorud21") + CountOf("executeImmediate select * from zorud21"),
+      2);
   EXPECT_EQ(CountOf("command.setOption RowsetSize=7"), 2);
   EXPECT_EQ(CountOf("cursor.next"), 1);
   EXPECT_GT(CountOf("getValue Issue_Data"), 0);

@@ -17,8 +17,9 @@ namespace {
 class CredentialsFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("iv-cred-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("iv-cred-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
     path_ = (dir_ / "credentials").string();
   }
@@ -66,8 +67,8 @@ TEST_F(CredentialsFile, FolderInPlaceOfTheFileCannotBeOpened) {
 
 TEST(SupplyStoredCredentials, FillsTheLinesInPlaceAndAddsMissingOnes) {
   TSQLConnection connection(nullptr);
-  connection.Params().Assign({"DriverName=Oracle", "Database=DAZ0", "User_Name=", "Password=",
-                              "RowsetSize=20"});
+  connection.Params().Assign(
+      {"DriverName=Oracle", "Database=DAZ0", "User_Name=", "Password=", "RowsetSize=20"});
   db::SupplyStoredCredentials(connection, {"scott", "TIGR"});
   EXPECT_EQ(connection.Params().Lines(),
             (std::vector<std::string>{"DriverName=Oracle", "Database=DAZ0", "User_Name=scott",
