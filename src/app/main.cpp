@@ -1,8 +1,8 @@
-// The entry point: brings up the application, creates the main window, runs
-// the event loop until the window is closed, and returns 0 in every case.
+// The program: the application object, the regional settings of the user's
+// locale, and the main window TForm1.
 
 #include "Unit1.h"
-#include "core/Errors.h"
+#include "app/EntryPoint.h"
 #include "core/FormatSettings.h"
 #include "platform/Locale.h"
 #include "ui/Application.h"
@@ -10,19 +10,5 @@
 int main() {
   TApplication application;
   SetCurrentFormatSettings(platform::ReadRegionalSettings());
-  try {
-    Application->Initialize();
-    Application->CreateForm(Form1);
-    Application->Run();
-  } catch (const Exception& e) {
-    Application->ShowException(e);
-  } catch (...) {
-    // Not a framework error: shown as a framework error with an empty text.
-    try {
-      throw Exception("");
-    } catch (const Exception& e) {
-      Application->ShowException(e);
-    }
-  }
-  return 0;
+  return RunApplication(Form1);
 }

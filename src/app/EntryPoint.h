@@ -1,0 +1,26 @@
+#pragma once
+// The entry point's algorithm, apart from main() so that it can be tried
+// with other main windows: create the main window, run the event loop until
+// it is closed, show an error that escapes before the loop runs, return 0.
+
+#include "core/Errors.h"
+#include "ui/Application.h"
+
+template <class TMainForm>
+int RunApplication(TMainForm*& mainForm) {
+  try {
+    Application->Initialize();
+    Application->CreateForm(mainForm);
+    Application->Run();
+  } catch (const Exception& e) {
+    Application->ShowException(e);
+  } catch (...) {
+    // Not a framework error: shown as a framework error with an empty text.
+    try {
+      throw Exception("");
+    } catch (const Exception& e) {
+      Application->ShowException(e);
+    }
+  }
+  return 0;
+}
