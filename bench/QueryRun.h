@@ -4,6 +4,7 @@
 // "ISSUE_DATA" as text), then both components destroyed, which closes the
 // data set and the connection.
 
+#include <cstddef>
 #include <string>
 
 namespace bench {
@@ -16,6 +17,16 @@ std::string DriverLibraryPath();
 // returns the text of the value.
 std::string RunQueryCommand(const std::string& databaseFile,
                             const std::string& driverLibrary = DriverLibraryPath());
+
+// Wall time in seconds of each step of one query command, the same steps as
+// RunQueryCommand, taken apart: connecting, executing once, opening the data
+// set, reading the value as text, and destroying the components.
+struct StepTimes {
+  double connect = 0, execute = 0, open = 0, read = 0, close = 0;
+  std::size_t valueBytes = 0;
+};
+StepTimes TimeQuerySteps(const std::string& databaseFile,
+                         const std::string& driverLibrary = DriverLibraryPath());
 
 // `file` made absolute against the current directory.
 std::string AbsolutePath(const std::string& file);

@@ -24,7 +24,8 @@ CASES = [
 
 
 def bench_medians(bench_bin, files, repetitions, min_time):
-    """Median real time in ms of each file's benchmark, by file stem."""
+    """The median entries of the benchmark report by (family, file stem), their
+    real time in ms under "ms"."""
     with tempfile.NamedTemporaryFile(suffix=".json", delete=False) as out:
         out_path = out.name
     try:
@@ -42,8 +43,9 @@ def bench_medians(bench_bin, files, repetitions, min_time):
     for entry in report["benchmarks"]:
         if entry.get("aggregate_name") != "median":
             continue
-        stem = entry["run_name"].split("/")[1]
-        medians[stem] = entry["real_time"] * scale[entry["time_unit"]]
+        family, stem = entry["run_name"].split("/")[:2]
+        entry["ms"] = entry["real_time"] * scale[entry["time_unit"]]
+        medians[(family, stem)] = entry
     return medians
 
 
@@ -111,9 +113,12 @@ def main():
         path = os.path.join(args.data, file)
         shell = [args.sqlite3, "-readonly", path, statement]
         once = [args.once, path]
+        stem = os.path.splitext(file)[0]
         rows.append({
             "case": name,
-            "query": medians[os.path.splitext(file)[0]],
+            "query": medians[("QueryCommand", stem)]["ms"],
+            "floor": medians[("SqliteRead", stem)]["ms"],
+            "steps": medians[("QuerySteps", stem)],
             "once": process_median_ms(once, args.runs),
             "shell": process_median_ms(shell, args.runs),
             "query_rss": median_rss_kb(once),
@@ -132,6 +137,13 @@ def main():
     print("query cmd: median of the in-process benchmark (one whole command per iteration);")
     print("query_once, shell: median wall time of one process; ratio = query cmd / shell,")
     print("ratio proc = query_once / shell; RSS: maximum resident set size of one process.")
+    print()
+    print("in process, ms: SQLite alone stepping once | query command steps: connect, execute,")
+    print("open, read the value as text, close")
+    for r in rows:
+        steps = " ".join(f"{r['steps'][key + '_s'] * 1e3:.2f}"
+                         for key in ("connect", "execute", "open", "read", "close"))
+        print(f"  {r['case']:<11} {r['floor']:8.3f} | {steps}")
 
     one, many, blob = rows
     # Rows: the 10M-row command within 1.5x (or 0.2 ms) of the 1-row one, and its

@@ -1,8 +1,12 @@
-// Times one whole query command per iteration on each database file named:
-// the files given after the benchmark flags, or else the ":"-separated list in
-// IV_BENCH_DB. Each iteration makes a fresh connection and data set, so
-// opening, both runs of the statement, reading the value and closing are all
-// inside the timing.
+// Benchmarks on each database file named: the files given after the benchmark
+// flags, or else the ":"-separated list in IV_BENCH_DB.
+//   QueryCommand/<file>   one whole query command per iteration: a fresh
+//                         connection and data set, so opening, both runs of
+//                         the statement, reading the value and closing are all
+//                         inside the timing.
+//   QuerySteps/<file>     the same, with the mean seconds of each step as
+//                         counters (connect, execute, open, read, close).
+//   SqliteRead/<file>     SQLite alone stepping the statement once: the floor.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "QueryRun.h"
+#include "SqliteRead.h"
 
 namespace {
 
@@ -44,6 +49,35 @@ void QueryCommand(benchmark::State& state, const std::string& file, const std::s
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+void QuerySteps(benchmark::State& state, const std::string& file, const std::string& driver) {
+  bench::StepTimes sum;
+  for (auto _ : state) {
+    const bench::StepTimes times = bench::TimeQuerySteps(file, driver);
+    sum.connect += times.connect;
+    sum.execute += times.execute;
+    sum.open += times.open;
+    sum.read += times.read;
+    sum.close += times.close;
+    sum.valueBytes = times.valueBytes;
+  }
+  const auto mean = [](double seconds) {
+    return benchmark::Counter(seconds, benchmark::Counter::kAvgIterations);
+  };
+  state.counters["connect_s"] = mean(sum.connect);
+  state.counters["execute_s"] = mean(sum.execute);
+  state.counters["open_s"] = mean(sum.open);
+  state.counters["read_s"] = mean(sum.read);
+  state.counters["close_s"] = mean(sum.close);
+  state.counters["value_bytes"] = static_cast<double>(sum.valueBytes);
+}
+
+void SqliteRead(benchmark::State& state, const std::string& file) {
+  std::size_t bytes = 0;
+  for (auto _ : state) bytes = bench::ReadFirstValueWithSqlite(file);
+  state.counters["value_bytes"] = static_cast<double>(bytes);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,8 +95,14 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "no such database file: %s\n", path.c_str());
       return 2;
     }
-    const std::string name = "QueryCommand/" + std::filesystem::path(path).stem().string();
-    benchmark::RegisterBenchmark(name.c_str(), QueryCommand, path, driver)
+    const std::string stem = std::filesystem::path(path).stem().string();
+    benchmark::RegisterBenchmark(("QueryCommand/" + stem).c_str(), QueryCommand, path, driver)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("QuerySteps/" + stem).c_str(), QuerySteps, path, driver)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("SqliteRead/" + stem).c_str(), SqliteRead, path)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
