@@ -21,7 +21,7 @@ bool TField::Fetch() {
 
 bool TField::IsNull() { return !Fetch(); }
 
-std::string TField::AsString() { return Fetch() ? ValueText() : std::string(); }
+std::string TField::AsString() { return Fetch() ? TakeValueText() : std::string(); }
 
 bool TField::ReadWholeValue(dbx::ISQLCursor& row, std::string& out) {
   std::int64_t size = 0;
@@ -40,13 +40,17 @@ TStringField::TStringField(TFieldRowSource& source, int fieldNo, std::string fie
     : TField(source, fieldNo, std::move(fieldName), dataType), size_(size) {}
 
 bool TStringField::ReadValue(dbx::ISQLCursor& row) {
-  std::string bytes;
-  if (!ReadWholeValue(row, bytes)) return false;
-  value_ = std::string(UpToNul(bytes));
+  if (!ReadWholeValue(row, value_)) return false;
+  value_.resize(UpToNul(value_).size());
   return true;
 }
 
 std::string TStringField::ValueText() const { return value_; }
+
+std::string TStringField::TakeValueText() {
+  ForgetValue();
+  return std::move(value_);
+}
 
 // --- whole numbers
 
@@ -207,6 +211,11 @@ bool TBytesField::ReadValue(dbx::ISQLCursor& row) { return ReadWholeValue(row, v
 
 std::string TBytesField::ValueText() const { return value_; }
 
+std::string TBytesField::TakeValueText() {
+  ForgetValue();
+  return std::move(value_);
+}
+
 TVarBytesField::TVarBytesField(TFieldRowSource& source, int fieldNo, std::string fieldName,
                                int size)
     : TBytesField(source, fieldNo, std::move(fieldName), size, TFieldType::ftVarBytes) {}
@@ -223,6 +232,11 @@ bool TBlobField::ReadValue(dbx::ISQLCursor& row) {
 }
 
 std::string TBlobField::ValueText() const { return value_; }
+
+std::string TBlobField::TakeValueText() {
+  ForgetValue();
+  return std::move(value_);
+}
 
 TMemoField::TMemoField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TBlobField(source, fieldNo, std::move(fieldName), TFieldType::ftMemo) {}

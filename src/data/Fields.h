@@ -73,6 +73,11 @@ class TField {
   virtual bool ReadValue(dbx::ISQLCursor& row) = 0;
   // The text of the value read last (never NULL).
   virtual std::string ValueText() const = 0;
+  // The same text, for AsString(). Fields that hold a whole value (strings,
+  // bytes, memos, BLOBs) hand it over rather than copy it, and read it from
+  // the row again when it is asked for once more.
+  virtual std::string TakeValueText() { return ValueText(); }
+  void ForgetValue() { read_ = false; }
 
   TFieldRowSource& Source() { return source_; }
   void Check(dbx::Status status) { source_.CheckCursorStatus(status); }
@@ -101,6 +106,7 @@ class TStringField : public TField {
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
   std::string ValueText() const override;
+  std::string TakeValueText() override;
 
  private:
   int size_;
@@ -278,6 +284,7 @@ class TBytesField : public TField {
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
   std::string ValueText() const override;
+  std::string TakeValueText() override;
 
  private:
   int size_;
@@ -299,6 +306,7 @@ class TBlobField : public TField {
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
   std::string ValueText() const override;
+  std::string TakeValueText() override;
 
  private:
   std::string value_;

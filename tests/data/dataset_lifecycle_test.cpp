@@ -116,11 +116,15 @@ TEST_F(DataSetLifecycleTest, OpenFetchesOneRowAndReadsOnlyTheAskedColumnOnce) {
   EXPECT_FALSE(dataSet->Eof());
   EXPECT_EQ(CountPrefix("getValue"), 0);  // nothing is read before it is asked for
 
-  EXPECT_EQ(dataSet->FieldByName("ISSUE_DATA").AsString(), "first");
+  EXPECT_FALSE(dataSet->FieldByName("ISSUE_DATA").IsNull());
   const long reads = Count("getValue ISSUE_DATA");
   EXPECT_GT(reads, 0);
   EXPECT_EQ(dataSet->FieldByName("ISSUE_DATA").AsString(), "first");
-  EXPECT_EQ(Count("getValue ISSUE_DATA"), reads);  // read once per row
+  EXPECT_EQ(Count("getValue ISSUE_DATA"), reads);  // read once for both
+  // A whole value is handed over by AsString, not copied: asked once more, it
+  // is read from the row again.
+  EXPECT_EQ(dataSet->FieldByName("ISSUE_DATA").AsString(), "first");
+  EXPECT_EQ(Count("getValue ISSUE_DATA"), 2 * reads);
   EXPECT_EQ(Count("getValue ID"), 0);
   EXPECT_EQ(Count("cursor.next"), 1);
 }

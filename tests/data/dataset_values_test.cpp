@@ -162,6 +162,19 @@ TEST_F(LargeValueTest, BlobIsReadWholeWithItsSizeThenItsBytes) {
   EXPECT_EQ(Count("getValue BIG"), 2);  // getValueSize, then getBytes once
 }
 
+TEST_F(LargeValueTest, WholeValuesAreHandedOverAndReadAgainWhenAskedOnceMore) {
+  Result({{"B", ColumnKind::Blob}, {"S", ColumnKind::String, 9}, {"V", ColumnKind::VarBytes, 4}},
+         {{"blob", "text", "ab"}});
+  dataSet->Open();
+  for (const char* name : {"B", "S", "V"}) {
+    TField& field = dataSet->FieldByName(name);
+    const std::string first = field.AsString();
+    EXPECT_FALSE(first.empty()) << name;
+    EXPECT_FALSE(field.IsNull()) << name;
+    EXPECT_EQ(field.AsString(), first) << name;
+  }
+}
+
 TEST_F(LargeValueTest, MaxBlobSizeZeroLeavesLargeObjectsUnread) {
   dataSet->SetMaxBlobSize(0);
   Result({{"B", ColumnKind::Blob}, {"M", ColumnKind::Memo}, {"S", ColumnKind::String, 9}},
