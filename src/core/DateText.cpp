@@ -158,6 +158,9 @@ std::string TimeToText(int hour, int minute, int second, const FormatSettings& f
 std::string TimeStampToText(int year, int month, int day, int hour, int minute, int second,
                             const FormatSettings& fs) {
   std::string text = DateToText(year, month, day, fs);
-  if (hour != 0 || minute != 0 || second != 0) text += " " + TimeToText(hour, minute, second, fs);
+  if (hour != 0 || minute != 0 || second != 0) {
+    text += ' ';
+    text += TimeToText(hour, minute, second, fs);
+  }
   return text;
 }

@@ -99,7 +99,8 @@ std::string FloatToText(double value, const FormatSettings& fs) {
   } else {
     text += digits.substr(0, 1);
     if (digits.size() > 1) text += fs.decimalSeparator + digits.substr(1);
-    text += "E" + std::to_string(exponent);
+    text += 'E';
+    text += std::to_string(exponent);
   }
   return text;
 }
