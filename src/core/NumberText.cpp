@@ -1,7 +1,7 @@
 #include "core/NumberText.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "core/Errors.h"
@@ -73,13 +73,17 @@ std::string FloatToText(double value, const FormatSettings& fs) {
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0) return "0";  // also negative zero
 
-  // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x.
+  // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x. Unlike
+  // printf, to_chars does not follow the process locale's radix character.
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", std::fabs(value));
-  const std::string_view s(buffer);
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                     std::chars_format::scientific, 14);
+  const std::string_view s(buffer, static_cast<std::size_t>(written.ptr - buffer));
   const std::size_t e = s.find('e');
   std::string digits = std::string(1, s[0]) + std::string(s.substr(2, e - 2));
-  const int exponent = std::atoi(buffer + e + 1);
+  int exponent = 0;
+  const std::size_t exponentStart = s[e + 1] == '+' ? e + 2 : e + 1;
+  std::from_chars(s.data() + exponentStart, s.data() + s.size(), exponent);
   DropTrailingZeros(digits);
 
   std::string text = value < 0 ? "-" : "";
