@@ -8,14 +8,12 @@
 namespace {
 
 FormatSettings German() {
-  FormatSettings fs;
-  fs.decimalSeparator = ",";
-  fs.dateSeparator = ".";
-  fs.shortDateFormat = "dd/mm/yyyy";
-  fs.longTimeFormat = "hh:mm:ss";
-  fs.timeAMString = "";
-  fs.timePMString = "";
-  return fs;
+  return FormatSettings{.decimalSeparator = ",",
+                        .dateSeparator = ".",
+                        .shortDateFormat = "dd/mm/yyyy",
+                        .longTimeFormat = "hh:mm:ss",
+                        .timeAMString = "",
+                        .timePMString = ""};
 }
 
 FormatSettings WithFormats(std::string date, std::string time) {
@@ -92,10 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"hh 'h' mm", 7, 8, 9, "07 h 08"}));
 
 TEST(TimeToText, UsesTheSettingsMarkersAndSeparator) {
-  FormatSettings fs;
-  fs.timeSeparator = ".";
-  fs.timeAMString = "vorm.";
-  fs.timePMString = "nachm.";
+  const FormatSettings fs{.timeSeparator = ".", .timeAMString = "vorm.", .timePMString = "nachm."};
   EXPECT_EQ(TimeToText(14, 5, 6, fs), "2.05.06 nachm.");
   EXPECT_EQ(TimeToText(2, 5, 6, fs), "2.05.06 vorm.");
   EXPECT_EQ(TimeToText(14, 5, 6, German()), "14:05:06");

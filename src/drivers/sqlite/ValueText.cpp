@@ -1,5 +1,6 @@
 #include "ValueText.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -122,9 +123,8 @@ std::optional<std::string> PlainDecimal(std::string_view text) {
 
   // Where the point stands in `digits` once the exponent is applied.
   const long point = static_cast<long>(integerDigits) + exponent;
-  std::string integer, fraction;
+  std::string integer, fraction;  // an empty integer part is "0"
   if (point <= 0) {
-    integer = "0";
     fraction = std::string(static_cast<std::size_t>(-point), '0') + digits;
   } else if (static_cast<std::size_t>(point) >= digits.size()) {
     integer = digits + std::string(static_cast<std::size_t>(point) - digits.size(), '0');
@@ -134,11 +134,18 @@ std::optional<std::string> PlainDecimal(std::string_view text) {
   }
   if (hasExponent) {
     // Shifted digits: drop the zeros that moved in front.
-    const std::size_t first = integer.find_first_not_of('0');
-    integer = first == std::string::npos ? "0" : integer.substr(first);
+    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size()));
   }
-  if (integer.empty()) integer = "0";
-  return sign + integer + (fraction.empty() ? "" : "." + fraction);
+  std::string plain = std::move(sign);
+  if (integer.empty())
+    plain += '0';
+  else
+    plain += integer;
+  if (!fraction.empty()) {
+    plain += '.';
+    plain += fraction;
+  }
+  return plain;
 }
 
 std::string ShortestText(double value) {
