@@ -8,6 +8,18 @@
 using CommandPtr = dbx::Owned<dbx::ISQLCommand>;
 using CursorPtr = dbx::Owned<dbx::ISQLCursor>;
 
+namespace {
+
+// "%s_%d": the name of a field whose column name is already taken.
+std::string Numbered(const std::string& name, int number) {
+  std::string numbered = name;
+  numbered += '_';
+  numbered += std::to_string(number);
+  return numbered;
+}
+
+}  // namespace
+
 TCustomSQLDataSet::TCustomSQLDataSet(TComponent* owner) : TComponent(owner) {}
 
 TCustomSQLDataSet::~TCustomSQLDataSet() {
@@ -220,8 +232,8 @@ std::vector<std::unique_ptr<TField>> TCustomSQLDataSet::MakeFields(dbx::ISQLCurs
     std::string name = reported != nullptr ? reported : "";
     if (taken(name)) {
       int number = 1;
-      while (taken(name + "_" + std::to_string(number))) ++number;
-      name += "_" + std::to_string(number);
+      while (taken(Numbered(name, number))) ++number;
+      name = Numbered(name, number);
     }
     std::unique_ptr<TField> field =
         CreateField(*this, column, std::move(name), kind, precision, scale);
