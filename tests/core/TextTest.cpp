@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "core/Errors.h"
+#include "core/Text.h"
+
+namespace {
+
+struct IntCase {
+  const char* text;
+  std::optional<int> value;  // nullopt: not a whole number in range
+};
+
+void PrintTo(const IntCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class StrToIntTest : public testing::TestWithParam<IntCase> {};
+
+TEST_P(StrToIntTest, ReadsAWholeNumberOrRaises) {
+  const IntCase& c = GetParam();
+  if (c.value) {
+    EXPECT_EQ(StrToInt(c.text), *c.value);
+    EXPECT_EQ(StrToIntDef(c.text, 7), *c.value);
+    return;
+  }
+  EXPECT_EQ(StrToIntDef(c.text, 7), 7);
+  try {
+    StrToInt(c.text);
+    ADD_FAILURE() << "accepted";
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'" + std::string(c.text) + "' is not a valid integer value");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, StrToIntTest,
+    testing::Values(IntCase{"20", 20}, IntCase{"-1", -1}, IntCase{"+5", 5}, IntCase{"007", 7},
+                    IntCase{"2147483647", 2147483647}, IntCase{"-2147483648", -2147483647 - 1},
+                    IntCase{"2147483648", std::nullopt}, IntCase{"-2147483649", std::nullopt},
+                    IntCase{"99999999999999999999999", std::nullopt}, IntCase{"", std::nullopt},
+                    IntCase{"-", std::nullopt}, IntCase{" 5", std::nullopt},
+                    IntCase{"5 ", std::nullopt}, IntCase{"1.0", std::nullopt},
+                    IntCase{"12x", std::nullopt}, IntCase{"--1", std::nullopt}));
+
+TEST(Trim, RemovesCodesUpToBlankAtBothEnds) {
+  EXPECT_EQ(Trim("\t\r\n \x01 a b \x1f\x20"), "a b");
+  EXPECT_EQ(Trim(" \t "), "");
+  EXPECT_EQ(TrimLeft("  a "), "a ");
+  // Bytes above 127 (UTF-8) are text, not blanks.
+  EXPECT_EQ(Trim("\xC3\xA4 "), "\xC3\xA4");
+}
+
+TEST(SameText, IgnoresAsciiLetterCaseOnly) {
+  EXPECT_TRUE(SameText("OracleConnection", "oracleCONNECTION"));
+  EXPECT_FALSE(SameText("abc", "abd"));
+  EXPECT_FALSE(SameText("abc", "ab"));
+  EXPECT_FALSE(SameText("\xC3\xA4", "\xC3\x84"));
+  EXPECT_EQ(UpperCase("Ab\xC3\xA4z"), "AB\xC3\xA4Z");
+  EXPECT_EQ(LowerCase("Ab\xC3\x84Z"), "ab\xC3\x84z");
+}
+
+TEST(UpToNul, CutsAtTheFirstNul) {
+  EXPECT_EQ(UpToNul(std::string("ab\0cd", 5)), "ab");
+  EXPECT_EQ(UpToNul("abc"), "abc");
+  EXPECT_EQ(UpToNul(std::string("\0a", 2)), "");
+}
+
+}  // namespace
