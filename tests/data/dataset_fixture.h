@@ -79,6 +79,12 @@ class DataSetFixture : public ::testing::Test {
     query = nullptr;
   }
 
+  // Destroys the connection while the window's data sets still exist.
+  void DestroyConnection() {
+    connectionOwner_.reset();
+    connection = nullptr;
+  }
+
   // The message of the EDatabaseError that `step` raises; fails the test when
   // it raises none.
   template <class Step>

@@ -206,6 +206,33 @@ TEST_F(DataSetLifecycleTest, DestroyingTheWindowClosesTheConnectionThroughTheDat
   EXPECT_EQ(connection->ClientCount(), 0u);
 }
 
+TEST_F(DataSetLifecycleTest,
+       DestroyingTheConnectionFirstFreesEveryStatementAndDetachesTheDataSets) {
+  dataSet->Open();
+  query->SetSQL({kStatement});
+  query->Open();
+  query->Close();  // two data sets attached: its statement stays prepared
+  ASSERT_TRUE(query->Prepared());
+  Calls().clear();
+
+  DestroyConnection();
+
+  EXPECT_THAT(Calls(), ElementsAre("cursor.release", "command.release", "command.release",
+                                   "metaData.release", "disconnect", "connection.release",
+                                   "driver.release"));
+  EXPECT_FALSE(dataSet->Active());
+  EXPECT_FALSE(dataSet->Prepared());
+  EXPECT_FALSE(query->Prepared());
+  EXPECT_EQ(dataSet->SQLConnection(), nullptr);
+  EXPECT_EQ(query->SQLConnection(), nullptr);
+
+  // The data sets no longer reach the destroyed connection.
+  Calls().clear();
+  EXPECT_EQ(ErrorOf([&] { dataSet->Open(); }), "SQLDataSet1: Missing SQLConnection property");
+  DestroyWindow();
+  EXPECT_THAT(Calls(), IsEmpty());
+}
+
 TEST_F(DataSetLifecycleTest, ClosingTheConnectionClosesTheDataSetAndFreesItsStatement) {
   dataSet->Open();
   Calls().clear();
