@@ -21,7 +21,7 @@ bool TField::Fetch() {
 
 bool TField::IsNull() { return !Fetch(); }
 
-std::string TField::AsString() { return Fetch() ? TakeValueText() : std::string(); }
+std::string TField::AsString() { return Fetch() ? ValueText() : std::string(); }
 
 bool TField::ReadWholeValue(dbx::ISQLCursor& row, std::string& out) {
   std::int64_t size = 0;
@@ -45,12 +45,7 @@ bool TStringField::ReadValue(dbx::ISQLCursor& row) {
   return true;
 }
 
-std::string TStringField::ValueText() const { return value_; }
-
-std::string TStringField::TakeValueText() {
-  ForgetValue();
-  return std::move(value_);
-}
+std::string TStringField::ValueText() { return HandOver(value_); }
 
 // --- whole numbers
 
@@ -64,7 +59,7 @@ bool TIntegerField::ReadValue(dbx::ISQLCursor& row) {
   return !isNull;
 }
 
-std::string TIntegerField::ValueText() const { return std::to_string(value_); }
+std::string TIntegerField::ValueText() { return std::to_string(value_); }
 
 TSmallintField::TSmallintField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TIntegerField(source, fieldNo, std::move(fieldName), TFieldType::ftSmallint) {}
@@ -84,7 +79,7 @@ bool TLargeintField::ReadValue(dbx::ISQLCursor& row) {
   return !isNull;
 }
 
-std::string TLargeintField::ValueText() const { return std::to_string(value_); }
+std::string TLargeintField::ValueText() { return std::to_string(value_); }
 
 // --- floating point
 
@@ -98,7 +93,7 @@ bool TFloatField::ReadValue(dbx::ISQLCursor& row) {
   return !isNull;
 }
 
-std::string TFloatField::ValueText() const { return FloatToText(value_, CurrentFormatSettings()); }
+std::string TFloatField::ValueText() { return FloatToText(value_, CurrentFormatSettings()); }
 
 TCurrencyField::TCurrencyField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TFloatField(source, fieldNo, std::move(fieldName), TFieldType::ftCurrency) {}
@@ -129,9 +124,7 @@ bool TBCDField::ReadValue(dbx::ISQLCursor& row) {
   return ReadNumeric(row, FieldNo(), Source(), value_);
 }
 
-std::string TBCDField::ValueText() const {
-  return BcdToText(value_, scale_, CurrentFormatSettings());
-}
+std::string TBCDField::ValueText() { return BcdToText(value_, scale_, CurrentFormatSettings()); }
 
 TFMTBCDField::TFMTBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName,
                            int columnPrecision, int columnScale)
@@ -142,7 +135,7 @@ bool TFMTBCDField::ReadValue(dbx::ISQLCursor& row) {
   return ReadNumeric(row, FieldNo(), Source(), value_);
 }
 
-std::string TFMTBCDField::ValueText() const {
+std::string TFMTBCDField::ValueText() {
   return FmtBcdToText(value_, size_, CurrentFormatSettings());
 }
 
@@ -157,7 +150,7 @@ bool TDateField::ReadValue(dbx::ISQLCursor& row) {
   return !isNull;
 }
 
-std::string TDateField::ValueText() const {
+std::string TDateField::ValueText() {
   return DateToText(value_.year, value_.month, value_.day, CurrentFormatSettings());
 }
 
@@ -170,7 +163,7 @@ bool TTimeField::ReadValue(dbx::ISQLCursor& row) {
   return !isNull;
 }
 
-std::string TTimeField::ValueText() const {
+std::string TTimeField::ValueText() {
   return TimeToText(value_.hour, value_.minute, value_.second, CurrentFormatSettings());
 }
 
@@ -183,7 +176,7 @@ bool TSQLTimeStampField::ReadValue(dbx::ISQLCursor& row) {
   return !isNull;
 }
 
-std::string TSQLTimeStampField::ValueText() const {
+std::string TSQLTimeStampField::ValueText() {
   return TimeStampToText(value_.year, value_.month, value_.day, value_.hour, value_.minute,
                          value_.second, CurrentFormatSettings());
 }
@@ -199,7 +192,7 @@ bool TBooleanField::ReadValue(dbx::ISQLCursor& row) {
   return !isNull;
 }
 
-std::string TBooleanField::ValueText() const { return value_ ? "True" : "False"; }
+std::string TBooleanField::ValueText() { return value_ ? "True" : "False"; }
 
 // --- bytes
 
@@ -209,12 +202,7 @@ TBytesField::TBytesField(TFieldRowSource& source, int fieldNo, std::string field
 
 bool TBytesField::ReadValue(dbx::ISQLCursor& row) { return ReadWholeValue(row, value_); }
 
-std::string TBytesField::ValueText() const { return value_; }
-
-std::string TBytesField::TakeValueText() {
-  ForgetValue();
-  return std::move(value_);
-}
+std::string TBytesField::ValueText() { return HandOver(value_); }
 
 TVarBytesField::TVarBytesField(TFieldRowSource& source, int fieldNo, std::string fieldName,
                                int size)
@@ -231,12 +219,7 @@ bool TBlobField::ReadValue(dbx::ISQLCursor& row) {
   return ReadWholeValue(row, value_);
 }
 
-std::string TBlobField::ValueText() const { return value_; }
-
-std::string TBlobField::TakeValueText() {
-  ForgetValue();
-  return std::move(value_);
-}
+std::string TBlobField::ValueText() { return HandOver(value_); }
 
 TMemoField::TMemoField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TBlobField(source, fieldNo, std::move(fieldName), TFieldType::ftMemo) {}

@@ -71,13 +71,15 @@ class TField {
   // Reads the value of column FieldNo() from `row` into the field; returns
   // false for NULL.
   virtual bool ReadValue(dbx::ISQLCursor& row) = 0;
-  // The text of the value read last (never NULL).
-  virtual std::string ValueText() const = 0;
-  // The same text, for AsString(). Fields that hold a whole value (strings,
-  // bytes, memos, BLOBs) hand it over rather than copy it, and read it from
-  // the row again when it is asked for once more.
-  virtual std::string TakeValueText() { return ValueText(); }
-  void ForgetValue() { read_ = false; }
+  // The text of the value read last (never NULL), for AsString().
+  virtual std::string ValueText() = 0;
+  // Fields that hold a whole value (strings, bytes, memos, BLOBs) hand it
+  // over rather than copy it, and read it from the row again when it is
+  // asked for once more.
+  std::string HandOver(std::string& value) {
+    read_ = false;
+    return std::move(value);
+  }
 
   TFieldRowSource& Source() { return source_; }
   void Check(dbx::Status status) { source_.CheckCursorStatus(status); }
@@ -105,8 +107,7 @@ class TStringField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
-  std::string TakeValueText() override;
+  std::string ValueText() override;
 
  private:
   int size_;
@@ -128,7 +129,7 @@ class TIntegerField : public TNumericField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
+  std::string ValueText() override;
 
  private:
   std::int64_t value_ = 0;
@@ -157,7 +158,7 @@ class TLargeintField : public TNumericField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
+  std::string ValueText() override;
 
  private:
   std::int64_t value_ = 0;
@@ -172,7 +173,7 @@ class TFloatField : public TNumericField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
+  std::string ValueText() override;
 
  private:
   double value_ = 0;
@@ -194,7 +195,7 @@ class TBCDField : public TNumericField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
+  std::string ValueText() override;
 
  private:
   int precision_;
@@ -215,7 +216,7 @@ class TFMTBCDField : public TNumericField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
+  std::string ValueText() override;
 
  private:
   FmtBcdSize size_;
@@ -229,7 +230,7 @@ class TDateField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
+  std::string ValueText() override;
 
  private:
   dbx::Date value_{};
@@ -242,7 +243,7 @@ class TTimeField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
+  std::string ValueText() override;
 
  private:
   dbx::TimeOfDay value_{};
@@ -255,7 +256,7 @@ class TSQLTimeStampField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
+  std::string ValueText() override;
 
  private:
   dbx::TimeStamp value_{};
@@ -268,7 +269,7 @@ class TBooleanField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
+  std::string ValueText() override;
 
  private:
   bool value_ = false;
@@ -283,8 +284,7 @@ class TBytesField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
-  std::string TakeValueText() override;
+  std::string ValueText() override;
 
  private:
   int size_;
@@ -305,8 +305,7 @@ class TBlobField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() const override;
-  std::string TakeValueText() override;
+  std::string ValueText() override;
 
  private:
   std::string value_;
