@@ -147,19 +147,19 @@ void TSQLConnection::Open() {
   if (Connected()) return;
   CompleteSettings();
   state_ = State::Connecting;
+  dbx::GetDriverFunc entryPoint = nullptr;
   try {
-    LoadDriver();
+    entryPoint = LoadDriver();
   } catch (...) {
     // The library, if it loaded, stays held for the next attempt.
     state_ = State::Closed;
     throw;
   }
   try {
-    Connect();
+    Connect(entryPoint);
   } catch (...) {
     ReleaseDriverObjects();
     libraryHandle_ = nullptr;  // the library itself stays loaded
-    entryPoint_ = nullptr;
     state_ = State::Closed;
     throw;
   }
@@ -168,20 +168,20 @@ void TSQLConnection::Open() {
   for (TSQLConnectionClient* client : clients) client->ConnectionOpened();
 }
 
-void TSQLConnection::LoadDriver() {
+dbx::GetDriverFunc TSQLConnection::LoadDriver() {
   if (!libraryHandle_) {
     libraryHandle_ = platform::LoadLibrary(Trim(libraryName_));
     if (!libraryHandle_) Fail(dbmsg::Format(dbmsg::kUnableToLoad, libraryName_));
   }
   void* function = platform::FindFunction(libraryHandle_, Trim(getDriverFunc_));
   if (!function) Fail(dbmsg::Format(dbmsg::kUnableToFindProcedure, getDriverFunc_));
-  entryPoint_ = reinterpret_cast<dbx::GetDriverFunc>(function);
+  return reinterpret_cast<dbx::GetDriverFunc>(function);
 }
 
-void TSQLConnection::Connect() {
+void TSQLConnection::Connect(dbx::GetDriverFunc entryPoint) {
   dbx::ISQLDriver* driver = nullptr;
   const dbx::Status entryStatus =
-      entryPoint_(vendorLib_.c_str(), Trim(params_.Value("ErrorResourceFile")).c_str(), &driver);
+      entryPoint(vendorLib_.c_str(), Trim(params_.Value("ErrorResourceFile")).c_str(), &driver);
   driver_.reset(driver);
   if (entryStatus != dbx::kSuccess) Fail(dbmsg::Format(dbmsg::kUnableToLoad, vendorLib_));
 
@@ -257,7 +257,6 @@ void TSQLConnection::Close() {
     connection_->disconnect();
     connection_.reset();
     libraryHandle_ = nullptr;  // the library itself stays loaded
-    entryPoint_ = nullptr;
     state_ = State::Closed;
     driver_.reset();
   }

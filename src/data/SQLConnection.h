@@ -104,8 +104,8 @@ class TSQLConnection : public TComponent {
   void Open();
   void Close();
   void CompleteSettings();
-  void LoadDriver();
-  void Connect();
+  dbx::GetDriverFunc LoadDriver();
+  void Connect(dbx::GetDriverFunc entryPoint);
   void SetConnectionOptions();
   void ReleaseDriverObjects();
 
@@ -124,7 +124,6 @@ class TSQLConnection : public TComponent {
   std::string connectionConfigPath_;
   bool paramsLoaded_ = false;
   void* libraryHandle_ = nullptr;
-  dbx::GetDriverFunc entryPoint_ = nullptr;
   // Released the other way round: metadata, connection, driver.
   dbx::Owned<dbx::ISQLDriver> driver_;
   dbx::Owned<dbx::ISQLConnection> connection_;

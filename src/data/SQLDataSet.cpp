@@ -198,10 +198,8 @@ const std::string& TCustomSQLDataSet::Statement() const {
 // per round trip (20 when the parameter is missing or not a whole number).
 CommandPtr TCustomSQLDataSet::NewCommand(TSQLConnection& connection) {
   connection.LoadParams();
-  dbx::ISQLConnection* driverConnection = connection.DriverConnection();
-  if (driverConnection == nullptr) connection.CheckStatus(dbx::kInvalidHandle);
   dbx::ISQLCommand* made = nullptr;
-  const dbx::Status status = driverConnection->getSQLCommand(&made);
+  const dbx::Status status = connection.DriverConnection()->getSQLCommand(&made);
   CommandPtr command(made);
   connection.CheckStatus(status);
   const int rowsetSize = StrToIntDef(Trim(connection.ParamValue("RowsetSize")), 20);

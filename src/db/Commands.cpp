@@ -1,6 +1,7 @@
 #include "db/Commands.h"
 
 #include "core/Errors.h"
+#include "data/DataSetMessages.h"
 #include "data/SQLConnection.h"
 #include "data/SQLDataSet.h"
 #include "db/Credentials.h"
@@ -29,7 +30,7 @@ void ConnectCommand(TSQLConnection& connection) {
 
 std::string QueryCommand(TSQLDataSet& dataSet) {
   if (!dataSet.SQLConnection())
-    throw EDatabaseError(NamedMessage(dataSet.Name(), "Missing SQLConnection property"));
+    throw EDatabaseError(NamedMessage(dataSet.Name(), std::string(dbmsg::kMissingConnection)));
   OpenConnection(*dataSet.SQLConnection());
   dataSet.SetCommandText(kQueryStatement);
   dataSet.ExecSQL();
