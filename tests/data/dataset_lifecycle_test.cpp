@@ -5,11 +5,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "connection_fixture.h"
 #include "dataset_fixture.h"
 
 namespace {
 
 using dbx::ColumnKind;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -248,6 +250,30 @@ TEST_F(DataSetLifecycleTest, DataSetWithoutAConnectionIsRefusedByName) {
   EXPECT_EQ(connection->ClientCount(), 1u);
   EXPECT_EQ(ErrorOf([&] { dataSet->Open(); }), "SQLDataSet1: Missing SQLConnection property");
   EXPECT_EQ(ErrorOf([&] { dataSet->ExecSQL(); }), "SQLDataSet1: Missing SQLConnection property");
+}
+
+// The connect command pressed while the connection is open: the next
+// statement preparation loads the parameters from the connection file.
+using StatementPreparation = connection_test::ConnectionFixture;
+
+TEST_F(StatementPreparation, LoadsTheParametersOfAConnectionSwitchedOverWhileOpen) {
+  auto connection = MakeStoredConnection({"Database=DAZ0", "RowsetSize=20"});
+  TSQLDataSet dataSet(nullptr);
+  dataSet.SetName("SQLDataSet1");
+  dataSet.SetSQLConnection(connection.get());
+  dataSet.SetCommandText("select 1");
+  connection->SetConnected(true);
+  connection->SetLoadParamsOnConnect(true);
+  connection_test::WriteFile(ConnectionFile(),
+                             "[OracleConnection]\nDriverName=TEST\nDatabase=DAZ0\nRowsetSize=5\n");
+  TakeCalls();
+
+  dataSet.ExecSQL();
+
+  EXPECT_TRUE(connection->ParamsLoaded());
+  EXPECT_EQ(connection->ParamValue("RowsetSize"), "5");
+  EXPECT_THAT(TakeCalls(), Contains("command.setOption RowsetSize=5"));
+  EXPECT_TRUE(connection->Connected());
 }
 
 }  // namespace
