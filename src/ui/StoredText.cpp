@@ -190,20 +190,18 @@ class Parser {
       negative = Peek() == '-';
       ++pos_;
     }
+    const bool hex = Peek() == '$';
+    if (hex) ++pos_;
+    const unsigned base = hex ? 16 : 10;
+    // The magnitude of the most negative value; checked before each digit is
+    // taken, so that the accumulation never wraps.
+    const unsigned long long limit = 1ULL << 63;
     unsigned long long value = 0;
     bool any = false;
-    const unsigned long long limit = 1ULL << 63;
-    if (Peek() == '$') {
-      ++pos_;
-      for (; IsHexDigit(Peek()); ++pos_, any = true) {
-        value = value * 16 + static_cast<unsigned>(HexValue(Peek()));
-        if (value > limit) Fail("number out of range");
-      }
-    } else {
-      for (; IsDigit(Peek()); ++pos_, any = true) {
-        value = value * 10 + static_cast<unsigned>(Peek() - '0');
-        if (value > limit) Fail("number out of range");
-      }
+    for (; hex ? IsHexDigit(Peek()) : IsDigit(Peek()); ++pos_, any = true) {
+      const auto digit = static_cast<unsigned>(HexValue(Peek()));
+      if (value > (limit - digit) / base) Fail("number out of range");
+      value = value * base + digit;
     }
     if (!any || IsIdentChar(Peek())) Fail("invalid number");
     if (!negative && value == limit) Fail("number out of range");

@@ -1,6 +1,8 @@
 // The text form of stored descriptions.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "Printable.h"
 #include "core/Errors.h"
 #include "ui/StoredText.h"
@@ -74,11 +76,20 @@ TEST(StoredText, CharacterCodesAboveAsciiBecomeUtf8) {
   EXPECT_EQ(Prop(o, "S").text, "caf\xC3\xA9\xE2\x82\xAC");
 }
 
+TEST(StoredText, ReadsWholeNumbersUpToTheSigned64BitBounds) {
+  const StoredObject o = ParseStoredText(
+      "object A: TA\n Min = -9223372036854775808\n Max = 9223372036854775807\n"
+      " Hex = $7FFFFFFFFFFFFFFF\nend");
+  EXPECT_EQ(Prop(o, "Min").integer, INT64_MIN);
+  EXPECT_EQ(Prop(o, "Max").integer, INT64_MAX);
+  EXPECT_EQ(Prop(o, "Hex").integer, INT64_MAX);
+}
+
 struct BadText {
   const char* text;
   const char* message;
 };
-void PrintTo(const BadText& c, std::ostream* os) { *os << Printable(c.message); }
+void PrintTo(const BadText& c, std::ostream* os) { *os << Printable(c.text); }
 
 class StoredTextErrors : public ::testing::TestWithParam<BadText> {};
 
@@ -100,6 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "Error in stored description at line 2: unterminated string"},
         BadText{"object A: TA\n  X = 12ab\nend",
                 "Error in stored description at line 2: invalid number"},
+        BadText{"object A: TA\n  X = 9223372036854775808\nend",
+                "Error in stored description at line 2: number out of range"},
+        BadText{"object A: TA\n  X = 92233720368547758080\nend",
+                "Error in stored description at line 2: number out of range"},
+        BadText{"object A: TA\n  X = $10000000000000000\nend",
+                "Error in stored description at line 2: number out of range"},
         BadText{"object A: TA\n  X = <item>\nend",
                 "Error in stored description at line 2: '>' expected (only empty collections are "
                 "stored)"},
