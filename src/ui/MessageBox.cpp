@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <cmath>
+#include <memory>
 
 #include "ui/Application.h"
 #include "ui/MessageText.h"
@@ -19,16 +20,6 @@ namespace {
 std::function<void(std::string_view)>& Hook() {
   static std::function<void(std::string_view)> hook;
   return hook;
-}
-
-// The width the label needs for its text, limited to `maxWidth`.
-int LabelWidth(const QLabel& label, int maxWidth) {
-  QTextDocument doc;
-  doc.setDefaultFont(label.font());
-  doc.setDocumentMargin(0);
-  doc.setHtml(label.text());
-  const int ideal = static_cast<int>(std::ceil(doc.idealWidth()));
-  return std::max(1, std::min(ideal, maxWidth));
 }
 
 }  // namespace
@@ -54,13 +45,23 @@ void ShowMessage(std::string_view text) {
   box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                      Qt::WindowCloseButtonHint);
 
-  auto* label = new QLabel(&box);
-  label->setObjectName("text");
-  label->setTextFormat(Qt::RichText);
-  label->setText(QString::fromStdString(shown.html));
-  label->setAccessibleName(plain);
-  label->setWordWrap(true);
-  label->setTextInteractionFlags(Qt::NoTextInteraction);
+  // A read-only text view rather than a label: a label does not break a word
+  // that is wider than the line, and would cut off a long value without blanks.
+  auto* view = new QTextEdit(&box);
+  view->setObjectName("text");
+  view->setReadOnly(true);
+  view->setTextInteractionFlags(Qt::NoTextInteraction);
+  view->setFocusPolicy(Qt::NoFocus);
+  view->setContextMenuPolicy(Qt::NoContextMenu);
+  view->setFrameShape(QFrame::NoFrame);
+  view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  view->viewport()->setAutoFillBackground(false);
+  view->viewport()->setCursor(Qt::ArrowCursor);
+  view->document()->setDocumentMargin(0);
+  view->setHtml(QString::fromStdString(shown.html));
+  view->setAccessibleName(plain);
 
   auto* ok = new QPushButton(QStringLiteral("OK"), &box);
   ok->setObjectName("OK");
@@ -73,15 +74,22 @@ void ShowMessage(std::string_view text) {
   buttons->addWidget(ok);
   buttons->addStretch();
   auto* layout = new QVBoxLayout(&box);
-  layout->addWidget(label);
+  layout->addWidget(view);
   layout->addLayout(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   QScreen* screen = QGuiApplication::primaryScreen();
   const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-  const int width = LabelWidth(*label, area.width() / 2);
-  label->setFixedWidth(width);
-  label->setFixedHeight(label->heightForWidth(width));
+  // As wide as the longest line, at most half the screen; as high as the
+  // text broken to that width.
+  QTextDocument& document = *view->document();
+  const std::unique_ptr<QTextDocument> unbroken(document.clone());
+  unbroken->setTextWidth(-1);
+  const int ideal = static_cast<int>(std::ceil(unbroken->idealWidth()));
+  const int width = std::max(1, std::min(ideal, area.width() / 2));
+  view->setLineWrapMode(QTextEdit::FixedPixelWidth);
+  view->setLineWrapColumnOrWidth(width);
+  view->setFixedSize(width, std::max(1, static_cast<int>(std::ceil(document.size().height()))));
   box.adjustSize();
   box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
 

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -87,7 +89,8 @@ class InformationBox : public ::testing::TestWithParam<CloseBy> {};
 
 TEST_P(InformationBox, ShowsTheTextAndClosesByEnterEscapeOrClick) {
   struct Seen {
-    QString caption, html, accessibleText;
+    QString caption, shownText, accessibleText;
+    std::vector<bool> underlined;  // per shown character
     bool okIsDefault = false;
     int buttons = 0;
     int pixmapLabels = 0;
@@ -96,13 +99,18 @@ TEST_P(InformationBox, ShowsTheTextAndClosesByEnterEscapeOrClick) {
   } seen;
   const CloseBy closeBy = GetParam();
   WhenModalIsUp([&seen, closeBy](QWidget* box) {
-    auto* label = box->findChild<QLabel*>("text");
+    auto* text = box->findChild<QTextEdit*>("text");
     auto* ok = box->findChild<QPushButton*>("OK");
-    ASSERT_NE(label, nullptr);
+    ASSERT_NE(text, nullptr);
     ASSERT_NE(ok, nullptr);
     seen.caption = box->windowTitle();
-    seen.html = label->text();
-    seen.accessibleText = label->accessibleName();
+    seen.shownText = text->toPlainText();
+    seen.accessibleText = text->accessibleName();
+    for (int i = 0; i < seen.shownText.size(); ++i) {
+      QTextCursor cursor(text->document());
+      cursor.setPosition(i + 1);  // the format of the character before the cursor
+      seen.underlined.push_back(cursor.charFormat().fontUnderline());
+    }
     seen.okIsDefault = ok->isDefault() && ok->text() == "OK";
     seen.buttons = static_cast<int>(box->findChildren<QPushButton*>().size());
     for (QLabel* l : box->findChildren<QLabel*>())
@@ -124,7 +132,10 @@ TEST_P(InformationBox, ShowsTheTextAndClosesByEnterEscapeOrClick) {
   ShowMessage(std::string("&Value:\t42 <&&>\0hidden", 22));
 
   EXPECT_EQ(seen.caption.toStdString(), Application->Title());
-  EXPECT_EQ(seen.html, "<div style=\"white-space:pre-wrap\"><u>V</u>alue:  42 &lt;&amp;&gt;</div>");
+  EXPECT_EQ(seen.shownText, "Value:  42 <&>");
+  std::vector<bool> underlined(14, false);
+  underlined[0] = true;  // "&V"
+  EXPECT_EQ(seen.underlined, underlined);
   EXPECT_EQ(seen.accessibleText, "Value:  42 <&>");
   EXPECT_TRUE(seen.okIsDefault);
   EXPECT_EQ(seen.buttons, 1);
@@ -137,25 +148,45 @@ TEST_P(InformationBox, ShowsTheTextAndClosesByEnterEscapeOrClick) {
 INSTANTIATE_TEST_SUITE_P(CloseBy, InformationBox,
                          ::testing::Values(CloseBy::Return, CloseBy::Escape, CloseBy::Click));
 
-TEST(InformationBoxLayout, WrapsLongTextToHalfTheScreenWidth) {
+struct WrapCase {
+  const char* name;
   std::string text;
-  for (int i = 0; i < 200; ++i) text += "word ";
-  int labelWidth = 0;
-  int labelHeight = 0;
+};
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name; }
+
+class InformationBoxLayout : public ::testing::TestWithParam<WrapCase> {};
+
+TEST_P(InformationBoxLayout, WrapsLongTextToHalfTheScreenWidthAndShowsAllOfIt) {
+  int textWidth = 0;
+  int textHeight = 0;
   int lineHeight = 0;
+  int advance = 0;
   WhenModalIsUp([&](QWidget* box) {
-    auto* label = box->findChild<QLabel*>("text");
-    labelWidth = label->width();
-    labelHeight = label->height();
-    lineHeight = label->fontMetrics().height();
+    auto* text = box->findChild<QWidget*>("text");
+    textWidth = text->width();
+    textHeight = text->height();
+    lineHeight = text->fontMetrics().lineSpacing();
+    advance = text->fontMetrics().horizontalAdvance(QString::fromStdString(GetParam().text));
     QTest::keyClick(box, Qt::Key_Escape);
   });
-  ShowMessage(text);
+  ShowMessage(GetParam().text);
   const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
-  EXPECT_LE(labelWidth, half);
-  EXPECT_GT(labelWidth, half - 60);
-  EXPECT_GT(labelHeight, 3 * lineHeight);  // broken into several lines
+  EXPECT_LE(textWidth, half);
+  EXPECT_GT(textWidth, half - 60);
+  // Tall enough for every line that the text needs at that width: nothing is cut off.
+  EXPECT_GE(textHeight, advance / textWidth * lineHeight);
 }
+
+std::string Repeated(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InformationBoxLayout,
+                         ::testing::Values(WrapCase{"Words", Repeated("word ", 200)},
+                                           WrapCase{"OneLongWord", Repeated("x", 400)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InformationBoxHook, ReplacesTheBoxForTests) {
   std::vector<std::string> shown;
