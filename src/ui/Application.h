@@ -2,11 +2,13 @@
 // TApplication: the one application object of the process. It owns the Qt
 // application, the forms created through it and the title shown on boxes.
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "core/Component.h"
 #include "core/Errors.h"
@@ -79,18 +81,25 @@ template <class T>
 void TApplication::CreateForm(T*& reference) {
   static_assert(std::is_base_of_v<TComponent, T>);
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-  // The reference is set before construction starts, so that code run while
-  // the form is built can already see it. The object is deleted later through
-  // its owner like any component; the memory comes from the same global
-  // allocation function that a plain new-expression of T would use.
+  static_assert(
+      !requires { T::operator new (std::size_t{}); },
+      "the owner frees a form with the global deallocation function");
+  // The reference holds the object's address before construction starts, so
+  // that code run while the form is built can already see it; once the object
+  // is complete it is set again from the new-expression, the pointer that
+  // designates the object itself. The owner later deletes it like any
+  // component: the memory comes from the global allocation function that a
+  // plain new-expression of T would use, with the same size.
   void* memory = ::operator new(sizeof(T));
   reference = static_cast<T*>(memory);
+  T* object = nullptr;
   try {
-    ::new (memory) T(this);
+    object = ::new (memory) T(this);
   } catch (...) {
     reference = nullptr;
     ::operator delete(memory);
     throw;
   }
-  FormCreated(reference);
+  reference = object;
+  FormCreated(object);
 }
