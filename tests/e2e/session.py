@@ -65,6 +65,24 @@ def _read_line(fd, timeout, what):
     return data.decode().strip()
 
 
+def _wait_until_display_opens(display):
+    """Waits until an X client can open `display`, so that nothing started
+    after it depends on how soon the server takes its first connection."""
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    deadline = time.monotonic() + WAIT
+    while True:
+        dpy = xlib.XOpenDisplay(display.encode())
+        if dpy:
+            xlib.XCloseDisplay(dpy)
+            return
+        if time.monotonic() > deadline:
+            raise Failure(f"the X display {display} does not take connections")
+        time.sleep(0.05)
+
+
 class Process:
     """A child process in a process group of its own, stopped with its group."""
 
@@ -148,6 +166,7 @@ class Session:
         logs = self.path("logs")
 
         display = self._start_xvfb(logs)
+        _wait_until_display_opens(display)
 
         # Only what the program and the tools need; nothing of the caller's
         # desktop, Qt scaling or locale settings leaks in.
