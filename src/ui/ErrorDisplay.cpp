@@ -1,11 +1,10 @@
 #include "ui/ErrorDisplay.h"
 
-#include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
+#include "ui/ModalBox.h"
 #include "ui/Utf8.h"
 
 std::string ErrorDisplayText(std::string_view message) {
@@ -18,20 +17,13 @@ std::string ErrorDisplayText(std::string_view message) {
 }
 
 void ShowErrorBox(const std::string& caption, const std::string& text) {
-  QPointer<QWidget> active = QApplication::activeWindow();
-  QPointer<QWidget> focus = QApplication::focusWidget();
-
   const QString qCaption = QString::fromStdString(caption);
   const QString qText = QString::fromStdString(text);
   QMessageBox box(QMessageBox::Critical, qCaption, qText, QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
   // Some styles put an icon on dialog buttons; the box's one button shows its text alone.
   box.button(QMessageBox::Ok)->setIcon(QIcon());
-  box.setWindowModality(Qt::ApplicationModal);
   box.setAccessibleName(qCaption);
   box.setAccessibleDescription(qText);
-  box.exec();
-
-  if (active) active->activateWindow();
-  if (focus) focus->setFocus(Qt::OtherFocusReason);
+  ExecModal(box);
 }

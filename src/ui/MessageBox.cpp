@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
@@ -14,6 +13,7 @@
 
 #include "ui/Application.h"
 #include "ui/MessageText.h"
+#include "ui/ModalBox.h"
 
 namespace {
 
@@ -41,7 +41,6 @@ void ShowMessage(std::string_view text) {
   box.setWindowTitle(caption);
   box.setAccessibleName(caption);
   box.setAccessibleDescription(plain);
-  box.setWindowModality(Qt::ApplicationModal);
   box.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                      Qt::WindowCloseButtonHint);
 
@@ -93,9 +92,5 @@ void ShowMessage(std::string_view text) {
   box.adjustSize();
   box.move(area.center() - QPoint(box.width() / 2, box.height() / 2));
 
-  QPointer<QWidget> active = QApplication::activeWindow();
-  QPointer<QWidget> focus = QApplication::focusWidget();
-  box.exec();
-  if (active) active->activateWindow();
-  if (focus) focus->setFocus(Qt::OtherFocusReason);
+  ExecModal(box);
 }
