@@ -5,14 +5,12 @@
 #include <QPushButton>
 
 #include "ui/ModalBox.h"
-#include "ui/Utf8.h"
 
 std::string ErrorDisplayText(std::string_view message) {
+  // The last byte decides as the last character's lead byte would: in UTF-8
+  // both are 0x80 or above for a multi-byte character, and equal otherwise.
   std::string text(message);
-  if (!text.empty()) {
-    const auto lead = static_cast<unsigned char>(text[Utf8LastCharStart(text)]);
-    if (lead > static_cast<unsigned char>('.')) text += '.';
-  }
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
   return text;
 }
 

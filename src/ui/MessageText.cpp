@@ -33,7 +33,7 @@ MessageText FormatMessageText(std::string_view input) {
     const std::size_t n = Utf8CharLength(text, pos);
     std::string_view ch = text.substr(pos, n);
     pos += n;
-    if (ch == "&" && !underline) {
+    if (ch == "&") {
       if (pos < text.size() && text[pos] == '&') {
         ++pos;  // "&&": one "&" shown, plainly
       } else {

@@ -29,18 +29,6 @@ long Utf8CodePoint(std::string_view text, std::size_t pos) {
   return cp;
 }
 
-std::size_t Utf8LastCharStart(std::string_view text) {
-  if (text.empty()) return text.size();
-  // A multi-byte character is at most four bytes long.
-  std::size_t start = text.size() - 1;
-  for (std::size_t back = 1; back < 4 && back <= text.size() - 1; ++back) {
-    std::size_t candidate = text.size() - 1 - back;
-    if (!IsContinuation(static_cast<unsigned char>(text[candidate + 1]))) break;
-    if (Utf8CharLength(text, candidate) == back + 1) return candidate;
-  }
-  return start;
-}
-
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
   std::size_t pos = 0;
   while (pos < text.size()) {

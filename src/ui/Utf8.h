@@ -9,8 +9,6 @@
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
 // The code point of the well-formed character at `pos`, or -1 for a stray byte.
 long Utf8CodePoint(std::string_view text, std::size_t pos);
-// The offset of the last character; text.size() for empty text.
-std::size_t Utf8LastCharStart(std::string_view text);
 // The longest prefix of at most `maxBytes` bytes that does not split a character.
 std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
 void AppendUtf8(std::string& out, char32_t codePoint);
