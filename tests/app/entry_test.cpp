@@ -81,10 +81,3 @@ TEST_F(EntryPoint, ClosingTheMainWindowEndsTheLoopAndReturnsZero) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ::testing::InitGoogleTest(&argc, argv);
-  TApplication application;
-  return RUN_ALL_TESTS();
-}

@@ -213,10 +213,3 @@ TEST_F(Form1Test, ClosingTheWindowWithAnOpenDataSetDisconnectsBeforeTheEnd) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  ::testing::InitGoogleTest(&argc, argv);
-  TApplication application;
-  return RUN_ALL_TESTS();
-}

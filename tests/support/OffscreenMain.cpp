@@ -1,4 +1,4 @@
-// Runs the ui tests on Qt's offscreen platform under one application object.
+// Runs window tests on Qt's offscreen platform under one application object.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
