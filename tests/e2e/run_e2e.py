@@ -275,7 +275,75 @@ def scenario_stored_profile(session, args):
     check_equal(program.close(), 0, "exit status")
 
 
+# Configuration faults that Button1 meets, each with its error box's text
+# ({deploy} is the deployment copy). A file's content None removes it; FOLDER
+# puts a folder in its place (as root, permissions do not stop a read).
+FOLDER = object()
+CONNECTIONS = "[OracleConnection]\nDriverName=SQLite\nDatabase=demo.db\nBlobSize=-1\n"
+DRIVERS = ("[SQLite]\nLibraryName=libdbxsqlite.so\nGetDriverFunc=getSQLDriverSQLITE\n"
+           "VendorLib=libsqlite3.so.0\n")
+REGISTRY_HEADER = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\n"
+FAILURE_ROWS = [
+    ("no_section", {"dbxconnections.ini": "[Other]\nDriverName=SQLite\nDatabase=demo.db\n"}, None,
+     "Missing DriverName property."),
+    ("no_database", {"dbxconnections.ini": "[OracleConnection]\nDriverName=SQLite\n"}, None,
+     "Missing Database property."),
+    ("no_driver_file", {"dbxdrivers.ini": None}, None,
+     "SQLConnection1: DLL/Shared Library Name not Set."),
+    ("no_driver_section", {"dbxdrivers.ini": "[Oracle]\nLibraryName=dbexpora.dll\n"}, None,
+     "SQLConnection1: DLL/Shared Library Name not Set."),
+    ("driver_library_missing", {"dbxdrivers.ini": DRIVERS.replace("libdbxsqlite.so", "libdbxnone.so")},
+     None, "Unable to Load libdbxnone.so."),
+    ("no_entry_point", {"dbxdrivers.ini": DRIVERS.replace("=getSQLDriverSQLITE", "=getSQLDriverNONE")},
+     None, "Unable to Find Procedure getSQLDriverNONE."),
+    ("vendor_library_missing", {"dbxdrivers.ini": DRIVERS.replace("libsqlite3.so.0", "libsqlite3-none.so.0")},
+     None, "Unable to Load libsqlite3-none.so.0."),
+    ("blob_size", {"dbxconnections.ini": CONNECTIONS.replace("BlobSize=-1", "BlobSize= lots ")}, None,
+     "'lots' is not a valid integer value."),
+    ("missing_database", {"dbxconnections.ini": CONNECTIONS.replace("demo.db", "none.db")}, None,
+     "unable to open database file."),
+    ("unreadable_file", {"dbxconnections.ini": FOLDER}, None,
+     "Cannot open file {deploy}/dbxconnections.ini."),
+    ("registry_not_text", {}, '"Driver Registry File"=dword:00000001\n',
+     "Invalid data type for 'Driver Registry File'"),
+]
+
+
+def scenario_failure_rows(session, args):
+    """Button1 against each configuration fault: its error box with the exact
+    text, again on a second press; the program goes on and closes with 0."""
+    registry = os.path.join(session.env["XDG_CONFIG_HOME"], "issueview", "registry.reg")
+    os.makedirs(os.path.dirname(registry), exist_ok=True)
+    for label, files, registry_values, expected in FAILURE_ROWS:
+        print(f"--- {label}")
+        deploy = session.copy_deployment(args.deploy, name=label)
+        for name, content in files.items():
+            path = os.path.join(deploy, name)
+            os.remove(path)
+            if content is FOLDER:
+                os.mkdir(path)
+            elif content is not None:
+                with open(path, "w") as f:
+                    f.write(content)
+        if registry_values:
+            with open(registry, "w") as f:
+                f.write(REGISTRY_HEADER + registry_values)
+        elif os.path.exists(registry):
+            os.remove(registry)
+
+        program = Program(session, deploy)
+        program.show()
+        for _ in range(2):
+            program.wait_focus("Button1")
+            program.x.key("Return")
+            check_error_box(program, program.wait_box(), expected.format(deploy=deploy))
+            press_and_close_box(program, "Return")
+            program.focus_form()
+        check_equal(program.close(), 0, f"exit status after {label}")
+
+
 SCENARIOS = {
+    "failure_rows": scenario_failure_rows,
     "start": scenario_start,
     "missing_connection_file": scenario_missing_connection_file,
     "happy_path": scenario_happy_path,

@@ -237,9 +237,9 @@ class Session:
                     os.close(write_fd)
         raise Failure("no free X display found for Xvfb")
 
-    def copy_deployment(self, deploy_dir, leave_out=()):
-        """Copies the deployment folder into the temp dir; returns its real path."""
-        target = self.path("deploy")
+    def copy_deployment(self, deploy_dir, leave_out=(), name="deploy"):
+        """Copies the deployment folder into the temp dir as `name`; returns its real path."""
+        target = self.path(name)
         shutil.copytree(deploy_dir, target, symlinks=False,
                         ignore=lambda _d, names: [n for n in names if n in leave_out])
         return os.path.realpath(target)
