@@ -1,13 +1,32 @@
 // The program: the application object, the regional settings of the user's
 // locale, and the main window TForm1.
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "Unit1.h"
 #include "app/EntryPoint.h"
 #include "core/FormatSettings.h"
 #include "platform/Locale.h"
 #include "ui/Application.h"
 
+namespace {
+
+bool Set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
+
 int main() {
+  // Without any display Qt would end the process with a fatal error before a
+  // box could be shown; say what is wrong instead.
+  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+    std::fputs("issueview: there is no display to show the window on (DISPLAY is not set)\n",
+               stderr);
+    return 0;
+  }
   TApplication application;
   SetCurrentFormatSettings(platform::ReadRegionalSettings());
   return RunApplication(Form1);
