@@ -208,6 +208,10 @@ class Session:
     def _start_xvfb(self, logs):
         """Starts Xvfb on a free display; returns the display name.
 
+        -noreset: an X server resets itself when its last client leaves, and a
+        client that connects during the reset is refused; the probe, the
+        tools and the program come and go, so the server must not reset.
+
         The display number is a random high one, not the lowest free one
         (Xvfb -displayfd alone): an X server that is just ending removes its
         socket file after giving up its lock, and would remove the socket of
@@ -221,6 +225,7 @@ class Session:
             try:
                 xvfb = Process(f"xvfb-{attempt}",
                                ["Xvfb", f":{number}", "-displayfd", str(write_fd), "-nolisten", "tcp",
+                                "-noreset",
                                 "-screen", "0", "%dx%dx24" % SCREEN, "-dpi", "96"],
                                logs, pass_fds=(write_fd,))
                 self.processes.append(xvfb)
