@@ -1,5 +1,7 @@
 #include "core/ClassInfo.h"
 
+#include <climits>
+
 #include "core/Errors.h"
 #include "core/Text.h"
 
@@ -23,6 +25,12 @@ namespace {
 long long StoredInteger(const StoredValue& v) {
   if (v.type != StoredValue::Type::Integer) InvalidValue();
   return v.integer;
+}
+
+int StoredInt(const StoredValue& v) {
+  const long long n = StoredInteger(v);
+  if (n < INT_MIN || n > INT_MAX) InvalidValue();
+  return static_cast<int>(n);
 }
 
 std::string StoredString(const StoredValue& v) {

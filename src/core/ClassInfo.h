@@ -56,6 +56,8 @@ struct ClassInfo {
 // Conversions of stored values, raising EReadError "Invalid property value"
 // when the stored value is of the wrong type.
 long long StoredInteger(const StoredValue& v);
+// A whole number in the range of an int.
+int StoredInt(const StoredValue& v);
 std::string StoredString(const StoredValue& v);
 bool StoredBoolean(const StoredValue& v);
 std::string StoredIdentifier(const StoredValue& v);

@@ -4,24 +4,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "core/Errors.h"
 #include "core/Text.h"
 #include "data/SQLConnection.h"
+#include "platform/ConfigFolder.h"
 
 namespace db {
 
 namespace {
-
-std::string ConfigHome() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  return std::string(home ? home : "") + "/.config";
-}
 
 void SetLine(TStrings& params, const std::string& name, const std::string& value) {
   std::vector<std::string> lines = params.Lines();
@@ -35,7 +28,7 @@ void SetLine(TStrings& params, const std::string& name, const std::string& value
 
 }  // namespace
 
-std::string CredentialsFilePath() { return ConfigHome() + "/issueview/credentials"; }
+std::string CredentialsFilePath() { return platform::UserConfigFolder() + "/credentials"; }
 
 StoredCredentials ReadStoredCredentials(const std::string& path) {
   struct stat st {};

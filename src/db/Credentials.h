@@ -14,8 +14,7 @@ struct StoredCredentials {
   std::string password;
 };
 
-// $XDG_CONFIG_HOME/issueview/credentials (XDG_CONFIG_HOME unset, empty or
-// relative: $HOME/.config).
+// "credentials" in the user's configuration folder (platform::UserConfigFolder).
 std::string CredentialsFilePath();
 
 // Reads the file: no file gives empty values; a file that others than its

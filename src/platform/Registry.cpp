@@ -1,27 +1,15 @@
 #include "platform/Registry.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "core/Text.h"
+#include "platform/ConfigFolder.h"
 #include "platform/RegFile.h"
 
 namespace platform {
 
 namespace {
-
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && *home != '\0') return home;
-  // No HOME: the account's home folder from the user database.
-  if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr)
-    return pw->pw_dir;
-  return {};
-}
 
 std::optional<std::string> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -43,12 +31,7 @@ std::optional<RegistryValue> RegistryKey::Value(std::string_view name) const {
   return it->second;
 }
 
-std::string CurrentUserRegistryFile() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  const std::string base =
-      (config != nullptr && config[0] == '/') ? std::string(config) : HomeFolder() + "/.config";
-  return base + "/issueview/registry.reg";
-}
+std::string CurrentUserRegistryFile() { return UserConfigFolder() + "/registry.reg"; }
 
 std::optional<RegistryKey> OpenCurrentUserKey(std::string_view keyPath) {
   const auto content = ReadFile(CurrentUserRegistryFile());

@@ -32,8 +32,7 @@ class RegistryKey {
   std::map<std::string, RegistryValue> values_;
 };
 
-// $XDG_CONFIG_HOME/issueview/registry.reg; $HOME/.config in place of
-// XDG_CONFIG_HOME when that is unset, empty or not an absolute path.
+// "registry.reg" in the user's configuration folder (UserConfigFolder).
 std::string CurrentUserRegistryFile();
 
 // The key at `keyPath` ("\Software\Borland\DBExpress", the leading "\"

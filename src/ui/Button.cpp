@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 
-#include "core/Errors.h"
 #include "ui/Application.h"
 #include "ui/MessageText.h"
 
@@ -41,28 +40,23 @@ void TButton::keyPressEvent(QKeyEvent* event) {
 
 const ClassInfo& TButton::StaticClassInfo() {
   static const auto button = [](TComponent& c) -> TButton& { return static_cast<TButton&>(c); };
-  static const auto intValue = [](const StoredValue& v) {
-    const long long n = StoredInteger(v);
-    if (n < INT32_MIN || n > INT32_MAX) throw EReadError("Invalid property value");
-    return static_cast<int>(n);
-  };
   static const ClassInfo info{
       "TButton",
       &TComponent::StaticClassInfo(),
       [](TComponent* owner) -> TComponent* { return new TButton(owner); },
       {
           {"Left", PropertyKind::Integer,
-           [](TComponent& c, const StoredValue& v) { button(c).SetLeft(intValue(v)); }},
+           [](TComponent& c, const StoredValue& v) { button(c).SetLeft(StoredInt(v)); }},
           {"Top", PropertyKind::Integer,
-           [](TComponent& c, const StoredValue& v) { button(c).SetTop(intValue(v)); }},
+           [](TComponent& c, const StoredValue& v) { button(c).SetTop(StoredInt(v)); }},
           {"Width", PropertyKind::Integer,
-           [](TComponent& c, const StoredValue& v) { button(c).SetWidth(intValue(v)); }},
+           [](TComponent& c, const StoredValue& v) { button(c).SetWidth(StoredInt(v)); }},
           {"Height", PropertyKind::Integer,
-           [](TComponent& c, const StoredValue& v) { button(c).SetHeight(intValue(v)); }},
+           [](TComponent& c, const StoredValue& v) { button(c).SetHeight(StoredInt(v)); }},
           {"Caption", PropertyKind::String,
            [](TComponent& c, const StoredValue& v) { button(c).SetCaption(StoredString(v)); }},
           {"TabOrder", PropertyKind::Integer,
-           [](TComponent& c, const StoredValue& v) { button(c).SetTabOrder(intValue(v)); }},
+           [](TComponent& c, const StoredValue& v) { button(c).SetTabOrder(StoredInt(v)); }},
           {"TabStop", PropertyKind::Boolean,
            [](TComponent& c, const StoredValue& v) { button(c).SetTabStop(StoredBoolean(v)); }},
           {"OnClick",

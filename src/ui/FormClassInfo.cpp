@@ -8,12 +8,6 @@ namespace {
 
 TForm& AsForm(TComponent& c) { return static_cast<TForm&>(c); }
 
-int StoredInt(const StoredValue& v) {
-  const long long n = StoredInteger(v);
-  if (n < INT32_MIN || n > INT32_MAX) throw EReadError("Invalid property value");
-  return static_cast<int>(n);
-}
-
 PropertyInfo IntProperty(std::string name, void (*apply)(TForm&, int)) {
   return {std::move(name), PropertyKind::Integer,
           [apply](TComponent& c, const StoredValue& v) { apply(AsForm(c), StoredInt(v)); }};
