@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/NumberText.h"
-#include "data/DbxDriver.h"
+#include "dbx/DbxDriver.h"
 
 // The kind of a field object.
 enum class TFieldType {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/Component.h"
-#include "data/DbxDriver.h"
-#include "data/DbxPtr.h"
+#include "dbx/DbxDriver.h"
+#include "dbx/DbxPtr.h"
 #include "data/Strings.h"
 
 // What the connection needs of each data set attached to it.

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/Component.h"
-#include "data/DbxDriver.h"
-#include "data/DbxPtr.h"
+#include "dbx/DbxDriver.h"
+#include "dbx/DbxPtr.h"
 #include "data/Fields.h"
 #include "data/SQLConnection.h"
 #include "data/Strings.h"

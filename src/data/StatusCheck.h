@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "data/DbxDriver.h"
+#include "dbx/DbxDriver.h"
 
 namespace dbx {
 

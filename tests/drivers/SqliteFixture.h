@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "data/DbxDriver.h"
+#include "dbx/DbxDriver.h"
 
 namespace sqlitetest {
 

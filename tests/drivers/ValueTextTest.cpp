@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "drivers/sqlite/ValueText.h"
+#include "dbxcommon/ValueText.h"
 
-namespace sqlitedrv {
+namespace dbxcommon {
 namespace {
 
 struct DecimalCase {
@@ -96,4 +96,4 @@ TEST(IsoTimeStampTest, DateWithOptionalTime) {
 }
 
 }  // namespace
-}  // namespace sqlitedrv
+}  // namespace dbxcommon

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "data/DbxDriver.h"
+#include "dbx/DbxDriver.h"
 
 struct TestDriverColumn {
   std::string name;

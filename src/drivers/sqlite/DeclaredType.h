@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "data/DbxDriver.h"
+#include "dbx/DbxDriver.h"
 
 namespace sqlitedrv {
 

@@ -1,42 +1,12 @@
 #pragma once
-// The last error text of one driver object, handed out through the error
-// message calls of the driver interface.
+// Error texts of the SQLite driver's objects, and the status of a failure
+// that SQLite reported.
 
-#include <cstdint>
-#include <cstring>
-#include <string>
-#include <utility>
-
-#include "data/DbxDriver.h"
+#include "dbxcommon/ErrorText.h"
 
 namespace sqlitedrv {
 
-template <class Interface>
-class WithErrorText : public Interface {
- public:
-  dbx::Status getErrorMessageLen(std::int32_t* length) override {
-    *length = static_cast<std::int32_t>(error_.size());
-    return dbx::kSuccess;
-  }
-
-  dbx::Status getErrorMessage(char* buffer) override {
-    std::memcpy(buffer, error_.data(), error_.size());
-    buffer[error_.size()] = '\0';
-    return dbx::kSuccess;
-  }
-
- protected:
-  ~WithErrorText() = default;
-
-  // Keeps `text` as this object's error and returns `status`.
-  dbx::Status Fail(dbx::Status status, std::string text) {
-    error_ = std::move(text);
-    return status;
-  }
-
- private:
-  std::string error_;
-};
+using dbxcommon::WithErrorText;
 
 // The status of a failure that SQLite reported with result code `code`: the
 // driver's own range, so that its message is asked for.

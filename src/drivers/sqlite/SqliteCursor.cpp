@@ -8,9 +8,14 @@
 #include <optional>
 #include <string_view>
 
-#include "ValueText.h"
+#include "dbxcommon/ValueText.h"
 
 namespace sqlitedrv {
+using dbxcommon::PlainDecimal;
+using dbxcommon::ShortestText;
+using dbxcommon::ParseIsoDate;
+using dbxcommon::ParseIsoTime;
+using dbxcommon::ParseIsoTimeStamp;
 namespace {
 
 using dbx::ColumnKind;

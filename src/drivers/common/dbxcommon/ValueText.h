@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "data/DbxDriver.h"
+#include "dbx/DbxDriver.h"
 
-namespace sqlitedrv {
+namespace dbxcommon {
 
 // The shortest plain decimal text (no exponent) that reads back as `value`:
 // 0.1 gives "0.1", 1e20 gives "100000000000000000000", 1e-5 "0.00001".
@@ -35,4 +35,4 @@ bool ParseIsoTime(std::string_view text, dbx::TimeOfDay* time);
 // midnight.
 bool ParseIsoTimeStamp(std::string_view text, dbx::TimeStamp* stamp);
 
-}  // namespace sqlitedrv
+}  // namespace dbxcommon

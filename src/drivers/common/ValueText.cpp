@@ -1,4 +1,4 @@
-#include "ValueText.h"
+#include "dbxcommon/ValueText.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace sqlitedrv {
+namespace dbxcommon {
 namespace {
 
 // Exponents beyond this give texts nobody can mean; double stays far inside.
@@ -190,4 +190,4 @@ bool ParseIsoTimeStamp(std::string_view text, dbx::TimeStamp* stamp) {
   return true;
 }
 
-}  // namespace sqlitedrv
+}  // namespace dbxcommon
