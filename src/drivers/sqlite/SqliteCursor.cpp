@@ -11,11 +11,11 @@
 #include "dbxcommon/ValueText.h"
 
 namespace sqlitedrv {
-using dbxcommon::PlainDecimal;
-using dbxcommon::ShortestText;
 using dbxcommon::ParseIsoDate;
 using dbxcommon::ParseIsoTime;
 using dbxcommon::ParseIsoTimeStamp;
+using dbxcommon::PlainDecimal;
+using dbxcommon::ShortestText;
 namespace {
 
 using dbx::ColumnKind;
