@@ -1,32 +1,13 @@
 #include "SqliteConnection.h"
 
-#include <unistd.h>
-
 #include <string>
-#include <vector>
 
 #include "SqliteCommand.h"
 #include "SqliteMetaData.h"
+#include "dbxcommon/VendorLibrary.h"
 
 namespace sqlitedrv {
-namespace {
-
-// The folder that holds the program file, from /proc/self/exe; empty when
-// it cannot be read.
-std::string ProgramFolder() {
-  std::vector<char> buffer(4096);
-  for (;;) {
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size()) {
-      const std::string path(buffer.data(), static_cast<std::size_t>(length));
-      return path.substr(0, path.rfind('/'));
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-}  // namespace
+using dbxcommon::ProgramFolder;
 
 void SqliteConnection::release() { delete this; }
 

@@ -1,0 +1,46 @@
+#pragma once
+// Loading an engine's own client library, the same way in every driver.
+//
+// A plain name ("libpq.so.5") goes to the system's search order. A name with
+// a "/" that is not absolute ("lib/libsqlite3.so.0") is taken from the
+// program's folder, never from the current folder. A loaded library stays
+// loaded until the process ends, so function pointers taken from it never
+// dangle.
+
+#include <string>
+
+namespace dbxcommon {
+
+// The folder that holds the program file, from /proc/self/exe, without a
+// trailing "/"; empty when it cannot be read. A driver keeps this copy of the
+// program's own lookup because it must not link the program's code.
+std::string ProgramFolder();
+
+// The name dlopen is given for `name` by the rule above; empty (with
+// *problem set) when the program's folder is needed but unknown.
+std::string VendorLibraryPath(const std::string& name, std::string* problem);
+
+// dlopen(RTLD_NOW | RTLD_LOCAL) by the rule above. Null on failure, with
+// *problem the loader's own reason (dlerror).
+void* OpenVendorLibrary(const std::string& name, std::string* problem);
+
+// The function `symbol` of `library` as `Function`; false, with *problem
+// naming the function, when the library lacks it.
+template <class Function>
+bool BindFunction(void* library, const char* symbol, Function* function, std::string* problem);
+
+}  // namespace dbxcommon
+
+#include <dlfcn.h>
+
+template <class Function>
+bool dbxcommon::BindFunction(void* library, const char* symbol, Function* function,
+                             std::string* problem) {
+  void* address = dlsym(library, symbol);
+  if (address == nullptr) {
+    *problem = std::string("the library has no function ") + symbol;
+    return false;
+  }
+  *function = reinterpret_cast<Function>(address);
+  return true;
+}
