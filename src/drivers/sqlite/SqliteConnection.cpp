@@ -1,5 +1,7 @@
 #include "SqliteConnection.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "SqliteCommand.h"
@@ -33,6 +35,12 @@ dbx::Status SqliteConnection::connect(const char* database, const char*, const c
     }
     path = folder + "/" + name;
   }
+  // SQLite opens the file with a plain, blocking open(): a named pipe there
+  // would wait for a writer for good, and a device would be read as a file.
+  // A missing file is left to SQLite, which reports it in its own words.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    return Fail(dbx::kDriverError, "The database " + path + " is not a regular file");
   // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error,
   // never a new empty database. The path starts with "/", so it is never
   // taken for a URI.
