@@ -83,3 +83,8 @@ std::string_view UpToNul(std::string_view s) {
   const auto nul = s.find('\0');
   return nul == std::string_view::npos ? s : s.substr(0, nul);
 }
+
+std::string_view WithoutUtf8Bom(std::string_view s) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  return s.starts_with(kBom) ? s.substr(kBom.size()) : s;
+}

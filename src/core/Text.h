@@ -23,3 +23,7 @@ int StrToIntDef(std::string_view s, int fallback);
 
 // The text up to its first NUL character.
 std::string_view UpToNul(std::string_view s);
+
+// The text without the UTF-8 byte-order mark that some editors put at the
+// start of a file.
+std::string_view WithoutUtf8Bom(std::string_view s);

@@ -2,6 +2,7 @@
 // The texts of the database-access layer's own errors. Those with "%s" are
 // composed with Format() below.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ inline constexpr std::string_view kUnableToLoad = "Unable to Load %s";
 inline constexpr std::string_view kUnableToFindProcedure = "Unable to Find Procedure %s";
 inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s";
 inline constexpr std::string_view kInvalidRegistryDataType = "Invalid data type for '%s'";
+inline constexpr std::string_view kNulInEntry =
+    "The entry '%s' on line %s of %s holds a NUL character";
 inline constexpr std::string_view kErrorMappingFailed = "SQL Error: Error mapping failed";
 inline constexpr std::string_view kNoErrorMapping = "DBX Error: No Mapping for Error Code Found";
 
@@ -26,6 +29,21 @@ inline std::string Format(std::string_view text, std::string_view argument) {
   const auto at = result.find("%s");
   if (at != std::string::npos) result.replace(at, 2, argument);
   return result;
+}
+
+// The text with each "%s" in turn replaced by the next of `arguments`; an
+// argument's own "%s" stays as it is.
+inline std::string Format(std::string_view text,
+                          std::initializer_list<std::string_view> arguments) {
+  std::string result;
+  std::size_t from = 0;
+  for (const std::string_view argument : arguments) {
+    const auto at = text.find("%s", from);
+    if (at == std::string_view::npos) break;
+    result.append(text.substr(from, at - from)).append(argument);
+    from = at + 2;
+  }
+  return result.append(text.substr(from));
 }
 
 }  // namespace dbmsg

@@ -1,54 +1,58 @@
 #include "data/IniFile.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <memory>
-#include <system_error>
+#include <string>
 
 #include "core/Errors.h"
 #include "core/Text.h"
 #include "data/DbMessages.h"
 #include "data/Strings.h"
+#include "platform/WholeFile.h"
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-[[noreturn]] void CannotOpen(const std::string& path) {
+// The whole file; empty when nothing is at the path.
+std::string ReadWhole(const std::string& path) {
+  platform::WholeFile file = platform::ReadWholeFile(path);
+  switch (file.status) {
+    case platform::WholeFile::Status::Read:
+      return std::move(file.content);
+    case platform::WholeFile::Status::Missing:
+      return {};
+    case platform::WholeFile::Status::Unreadable:
+      break;
+  }
   throw EFOpenError(dbmsg::Format(dbmsg::kCannotOpenFile, path));
 }
 
-// The whole file; empty when nothing is at the path.
-std::string ReadWhole(const std::string& path) {
-  if (!TIniFile::Exists(path)) return {};
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) CannotOpen(path);
-  std::string text;
-  char buffer[4096];
-  std::size_t count;
-  while ((count = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) text.append(buffer, count);
-  // A folder in the file's place opens but fails on reading.
-  if (std::ferror(file.get())) CannotOpen(path);
-  return text;
+// The name of an entry as the refusal of a NUL shows it.
+std::string_view ShownName(std::string_view entry) {
+  return UpToNul(entry.substr(0, entry.find('=')));
 }
 
-// The entries of the last section named `section`, or nothing when there is none.
-std::vector<std::string> ParseSection(std::string_view text, std::string_view section) {
+}  // namespace
+
+std::vector<std::string> ParseIniSection(std::string_view text, std::string_view section,
+                                         std::string_view fileName) {
+  text = WithoutUtf8Bom(text);
   std::vector<std::string> found;
   std::vector<std::string>* current = nullptr;  // the section being read, if it is ours
+  std::size_t nulLine = 0;                      // the first line of ours with a NUL, if any
+  std::string nulName;
+  std::size_t lineNumber = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
     const std::string line = Trim(text.substr(start, end - start));
-    start = end + 1;
+    ++lineNumber;
+    // "\r\n" ends one line, as "\r" or "\n" alone does.
+    start = (text.substr(end).starts_with("\r\n")) ? end + 2 : end + 1;
     if (line.empty() || line.front() == ';') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       current = nullptr;
       if (SameText(Trim(std::string_view(line).substr(1, line.size() - 2)), section)) {
         found.clear();  // a later section of the same name replaces an earlier one
+        nulLine = 0;
         current = &found;
       }
       continue;
@@ -60,19 +64,22 @@ std::vector<std::string> ParseSection(std::string_view text, std::string_view se
     else
       current->push_back(Trim(std::string_view(line).substr(0, eq)) + "=" +
                          Trim(std::string_view(line).substr(eq + 1)));
+    // Handed on, the text would end at the NUL and name something else.
+    if (nulLine == 0 && current->back().find('\0') != std::string::npos) {
+      nulLine = lineNumber;
+      nulName = ShownName(current->back());
+    }
   }
+  if (nulLine != 0)
+    throw EReadError(
+        dbmsg::Format(dbmsg::kNulInEntry, {nulName, std::to_string(nulLine), fileName}));
   return found;
 }
 
-}  // namespace
-
-bool TIniFile::Exists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::status(path, error).type() != std::filesystem::file_type::not_found;
-}
+bool TIniFile::Exists(const std::string& path) { return platform::SomethingAt(path); }
 
 std::vector<std::string> TIniFile::ReadSectionValues(std::string_view section) const {
-  return ParseSection(ReadWhole(fileName_), section);
+  return ParseIniSection(ReadWhole(fileName_), section, fileName_);
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view name) const {

@@ -2,17 +2,25 @@
 // Read-only access to a configuration file in INI form. The file is read
 // whole each time a value is taken from it; it is never written.
 //
-// Rules: each line is trimmed of characters of code 32 and below; empty lines
-// and lines starting with ";" are skipped; "[name]" opens a section (name
-// trimmed); lines before the first section are ignored; any other line is an
-// entry, stored as name "=" value with both sides of the first "=" trimmed,
-// or unchanged when it has no "=" (then no name matches it). Names compare
-// without regard to letter case; the last section of a name is the one read,
-// and within it the first entry of a name.
+// Rules: a UTF-8 byte-order mark at the start is skipped; each line is trimmed of characters of
+// code 32 and below; empty lines and lines starting with ";" are skipped; "[name]" opens a section
+// (name trimmed); lines before the first section are ignored; any other line is an entry, stored as
+// name "=" value with both sides of the first "=" trimmed, or unchanged when it has no "=" (then no
+// name matches it). Names compare without regard to letter case; the last section of a name is the
+// one read, and within it the first entry of a name. An entry of the section read that holds a NUL
+// character (inside; NULs at its ends are trimmed) raises EReadError naming the entry, its line and
+// the file: handed on, its text would end at the NUL. The file is read by platform::ReadWholeFile:
+// anything there but a regular file of at most platform::kWholeFileLimit bytes raises EFOpenError
+// "Cannot open file %s".
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The entries of the last section named `section` in the file content `text`,
+// by the rules above; `fileName` names the file in the refusal of a NUL.
+std::vector<std::string> ParseIniSection(std::string_view text, std::string_view section,
+                                         std::string_view fileName);
 
 class TIniFile {
  public:

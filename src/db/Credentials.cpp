@@ -3,14 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "core/Errors.h"
 #include "core/Text.h"
+#include "data/DbMessages.h"
 #include "data/SQLConnection.h"
 #include "platform/ConfigFolder.h"
+#include "platform/WholeFile.h"
 
 namespace db {
 
@@ -30,41 +30,53 @@ void SetLine(TStrings& params, const std::string& name, const std::string& value
 
 std::string CredentialsFilePath() { return platform::UserConfigFolder() + "/credentials"; }
 
-StoredCredentials ReadStoredCredentials(const std::string& path) {
-  struct stat st {};
-  if (stat(path.c_str(), &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return {};
-    throw EFOpenError("Cannot open file " + path);
+StoredCredentials ParseStoredCredentials(std::string_view text, std::string_view fileName) {
+  text = WithoutUtf8Bom(text);
+  StoredCredentials result;
+  bool haveUser = false, havePassword = false;
+  std::size_t lineNumber = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++lineNumber;
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string name = Trim(line.substr(0, eq));
+    // The first line of a name counts, as in the connection parameters.
+    std::string* value = nullptr;
+    if (!haveUser && SameText(name, "User_Name")) {
+      value = &result.userName;
+      haveUser = true;
+    } else if (!havePassword && SameText(name, "Password")) {
+      value = &result.password;
+      havePassword = true;
+    }
+    if (value == nullptr) continue;
+    *value = line.substr(eq + 1);
+    // Handed to the driver, the text would end at the NUL.
+    if (value->find('\0') != std::string::npos)
+      throw EReadError(
+          dbmsg::Format(dbmsg::kNulInEntry, {name, std::to_string(lineNumber), fileName}));
   }
-  if (!S_ISREG(st.st_mode)) throw EFOpenError("Cannot open file " + path);
-  if (st.st_uid != geteuid() || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+  return result;
+}
+
+StoredCredentials ReadStoredCredentials(const std::string& path) {
+  platform::WholeFile file = platform::ReadWholeFile(path);
+  if (file.status == platform::WholeFile::Status::Missing) return {};
+  // Refused before anything else, also when it cannot be read as it stands.
+  if (file.regular && (file.owner != geteuid() || (file.mode & (S_IRWXG | S_IRWXO)) != 0))
     throw Exception("The credentials file " + path +
                     " may be read by other users and is not used; make it yours and private "
                     "with: chmod 600 " +
                     path);
-
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  if (!in || !(content << in.rdbuf())) throw EFOpenError("Cannot open file " + path);
-
-  StoredCredentials result;
-  bool haveUser = false, havePassword = false;
-  std::string line;
-  while (std::getline(content, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const auto eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    const std::string name = Trim(line.substr(0, eq));
-    // The first line of a name counts, as in the connection parameters.
-    if (!haveUser && SameText(name, "User_Name")) {
-      result.userName = line.substr(eq + 1);
-      haveUser = true;
-    } else if (!havePassword && SameText(name, "Password")) {
-      result.password = line.substr(eq + 1);
-      havePassword = true;
-    }
-  }
-  return result;
+  if (file.status != platform::WholeFile::Status::Read)
+    throw EFOpenError(dbmsg::Format(dbmsg::kCannotOpenFile, path));
+  return ParseStoredCredentials(file.content, path);
 }
 
 void SupplyStoredCredentials(TSQLConnection& connection, const StoredCredentials& credentials) {

@@ -4,6 +4,7 @@
 // readable by its owner alone, of "User_Name=..." and "Password=..." lines.
 
 #include <string>
+#include <string_view>
 
 class TSQLConnection;
 
@@ -17,9 +18,17 @@ struct StoredCredentials {
 // "credentials" in the user's configuration folder (platform::UserConfigFolder).
 std::string CredentialsFilePath();
 
+// The values of the file content `text` (a UTF-8 byte-order mark at its start
+// skipped): the first "User_Name=" and "Password=" lines, names trimmed and
+// compared without regard to case, values as they stand. A value holding a NUL
+// raises EReadError naming the entry, its line and `fileName`.
+StoredCredentials ParseStoredCredentials(std::string_view text, std::string_view fileName);
+
 // Reads the file: no file gives empty values; a file that others than its
 // owner may read or write is refused with an error naming the file and the
-// fix; a file that exists but cannot be read raises EFOpenError.
+// fix; anything else that is there but cannot be read whole (not a regular
+// file, larger than platform::kWholeFileLimit) raises EFOpenError
+// "Cannot open file %s".
 StoredCredentials ReadStoredCredentials(const std::string& path = CredentialsFilePath());
 
 // Puts the credentials into the "User_Name" and "Password" lines of the

@@ -58,8 +58,7 @@ std::string Utf16ToUtf8(std::string_view bytes, bool stopAtNul) {
 
 std::string ContentAsUtf8(std::string_view content) {
   if (content.starts_with("\xFF\xFE")) return Utf16ToUtf8(content.substr(2), false);
-  if (content.starts_with("\xEF\xBB\xBF")) return std::string(content.substr(3));
-  return std::string(content);
+  return std::string(WithoutUtf8Bom(content));
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {

@@ -1,26 +1,11 @@
 #include "platform/Registry.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "core/Text.h"
 #include "platform/ConfigFolder.h"
 #include "platform/RegFile.h"
+#include "platform/WholeFile.h"
 
 namespace platform {
-
-namespace {
-
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(content).str();
-}
-
-}  // namespace
 
 RegistryKey::RegistryKey(std::map<std::string, RegistryValue> values)
     : values_(std::move(values)) {}
@@ -34,9 +19,10 @@ std::optional<RegistryValue> RegistryKey::Value(std::string_view name) const {
 std::string CurrentUserRegistryFile() { return UserConfigFolder() + "/registry.reg"; }
 
 std::optional<RegistryKey> OpenCurrentUserKey(std::string_view keyPath) {
-  const auto content = ReadFile(CurrentUserRegistryFile());
-  if (!content) return std::nullopt;
-  auto keys = ParseRegFile(*content);
+  // A registry file that cannot be read is as good as none: the key does not open.
+  const WholeFile file = ReadWholeFile(CurrentUserRegistryFile());
+  if (file.status != WholeFile::Status::Read) return std::nullopt;
+  auto keys = ParseRegFile(file.content);
   if (!keys) return std::nullopt;
   const auto it = keys->find(NormalizedKeyPath(keyPath));
   if (it == keys->end()) return std::nullopt;

@@ -36,8 +36,9 @@ class RegistryKey {
 std::string CurrentUserRegistryFile();
 
 // The key at `keyPath` ("\Software\Borland\DBExpress", the leading "\"
-// optional) under HKEY_CURRENT_USER; nullopt when the registry file or the
-// key does not exist.
+// optional) under HKEY_CURRENT_USER; nullopt when the key does not exist, or
+// the registry file does not or cannot be read whole (ReadWholeFile: not a
+// regular file, or larger than kWholeFileLimit).
 std::optional<RegistryKey> OpenCurrentUserKey(std::string_view keyPath);
 
 }  // namespace platform

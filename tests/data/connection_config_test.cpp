@@ -11,6 +11,7 @@
 #include "connection_fixture.h"
 #include "data/ConfigFiles.h"
 #include "platform/ProgramPath.h"
+#include "support/NotAFile.h"
 
 namespace {
 
@@ -96,6 +97,23 @@ TEST(RegistryLookupWithoutFile, GivesTheDefaultsBesideTheProgram) {
   EXPECT_EQ(dbxconfig::DriverConfigFilePath(), platform::ProgramFolder() + "/dbxdrivers.ini");
 }
 
+// A registry file that cannot be read whole is as good as none.
+class RegistryFileNotAFile : public ::testing::TestWithParam<testfiles::NotAFile> {};
+
+TEST_P(RegistryFileNotAFile, GivesTheDefaultsBesideTheProgram) {
+  TempDir dir;
+  UserRegistry registry(dir);
+  registry.SetDBExpressValues({UserRegistry::Text("Connection Registry File", "/elsewhere.ini"),
+                               UserRegistry::Text("Driver Registry File", "/elsewhere.ini")});
+  ASSERT_EQ(dbxconfig::DriverConfigFilePath(), "/elsewhere.ini");
+  testfiles::PutInPlace(dir.File("config/issueview/registry.reg"), GetParam());
+  EXPECT_EQ(dbxconfig::ConnectionConfigFilePath(),
+            platform::ProgramFolder() + "/dbxconnections.ini");
+  EXPECT_EQ(dbxconfig::DriverConfigFilePath(), platform::ProgramFolder() + "/dbxdrivers.ini");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RegistryFileNotAFile, ::testing::ValuesIn(testfiles::kEveryKind));
+
 TEST(RegistryLookupWithoutKey, GivesTheDefaultsBesideTheProgram) {
   TempDir dir;
   UserRegistry registry(dir);
@@ -126,5 +144,24 @@ TEST_F(ConnectionPath, NoRegistryValueNamesTheFileBesideTheProgram) {
   EXPECT_EQ(ErrorText([&] { connection->SetConnected(true); }),
             "Driver/Connection Registry File '" + path + "' not found");
 }
+
+// The connection file that the registry names, a pipe or a device: the same
+// box as a file that cannot be opened.
+class ConnectionPathNotAFile : public ConnectionFixture,
+                               public ::testing::WithParamInterface<testfiles::NotAFile> {};
+
+TEST_P(ConnectionPathNotAFile, CannotBeOpened) {
+  const std::string named = dir_.File("named.ini");
+  testfiles::PutInPlace(named, GetParam());
+  registry_.SetDBExpressValues({UserRegistry::Text("Connection Registry File", named),
+                                UserRegistry::Text("Driver Registry File", DriverFile())});
+  auto connection = MakeLoadingConnection();
+  EXPECT_EQ(connection->ConnectionConfigPath(), named);
+  EXPECT_EQ(ErrorText([&] { connection->SetConnected(true); }), "Cannot open file " + named);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConnectionPathNotAFile,
+                         ::testing::Values(testfiles::NotAFile::Fifo,
+                                           testfiles::NotAFile::DevZero));
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "core/Errors.h"
 #include "data/IniFile.h"
 #include "data/Strings.h"
+#include "support/NotAFile.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ using connection_test::TempDir;
 using connection_test::WriteFile;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using namespace std::string_literals;
 
 // ---- TStrings: name "=" value lines ----
 
@@ -109,6 +111,21 @@ INSTANTIATE_TEST_SUITE_P(
                 {"A=9"}},
         IniCase{"other sections end ours", "[S]\nA=1\n[T]\nB=2\n", "S", {"A=1"}},
         IniCase{"CR line ends", "[S]\rA=1\rB=2", "S", {"A=1", "B=2"}},
+        IniCase{"byte-order mark at the start skipped", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "S", {"A=1"}},
+        IniCase{"byte-order mark elsewhere kept",
+                "[S]\n\xEF\xBB\xBF"
+                "A=1\n",
+                "S",
+                {"\xEF\xBB\xBF"
+                 "A=1"}},
+        IniCase{"NUL at the ends of an entry trimmed like a blank",
+                "[S]\nA=1\0\n\0B=2\n"s,
+                "S",
+                {"A=1", "B=2"}},
+        IniCase{"NUL in another section or a replaced one not looked at",
+                "[T]\nA=x\0y\n[S]\nA=x\0y\n[S]\nA=1\n"s,
+                "S",
+                {"A=1"}},
         IniCase{"missing section", "[T]\nA=1\n", "S", {}}, IniCase{"empty file", "", "S", {}}));
 
 struct EntryCase {
@@ -138,6 +155,59 @@ INSTANTIATE_TEST_SUITE_P(
                       EntryCase{"[S]\nA=\n", "A", ""}, EntryCase{"[S]\nA=1\n", "B", ""},
                       EntryCase{"[T]\nA=1\n", "A", ""}));
 
+// A NUL inside an entry of the section read is refused, naming the entry,
+// its line (CR LF is one line end) and the file.
+struct NulCase {
+  std::string text;
+  const char* section;
+  const char* expected;
+};
+
+void PrintTo(const NulCase& c, std::ostream* os) { *os << c.expected; }
+
+class IniNul : public ::testing::TestWithParam<NulCase> {};
+
+TEST_P(IniNul, IsRefusedNamingTheEntryLineAndFile) {
+  const NulCase& c = GetParam();
+  try {
+    ParseIniSection(c.text, c.section, "/etc/x.ini");
+    FAIL() << "no error raised";
+  } catch (const EReadError& error) {
+    EXPECT_EQ(error.Message(), c.expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, IniNul,
+    ::testing::Values(
+        NulCase{"[OracleConnection]\nDriverName=SQLite\nDatabase=demo.db\0.junk\n"s,
+                "OracleConnection",
+                "The entry 'Database' on line 3 of /etc/x.ini holds a NUL character"},
+        NulCase{"\xEF\xBB\xBF[S]\r\n\r\nLibraryName = lib\0x.so\r\n"s, "S",
+                "The entry 'LibraryName' on line 3 of /etc/x.ini holds a NUL character"},
+        NulCase{"[S]\rA=1\rB=2\0\0\r\nC=x\0y\n"s, "S",
+                "The entry 'C' on line 4 of /etc/x.ini holds a NUL character"},
+        NulCase{"[S]\nNa\0me=1\n"s, "S",
+                "The entry 'Na' on line 2 of /etc/x.ini holds a NUL character"},
+        NulCase{"[S]\nno equals \0 sign\n"s, "S",
+                "The entry 'no equals ' on line 2 of /etc/x.ini holds a NUL character"},
+        NulCase{"[S]\nA=x\0y\n[T]\n[s]\nB=1\nC=z\0\0z\n"s, "S",
+                "The entry 'C' on line 6 of /etc/x.ini holds a NUL character"}));
+
+TEST(IniFile, NulIsRefusedWhenReadFromTheFile) {
+  TempDir dir;
+  const std::string path = dir.File("file.ini");
+  WriteFile(path, "[S]\nA=1\nB=x\0y\n"s);
+  EXPECT_THROW(TIniFile(path).ReadString("S", "A"), EReadError);
+  try {
+    TIniFile(path).ReadSectionValues("S");
+    FAIL() << "no error raised";
+  } catch (const EReadError& error) {
+    EXPECT_EQ(error.Message(), "The entry 'B' on line 3 of " + path + " holds a NUL character");
+  }
+  EXPECT_THAT(TIniFile(path).ReadSectionValues("T"), IsEmpty());
+}
+
 TEST(IniFile, MissingFileReadsAsNoSections) {
   TempDir dir;
   const TIniFile file(dir.File("absent.ini"));
@@ -146,10 +216,15 @@ TEST(IniFile, MissingFileReadsAsNoSections) {
   EXPECT_EQ(file.ReadString("S", "A"), "");
 }
 
-TEST(IniFile, FolderInPlaceOfTheFileCannotBeOpened) {
+// Anything in the file's place but a regular file within the bound exists,
+// and cannot be opened; none of them is opened or read for long.
+class IniNotAFile : public ::testing::TestWithParam<testfiles::NotAFile> {};
+
+TEST_P(IniNotAFile, ExistsAndCannotBeOpened) {
   TempDir dir;
-  const std::string path = dir.File("folder.ini");
-  connection_test::fs::create_directory(path);
+  const std::string path = dir.File("file.ini");
+  WriteFile(path, "[S]\nA=1\n");
+  testfiles::PutInPlace(path, GetParam());
   const TIniFile file(path);
   EXPECT_TRUE(TIniFile::Exists(path));
   EXPECT_THROW(file.ReadSectionValues("S"), EFOpenError);
@@ -160,6 +235,8 @@ TEST(IniFile, FolderInPlaceOfTheFileCannotBeOpened) {
     EXPECT_EQ(error.Message(), "Cannot open file " + path);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, IniNotAFile, ::testing::ValuesIn(testfiles::kEveryKind));
 
 TEST(IniFile, ReadsTheFileAnewForEveryValue) {
   TempDir dir;

@@ -11,15 +11,19 @@
 
 #include "connection_fixture.h"
 #include "core/ClassInfo.h"
+#include "support/NotAFile.h"
 
 namespace {
 
 using namespace connection_test;
+using testfiles::NotAFile;
+using testfiles::PutInPlace;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using namespace std::string_literals;
 
 // A data set as the connection sees it; it logs what it is told into the
 // driver's call log, so that both orders can be checked as one.
@@ -359,6 +363,23 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::create_directory(s.connectionFile);
                     },
                     "Cannot open file {conn}", &typeid(EFOpenError), false, false, false},
+        FailureCase{"a named pipe in place of the connection file",
+                    [](Arranged& s) { PutInPlace(s.connectionFile, NotAFile::Fifo); },
+                    "Cannot open file {conn}", &typeid(EFOpenError), false, false, false},
+        FailureCase{"/dev/zero in place of the connection file",
+                    [](Arranged& s) { PutInPlace(s.connectionFile, NotAFile::DevZero); },
+                    "Cannot open file {conn}", &typeid(EFOpenError), false, false, false},
+        FailureCase{"a connection file past the bound",
+                    [](Arranged& s) { PutInPlace(s.connectionFile, NotAFile::TooLarge); },
+                    "Cannot open file {conn}", &typeid(EFOpenError), false, false, false},
+        FailureCase{"a NUL inside Database",
+                    [](Arranged& s) {
+                      WriteFile(s.connectionFile,
+                                "\xEF\xBB\xBF[OracleConnection]\nDriverName=TEST\n"
+                                "Database=demo.db\0.junk\n"s);
+                    },
+                    "The entry 'Database' on line 3 of {conn} holds a NUL character",
+                    &typeid(EReadError), false, false, false},
         FailureCase{"no connection section",
                     [](Arranged& s) { WriteFile(s.connectionFile, "[Other]\nDriverName=TEST\n"); },
                     "Missing DriverName property", kDatabaseError, false, true, false},
@@ -383,6 +404,26 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::create_directory(s.driverFile);
                     },
                     "Cannot open file {drv}", &typeid(EFOpenError), false, true, false},
+        FailureCase{"a named pipe in place of the driver file",
+                    [](Arranged& s) { PutInPlace(s.driverFile, NotAFile::Fifo); },
+                    "Cannot open file {drv}", &typeid(EFOpenError), false, true, false},
+        FailureCase{"/dev/zero in place of the driver file",
+                    [](Arranged& s) { PutInPlace(s.driverFile, NotAFile::DevZero); },
+                    "Cannot open file {drv}", &typeid(EFOpenError), false, true, false},
+        FailureCase{"the driver registry value names /dev/zero",
+                    [](Arranged& s) {
+                      s.registry.SetDBExpressValues(
+                          {UserRegistry::Text("Driver Registry File", "/dev/zero")});
+                    },
+                    "Cannot open file /dev/zero", &typeid(EFOpenError), false, true, false},
+        FailureCase{"a NUL inside LibraryName",
+                    [](Arranged& s) {
+                      WriteFile(s.driverFile, "[TEST]\nLibraryName=libx.so\0junk\n"
+                                              "GetDriverFunc=getSQLDriverTEST\n"
+                                              "VendorLib=libvendor.so\n"s);
+                    },
+                    "The entry 'LibraryName' on line 2 of {drv} holds a NUL character",
+                    &typeid(EReadError), false, true, false},
         FailureCase{"driver registry value not text",
                     [](Arranged& s) {
                       s.registry.SetDBExpressValues({"\"Driver Registry File\"=dword:00000001"});

@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <utility>
 
 #include "core/Errors.h"
 #include "data/SQLConnection.h"
+#include "support/NotAFile.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
@@ -60,9 +64,68 @@ TEST_F(CredentialsFile, FileOthersCanReadIsRefusedNamingFileAndFix) {
   }
 }
 
-TEST_F(CredentialsFile, FolderInPlaceOfTheFileCannotBeOpened) {
-  fs::create_directories(path_);
-  EXPECT_THROW(db::ReadStoredCredentials(path_), EFOpenError);
+// Anything in the file's place but a regular file within the bound: the box
+// of a file that cannot be opened, and nothing is opened or read for long.
+class CredentialsNotAFile : public CredentialsFile,
+                            public ::testing::WithParamInterface<testfiles::NotAFile> {};
+
+TEST_P(CredentialsNotAFile, CannotBeOpened) {
+  Write("User_Name=scott\nPassword=TIGR\n", 0600);
+  testfiles::PutInPlace(path_, GetParam());
+  if (GetParam() == testfiles::NotAFile::TooLarge) {
+    ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
+  }
+  try {
+    db::ReadStoredCredentials(path_);
+    FAIL() << "no error raised";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), "Cannot open file " + path_);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, CredentialsNotAFile, ::testing::ValuesIn(testfiles::kEveryKind));
+
+struct ParseCase {
+  const char* what;
+  std::string text;
+  const char* userName;
+  const char* password;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.what; }
+
+class CredentialsText : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(CredentialsText, GivesTheFirstLineOfEachName) {
+  const ParseCase& c = GetParam();
+  const auto credentials = db::ParseStoredCredentials(c.text, "/c");
+  EXPECT_EQ(credentials.userName, c.userName);
+  EXPECT_EQ(credentials.password, c.password);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CredentialsText,
+    ::testing::Values(ParseCase{"byte-order mark at the start skipped",
+                                "\xEF\xBB\xBFUser_Name=scott\r\nPassword=TIGR", "scott", "TIGR"},
+                      ParseCase{"values kept as they stand, names trimmed",
+                                "  user_name =  a b \n\tPASSWORD= p=q \r\n", "  a b ", " p=q "},
+                      ParseCase{"a NUL in a line of no use is not looked at",
+                                "Comment=x\0y\nUser_Name=u\nUser_Name=v\0w\n"s, "u", ""},
+                      ParseCase{"empty text", "", "", ""}));
+
+TEST(CredentialsNul, IsRefusedNamingTheEntryLineAndFile) {
+  for (const auto& [text, expected] :
+       {std::pair{"User_Name=scott\nPassword=TI\0GR\n"s,
+                  "The entry 'Password' on line 2 of /c holds a NUL character"},
+        std::pair{"\xEF\xBB\xBF; account\r\n user_name=sc\0ott\r\n"s,
+                  "The entry 'user_name' on line 2 of /c holds a NUL character"}}) {
+    try {
+      db::ParseStoredCredentials(text, "/c");
+      ADD_FAILURE() << "no error raised for " << expected;
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), expected);
+    }
+  }
 }
 
 TEST(SupplyStoredCredentials, FillsTheLinesInPlaceAndAddsMissingOnes) {

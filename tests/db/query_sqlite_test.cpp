@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,7 @@
 #include "data/SQLConnection.h"
 #include "data/SQLDataSet.h"
 #include "db/Commands.h"
+#include "support/NotAFile.h"
 
 namespace fs = std::filesystem;
 
@@ -189,6 +191,39 @@ TEST_F(QueryOnSqlite, MissingDatabaseFileIsAnErrorAndNoFileIsMade) {
   EXPECT_FALSE(fs::exists(database_));
   EXPECT_FALSE(connection_->Connected());
 }
+
+// A pipe or a device where the database file or the credentials file is
+// expected: an error box at once, never a wait for a writer or an endless read.
+struct NotAFileCase {
+  const char* file;  // "database" or "credentials"
+  testfiles::NotAFile kind;
+};
+
+void PrintTo(const NotAFileCase& c, std::ostream* os) {
+  *os << testfiles::NameOf(c.kind) << " as the " << c.file;
+}
+
+class QueryOnSqliteNotAFile : public QueryOnSqlite,
+                              public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(QueryOnSqliteNotAFile, IsAnErrorAndTheConnectionStaysClosed) {
+  Exec("CREATE TABLE zorud21 (ISSUE_DATA VARCHAR(10)); INSERT INTO zorud21 VALUES ('v');");
+  const NotAFileCase& c = GetParam();
+  const bool database = std::string_view(c.file) == "database";
+  const std::string path = database ? database_ : (dir_ / "issueview" / "credentials").string();
+  testfiles::PutInPlace(path, c.kind);
+  EXPECT_EQ(QueryError(), database ? "The database " + path + " is not a regular file"
+                                   : "Cannot open file " + path);
+  EXPECT_FALSE(connection_->Connected());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, QueryOnSqliteNotAFile,
+                         ::testing::Values(NotAFileCase{"database", testfiles::NotAFile::Fifo},
+                                           NotAFileCase{"database", testfiles::NotAFile::DevZero},
+                                           NotAFileCase{"database", testfiles::NotAFile::Folder},
+                                           NotAFileCase{"credentials", testfiles::NotAFile::Fifo},
+                                           NotAFileCase{"credentials",
+                                                        testfiles::NotAFile::DevZero}));
 
 TEST_F(QueryOnSqlite, ClosingTheLastDataSetClosesTheConnection) {
   Exec("CREATE TABLE zorud21 (ISSUE_DATA VARCHAR(10)); INSERT INTO zorud21 VALUES ('v');");

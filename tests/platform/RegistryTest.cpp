@@ -8,6 +8,7 @@
 
 #include "TempFolder.h"
 #include "platform/Registry.h"
+#include "support/NotAFile.h"
 
 namespace {
 
@@ -229,5 +230,19 @@ TEST_F(RegistryFile, EveryOpeningReadsTheFileAnew) {
   std::filesystem::remove(File());
   EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
 }
+
+// Whatever is in the registry file's place but a regular file within the
+// bound is as good as no file: the key does not open, at once.
+class RegistryFileNotAFile : public RegistryFile,
+                             public testing::WithParamInterface<testfiles::NotAFile> {};
+
+TEST_P(RegistryFileNotAFile, NoKey) {
+  Write(kHeader + kKey + "\"A\"=\"1\"\n");
+  ASSERT_TRUE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  testfiles::PutInPlace(File().string(), GetParam());
+  EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, RegistryFileNotAFile, testing::ValuesIn(testfiles::kEveryKind));
 
 }  // namespace
