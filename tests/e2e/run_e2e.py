@@ -276,9 +276,33 @@ def scenario_stored_profile(session, args):
 
 
 # Configuration faults that Button1 meets, each with its error box's text
-# ({deploy} is the deployment copy). A file's content None removes it; FOLDER
-# puts a folder in its place (as root, permissions do not stop a read).
+# ({deploy} is the deployment copy, in the texts and the registry values). A
+# file's content None removes it; FOLDER puts a folder in its place (as root,
+# permissions do not stop a read), FIFO a named pipe with no writer and
+# DEV_ZERO a link to the endless /dev/zero; the registry file takes the same.
 FOLDER = object()
+FIFO = object()
+DEV_ZERO = object()
+
+
+def put_in_place(path, content):
+    """Replaces whatever is at path (never opening it: it may be a pipe)."""
+    if os.path.lexists(path):
+        if os.path.isdir(path) and not os.path.islink(path):
+            os.rmdir(path)
+        else:
+            os.remove(path)
+    if content is FOLDER:
+        os.mkdir(path)
+    elif content is FIFO:
+        os.mkfifo(path)
+    elif content is DEV_ZERO:
+        os.symlink("/dev/zero", path)
+    elif content is not None:
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(content)
+
+
 CONNECTIONS = "[OracleConnection]\nDriverName=SQLite\nDatabase=demo.db\nBlobSize=-1\n"
 DRIVERS = ("[SQLite]\nLibraryName=libdbxsqlite.so\nGetDriverFunc=getSQLDriverSQLITE\n"
            "VendorLib=libsqlite3.so.0\n")
@@ -306,40 +330,77 @@ FAILURE_ROWS = [
      "Cannot open file {deploy}/dbxconnections.ini."),
     ("registry_not_text", {}, '"Driver Registry File"=dword:00000001\n',
      "Invalid data type for 'Driver Registry File'"),
+    ("fifo_connection_file", {"dbxconnections.ini": FIFO}, None,
+     "Cannot open file {deploy}/dbxconnections.ini."),
+    ("dev_zero_connection_file", {"dbxconnections.ini": DEV_ZERO}, None,
+     "Cannot open file {deploy}/dbxconnections.ini."),
+    ("fifo_driver_file", {"dbxdrivers.ini": FIFO}, None, "Cannot open file {deploy}/dbxdrivers.ini."),
+    ("dev_zero_driver_file", {"dbxdrivers.ini": DEV_ZERO}, None,
+     "Cannot open file {deploy}/dbxdrivers.ini."),
+    ("fifo_database", {"demo.db": FIFO}, None, "The database {deploy}/demo.db is not a regular file."),
+    ("dev_zero_database", {"demo.db": DEV_ZERO}, None,
+     "The database {deploy}/demo.db is not a regular file."),
+    # A registry file that cannot be read is as good as none: the window comes
+    # up, and the files are the defaults beside the program.
+    ("fifo_registry_file", {"dbxconnections.ini": None}, FIFO,
+     "Driver/Connection Registry File '{deploy}/dbxconnections.ini' not found."),
+    ("dev_zero_registry_file", {"dbxconnections.ini": None}, DEV_ZERO,
+     "Driver/Connection Registry File '{deploy}/dbxconnections.ini' not found."),
+    ("registry_names_fifo", {"named.ini": FIFO}, '"Connection Registry File"="{deploy}/named.ini"\n',
+     "Cannot open file {deploy}/named.ini."),
+    ("registry_names_dev_zero", {}, '"Driver Registry File"="/dev/zero"\n', "Cannot open file /dev/zero."),
+    # Files as editors save them: a byte-order mark is skipped (the section
+    # after it is read), a NUL inside a value is refused.
+    ("byte_order_mark", {"dbxconnections.ini": "\ufeff[OracleConnection]\nDriverName=SQLite\n"}, None,
+     "Missing Database property."),
+    ("nul_in_database", {"dbxconnections.ini": CONNECTIONS.replace("demo.db", "demo.db\0.junk")}, None,
+     "The entry 'Database' on line 3 of {deploy}/dbxconnections.ini holds a NUL character."),
+]
+# Faults of the credentials file ({config} is the user's configuration
+# folder), met by Button2 with the stored profile before Button1.
+STORED_PROFILE_ROWS = [
+    ("fifo_credentials", {"{config}/credentials": FIFO}, None, "Cannot open file {config}/credentials."),
+    ("dev_zero_credentials", {"{config}/credentials": DEV_ZERO}, None,
+     "Cannot open file {config}/credentials."),
 ]
 
 
 def scenario_failure_rows(session, args):
-    """Button1 against each configuration fault: its error box with the exact
-    text, again on a second press; the program goes on and closes with 0."""
-    registry = os.path.join(session.env["XDG_CONFIG_HOME"], "issueview", "registry.reg")
-    os.makedirs(os.path.dirname(registry), exist_ok=True)
-    for label, files, registry_values, expected in FAILURE_ROWS:
+    """Button1 against each configuration fault, and Button2 (the stored
+    profile) against each fault of the credentials file: its error box with
+    the exact text, again on a second press; the program goes on and closes
+    with 0."""
+    config = os.path.join(session.env["XDG_CONFIG_HOME"], "issueview")
+    registry = os.path.join(config, "registry.reg")
+    os.makedirs(config, exist_ok=True)
+    rows = [row + ("Button1",) for row in FAILURE_ROWS] + [row + ("Button2",) for row in STORED_PROFILE_ROWS]
+    for label, files, registry_values, expected, button in rows:
         print(f"--- {label}")
         deploy = session.copy_deployment(args.deploy, name=label)
         for name, content in files.items():
-            path = os.path.join(deploy, name)
-            os.remove(path)
-            if content is FOLDER:
-                os.mkdir(path)
-            elif content is not None:
-                with open(path, "w") as f:
-                    f.write(content)
-        if registry_values:
-            with open(registry, "w") as f:
-                f.write(REGISTRY_HEADER + registry_values)
-        elif os.path.exists(registry):
-            os.remove(registry)
+            put_in_place(os.path.join(deploy, name.format(config=config)), content)
+        if registry_values is None:
+            put_in_place(registry, None)
+        elif isinstance(registry_values, str):
+            put_in_place(registry, REGISTRY_HEADER + registry_values.format(deploy=deploy))
+        else:
+            put_in_place(registry, registry_values)
 
         program = Program(session, deploy)
         program.show()
-        for _ in range(2):
+        if button == "Button2":
             program.wait_focus("Button1")
+            program.x.key("Tab")
+        for _ in range(2):
+            program.wait_focus(button)
             program.x.key("Return")
-            check_error_box(program, program.wait_box(), expected.format(deploy=deploy))
+            check_error_box(program, program.wait_box(), expected.format(deploy=deploy, config=config))
             press_and_close_box(program, "Return")
             program.focus_form()
         check_equal(program.close(), 0, f"exit status after {label}")
+        for name in files:
+            if name.startswith("{config}"):
+                put_in_place(name.format(config=config), None)
 
 
 SCENARIOS = {
