@@ -320,6 +320,8 @@ FAILURE_ROWS = [
      None, "Unable to Load libdbxnone.so."),
     ("no_entry_point", {"dbxdrivers.ini": DRIVERS.replace("=getSQLDriverSQLITE", "=getSQLDriverNONE")},
      None, "Unable to Find Procedure getSQLDriverNONE."),
+    ("vendor_library_relative", {"dbxdrivers.ini": DRIVERS.replace("=libsqlite3.so.0", "=lib/libsqlite3.so.0")},
+     None, "Unable to Load lib/libsqlite3.so.0."),
     ("vendor_library_missing", {"dbxdrivers.ini": DRIVERS.replace("libsqlite3.so.0", "libsqlite3-none.so.0")},
      None, "Unable to Load libsqlite3-none.so.0."),
     ("blob_size", {"dbxconnections.ini": CONNECTIONS.replace("BlobSize=-1", "BlobSize= lots ")}, None,
