@@ -11,9 +11,11 @@ namespace platform {
 
 namespace {
 
+// Only a regular file is handed to dlopen, whose plain open() would wait for
+// good on a named pipe.
 bool IsFile(const std::string& path) {
   struct stat st {};
-  return stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // The handle is deliberately never closed: a driver library stays loaded for
@@ -27,7 +29,7 @@ void* LoadLibrary(std::string_view fileName) {
   const std::string name(fileName);
   // Embedded NULs would silently shorten the name handed to the loader.
   if (name.find('\0') != std::string::npos) return nullptr;
-  if (name.front() == '/') return Open(name);
+  if (name.front() == '/') return IsFile(name) ? Open(name) : nullptr;
 
   const std::string besideProgram = ProgramFolder() + "/" + name;
   if (name.find('/') != std::string::npos)

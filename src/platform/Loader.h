@@ -11,7 +11,8 @@ namespace platform {
 // loaded. An absolute path is loaded as it is. A relative name containing "/"
 // is taken relative to the program's folder only. A bare name is looked for
 // in the program's folder first, then on the system's library path; the
-// current directory is never searched.
+// current directory is never searched. A path that names something other than
+// a regular file (a named pipe, a device, a folder) is not loaded.
 void* LoadLibrary(std::string_view fileName);
 
 // The address of the function `name` in a library that LoadLibrary returned,

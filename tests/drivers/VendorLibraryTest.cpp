@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -134,5 +135,21 @@ INSTANTIATE_TEST_SUITE_P(
         // A plain name goes to the system's search order, which leaves out the
         // current folder (unless LD_LIBRARY_PATH has an empty entry).
         LoadCase{"libsqlite3.so.0", "libsqlite3.so.0", true, ""}));
+
+// A named pipe beside the program where the library is named: refused at
+// once, never handed to the loader, whose open() would wait for a writer.
+TEST(DriverVendorLibNotAFile, NamedPipeIsRefused) {
+  const fs::path folder =
+      fs::read_symlink("/proc/self/exe").parent_path() / ("pipe-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  ASSERT_EQ(mkfifo((folder / "libsqlite3.so.0").c_str(), 0600), 0);
+  const dbx::GetDriverFunc entry = DriverEntry();
+  ASSERT_NE(entry, nullptr) << dlerror();
+  dbx::ISQLDriver* driver = nullptr;
+  const std::string vendorLib = folder.filename().string() + "/libsqlite3.so.0";
+  EXPECT_NE(entry(vendorLib.c_str(), "", &driver), dbx::kSuccess);
+  EXPECT_EQ(driver, nullptr);
+  fs::remove_all(folder);
+}
 
 }  // namespace

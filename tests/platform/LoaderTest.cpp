@@ -2,11 +2,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "TempFolder.h"
 #include "platform/Loader.h"
 #include "platform/ProgramPath.h"
+#include "support/NotAFile.h"
 
 // Libraries built beside this test (see CMakeLists.txt): "libivprobe_beside.so"
 // in the program's folder (origin 1), "probe/libivprobe_sub.so" in a folder
@@ -108,6 +110,46 @@ TEST_F(InOtherCurrentDirectory, SameNameBesideTheProgramWins) {
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(OriginOf(library), 1);
 }
+
+// A named pipe, a device or a folder in a library's place is not loaded (a
+// pipe would keep the loader's open() waiting for good), however it is named.
+struct NotALibraryCase {
+  testfiles::NotAFile kind;
+  const char* how;  // "absolute", "relative" (with a "/") or "bare"
+};
+
+void PrintTo(const NotALibraryCase& c, std::ostream* os) {
+  *os << testfiles::NameOf(c.kind) << " named by a " << c.how << " name";
+}
+
+class NotALibrary : public testing::TestWithParam<NotALibraryCase> {
+ protected:
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(placed_, ignored);
+  }
+
+  fs::path placed_;
+  TempFolder folder_;
+};
+
+TEST_P(NotALibrary, GivesNull) {
+  const NotALibraryCase& c = GetParam();
+  const std::string file = "libivprobe-" + std::to_string(getpid()) + ".so";
+  const std::string how = c.how;
+  const fs::path base = how == "absolute" ? folder_.Path() : fs::path(platform::ProgramFolder());
+  const std::string name = how == "relative" ? "notalib/" + file : file;
+  placed_ = base / (how == "relative" ? "notalib" : file);
+  testfiles::PutInPlace((base / name).string(), c.kind);
+  EXPECT_EQ(platform::LoadLibrary(how == "absolute" ? (base / name).string() : name), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotALibrary,
+                         testing::Values(NotALibraryCase{testfiles::NotAFile::Fifo, "absolute"},
+                                         NotALibraryCase{testfiles::NotAFile::Fifo, "relative"},
+                                         NotALibraryCase{testfiles::NotAFile::Fifo, "bare"},
+                                         NotALibraryCase{testfiles::NotAFile::DevZero, "absolute"},
+                                         NotALibraryCase{testfiles::NotAFile::Folder, "relative"}));
 
 TEST(FindFunction, MissingSymbolGivesNull) {
   void* library = platform::LoadLibrary("libivprobe_beside.so");

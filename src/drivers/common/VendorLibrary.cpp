@@ -1,5 +1,6 @@
 #include "dbxcommon/VendorLibrary.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
@@ -33,6 +34,12 @@ std::string VendorLibraryPath(const std::string& name, std::string* problem) {
 void* OpenVendorLibrary(const std::string& name, std::string* problem) {
   const std::string path = VendorLibraryPath(name, problem);
   if (path.empty()) return nullptr;
+  // dlopen's plain open() would wait for good on a named pipe.
+  struct stat st {};
+  if (path.find('/') != std::string::npos && stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    *problem = path + " is not a regular file";
+    return nullptr;
+  }
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* reason = dlerror();

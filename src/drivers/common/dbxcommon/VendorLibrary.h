@@ -21,7 +21,8 @@ std::string ProgramFolder();
 std::string VendorLibraryPath(const std::string& name, std::string* problem);
 
 // dlopen(RTLD_NOW | RTLD_LOCAL) by the rule above. Null on failure, with
-// *problem the loader's own reason (dlerror).
+// *problem the loader's own reason (dlerror); a path that names something
+// other than a regular file (a named pipe, a device) is not handed to dlopen.
 void* OpenVendorLibrary(const std::string& name, std::string* problem);
 
 // The function `symbol` of `library` as `Function`; false, with *problem
