@@ -339,6 +339,7 @@ FAILURE_ROWS = [
     ("fifo_driver_file", {"dbxdrivers.ini": FIFO}, None, "Cannot open file {deploy}/dbxdrivers.ini."),
     ("dev_zero_driver_file", {"dbxdrivers.ini": DEV_ZERO}, None,
      "Cannot open file {deploy}/dbxdrivers.ini."),
+    ("fifo_driver_library", {"libdbxsqlite.so": FIFO}, None, "Unable to Load libdbxsqlite.so."),
     ("fifo_database", {"demo.db": FIFO}, None, "The database {deploy}/demo.db is not a regular file."),
     ("dev_zero_database", {"demo.db": DEV_ZERO}, None,
      "The database {deploy}/demo.db is not a regular file."),
