@@ -3,15 +3,9 @@
 #include <QPainter>
 #include <QPixmap>
 
-namespace {
-
 // A database drum with a magnifier-like highlight: "look at one value".
-QPixmap DrawIcon(int size) {
-  QPixmap pixmap(size, size);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+void PaintApplicationIcon(QPainter& p, qreal s) {
   p.setRenderHint(QPainter::Antialiasing);
-  const qreal s = size;
   const QRectF body(s * 0.15, s * 0.2, s * 0.7, s * 0.65);
   const qreal cap = s * 0.22;
   p.setPen(QPen(QColor(20, 50, 110), s / 16.0));
@@ -23,6 +17,15 @@ QPixmap DrawIcon(int size) {
   p.setBrush(QColor(255, 210, 60));
   p.setPen(QPen(QColor(120, 80, 0), s / 20.0));
   p.drawEllipse(QRectF(s * 0.38, s * 0.5, s * 0.24, s * 0.24));
+}
+
+namespace {
+
+QPixmap DrawIcon(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  PaintApplicationIcon(painter, size);
   return pixmap;
 }
 
