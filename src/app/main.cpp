@@ -1,10 +1,11 @@
-// The program: the application object, the regional settings of the user's
-// locale, and the main window TForm1.
+// The program: the command line, the application object, the regional
+// settings of the user's locale, and the main window TForm1.
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "Unit1.h"
+#include "app/CommandLine.h"
 #include "app/EntryPoint.h"
 #include "core/FormatSettings.h"
 #include "platform/Locale.h"
@@ -19,15 +20,24 @@ bool Set(const char* name) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  switch (ReadCommandLine(argc, argv)) {
+    case CommandLineRequest::Help:
+      return std::fputs(UsageText().c_str(), stdout), 0;
+    case CommandLineRequest::Version:
+      return std::fputs(VersionText().c_str(), stdout), 0;
+    case CommandLineRequest::OpenWindow:
+      break;
+  }
   // Without any display Qt would end the process with a fatal error before a
   // box could be shown; say what is wrong instead.
-  if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
+  if (!CommandLineChoosesDisplay(argc, argv) && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY") &&
+      !Set("QT_QPA_PLATFORM")) {
     std::fputs("issueview: there is no display to show the window on (DISPLAY is not set)\n",
                stderr);
     return 0;
   }
-  TApplication application;
+  TApplication application(argc, argv);
   SetCurrentFormatSettings(platform::ReadRegionalSettings());
   return RunApplication(Form1);
 }

@@ -4,6 +4,7 @@
 #include "data/DbMessages.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
+#include "platform/Trace.h"
 
 namespace dbxconfig {
 
@@ -14,12 +15,19 @@ std::string ConfigFilePath(std::string_view valueName, std::string_view defaultN
       const bool isText = value->type == Type::String || value->type == Type::ExpandString;
       // Text is taken as it stands, variables unexpanded; an empty value of
       // any type counts as missing.
-      if (isText && !value->data.empty()) return value->data;
-      if (!isText && !value->data.empty())
+      if (isText && !value->data.empty()) {
+        platform::Trace(defaultName, ": ", value->data, " (registry value \"", valueName, "\")");
+        return value->data;
+      }
+      if (!isText && !value->data.empty()) {
+        platform::Trace("registry value \"", valueName, "\" refused: not text");
         throw ERegistryException(dbmsg::Format(dbmsg::kInvalidRegistryDataType, valueName));
+      }
     }
   }
-  return platform::ProgramFolder() + "/" + std::string(defaultName);
+  const std::string besideProgram = platform::ProgramFolder() + "/" + std::string(defaultName);
+  platform::Trace(defaultName, ": ", besideProgram, " (beside the program)");
+  return besideProgram;
 }
 
 std::string ConnectionConfigFilePath() {

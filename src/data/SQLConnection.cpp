@@ -10,6 +10,7 @@
 #include "data/IniFile.h"
 #include "data/StatusCheck.h"
 #include "platform/Loader.h"
+#include "platform/Trace.h"
 
 namespace {
 
@@ -118,6 +119,8 @@ void TSQLConnection::LoadParams() {
   if (!TIniFile::Exists(connectionConfigPath_))
     Fail(dbmsg::Format(dbmsg::kConfigFileNotFound, connectionConfigPath_));
   params_.Assign(TIniFile(connectionConfigPath_).ReadSectionValues(connectionName_));
+  platform::Trace("connection section [", connectionName_, "] of ", connectionConfigPath_, ": ",
+                  params_.Count(), " parameters");
   paramsLoaded_ = true;
 }
 
@@ -127,6 +130,7 @@ void TSQLConnection::CompleteSettings() {
     driverName_ = TIniFile(connectionConfigPath_).ReadString(connectionName_, "DriverName");
   }
   if (driverName_.empty()) Fail(dbmsg::kMissingDriverName);
+  if (loadParamsOnConnect_) platform::Trace("driver section [", driverName_, "]");
   // The driver configuration file is located anew for each entry read from it.
   if (loadParamsOnConnect_)
     libraryName_ =

@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "core/Text.h"
 #include "data/DataSetMessages.h"
+#include "platform/Trace.h"
 
 using CommandPtr = dbx::Owned<dbx::ISQLCommand>;
 using CursorPtr = dbx::Owned<dbx::ISQLCursor>;
@@ -86,6 +87,7 @@ std::int64_t TCustomSQLDataSet::ExecSQL(bool executeDirect) {
   CommandPtr command = NewCommand(connection);
   dbx::ISQLCursor* result = nullptr;
   dbx::Status status;
+  const platform::TraceStatement traced("executed", sql);
   if (executeDirect) {
     status = command->executeImmediate(sql.c_str(), &result);
   } else {
@@ -108,12 +110,16 @@ void TCustomSQLDataSet::Open() {
   // its statement freed: the statement is held here and only handed to the
   // data set once the result has been described.
   CommandPtr command = std::move(command_);  // kept prepared by an earlier close
-  if (command == nullptr) {
-    command = NewCommand(connection);
-    Check(command->prepare(sql.c_str()), command.get());
-  }
   dbx::ISQLCursor* result = nullptr;
-  const dbx::Status status = command->execute(&result);
+  dbx::Status status;
+  {
+    const platform::TraceStatement traced("opened", sql);
+    if (command == nullptr) {
+      command = NewCommand(connection);
+      Check(command->prepare(sql.c_str()), command.get());
+    }
+    status = command->execute(&result);
+  }
   CursorPtr cursor(result);
   Check(status, command.get());
   if (cursor == nullptr) RaiseNamed(dbmsg::kNoCursor);
@@ -125,6 +131,9 @@ void TCustomSQLDataSet::Open() {
   active_ = true;
   // From here on a failure leaves the data set open, without a current row.
   const dbx::Status fetched = cursor_->next();
+  platform::Trace("rows fetched: ", fetched == dbx::kSuccess ? "1 (the first row)"
+                                    : fetched == dbx::kEof   ? "0 (no row)"
+                                                             : "none (the fetch failed)");
   if (fetched == dbx::kEof) return;
   Check(fetched, cursor_.get());
   hasRow_ = true;

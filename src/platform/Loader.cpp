@@ -1,11 +1,13 @@
 #include "platform/Loader.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <sys/stat.h>
 
 #include <string>
 
 #include "platform/ProgramPath.h"
+#include "platform/Trace.h"
 
 namespace platform {
 
@@ -18,9 +20,24 @@ bool IsFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The file a handle was loaded from, for the trace.
+std::string LoadedFrom(void* library) {
+  link_map* map = nullptr;
+  if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr)
+    return {};
+  return map->l_name;
+}
+
 // The handle is deliberately never closed: a driver library stays loaded for
 // the rest of the run.
-void* Open(const std::string& path) { return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL); }
+void* Open(const std::string& path) {
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library != nullptr)
+    Trace("driver library ", path, ": loaded ", LoadedFrom(library));
+  else
+    Trace("driver library ", path, ": not loaded: ", dlerror());
+  return library;
+}
 
 }  // namespace
 
@@ -32,8 +49,11 @@ void* LoadLibrary(std::string_view fileName) {
   if (name.front() == '/') return IsFile(name) ? Open(name) : nullptr;
 
   const std::string besideProgram = ProgramFolder() + "/" + name;
-  if (name.find('/') != std::string::npos)
-    return IsFile(besideProgram) ? Open(besideProgram) : nullptr;
+  if (name.find('/') != std::string::npos) {
+    if (IsFile(besideProgram)) return Open(besideProgram);
+    Trace("driver library ", name, ": not loaded: no file ", besideProgram);
+    return nullptr;
+  }
   if (IsFile(besideProgram)) return Open(besideProgram);
   // A bare name without "/" makes dlopen search the system's library path
   // (LD_LIBRARY_PATH, the cache, the default folders), never the current

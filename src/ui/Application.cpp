@@ -6,6 +6,7 @@
 #include "ui/AppIcon.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/Form.h"
+#include "ui/QtMessages.h"
 #include "ui/Title.h"
 
 TApplication* Application = nullptr;
@@ -34,13 +35,16 @@ class GuardedApplication : public QApplication {
 
 }  // namespace
 
-TApplication::TApplication() : TComponent(nullptr) {
+TApplication::TApplication() : TApplication(fakeArgc, fakeArgv) {}
+
+TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   const std::string fileName = ProgramFileName();
-  if (!fileName.empty()) {
+  if (argv == fakeArgv && !fileName.empty()) {
     fakeArg0 = fileName;
     fakeArgv[0] = fakeArg0.data();
   }
-  qt_ = std::make_unique<GuardedApplication>(fakeArgc, fakeArgv);
+  QuietenQtStartMessages();
+  qt_ = std::make_unique<GuardedApplication>(argc, argv);
   qt_->setQuitOnLastWindowClosed(false);
   // After the Qt application is made: it has set the user's locale, by whose
   // rules the title is lowered.

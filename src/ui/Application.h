@@ -21,6 +21,10 @@ class TApplication : public TComponent {
   // Creates the Qt application (no argument is read), computes the title from
   // the program's file name and sets the application icon; sets `Application`.
   TApplication();
+  // The same, with the program's arguments for Qt, which takes its standard
+  // options (-platform, -display, ...) out of them; both must outlive the
+  // application.
+  TApplication(int& argc, char** argv);
   ~TApplication() override;
 
   // The start-up step; nothing depends on it.

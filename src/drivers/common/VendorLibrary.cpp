@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "dbxcommon/Trace.h"
+
 namespace dbxcommon {
 
 std::string ProgramFolder() {
@@ -33,17 +35,24 @@ std::string VendorLibraryPath(const std::string& name, std::string* problem) {
 
 void* OpenVendorLibrary(const std::string& name, std::string* problem) {
   const std::string path = VendorLibraryPath(name, problem);
-  if (path.empty()) return nullptr;
+  if (path.empty()) {
+    Trace("vendor library ", name, ": not loaded: ", *problem);
+    return nullptr;
+  }
   // dlopen's plain open() would wait for good on a named pipe.
   struct stat st {};
   if (path.find('/') != std::string::npos && stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     *problem = path + " is not a regular file";
+    Trace("vendor library ", name, ": not loaded: ", *problem);
     return nullptr;
   }
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) {
     const char* reason = dlerror();
     *problem = reason != nullptr ? reason : "cannot load " + path;
+    Trace("vendor library ", name, ": not loaded: ", *problem);
+  } else {
+    Trace("vendor library ", name, ": loaded ", LoadedLibraryPath(library));
   }
   return library;
 }

@@ -1,0 +1,55 @@
+#include "app/CommandLine.h"
+
+#include <string_view>
+
+namespace {
+
+// Qt takes its options with one dash or two.
+std::string_view QtOptionName(std::string_view argument) {
+  if (argument.starts_with("--")) argument.remove_prefix(1);
+  return argument;
+}
+
+bool TakesValue(std::string_view argument) {
+  const std::string_view name = QtOptionName(argument);
+  return name == "-platform" || name == "-display";
+}
+
+}  // namespace
+
+CommandLineRequest ReadCommandLine(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--help" || argument == "-h") return CommandLineRequest::Help;
+    if (argument == "--version") return CommandLineRequest::Version;
+    if (TakesValue(argument)) ++i;
+  }
+  return CommandLineRequest::OpenWindow;
+}
+
+bool CommandLineChoosesDisplay(int argc, const char* const* argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (TakesValue(argv[i])) return true;
+  return false;
+}
+
+std::string UsageText() {
+  return "Usage: issueview [Qt options]\n"
+         "       issueview --help | --version\n"
+         "\n"
+         "Opens the window Form1: Button1 connects with the section OracleConnection of\n"
+         "dbxconnections.ini and the driver named in dbxdrivers.ini; Button2 shows the\n"
+         "column ISSUE_DATA of the first row of \"select * from zorud21\".\n"
+         "\n"
+         "Options:\n"
+         "  -platform <name>   Qt's platform plugin (xcb, wayland, offscreen, ...)\n"
+         "  -display <display> the X display to open\n"
+         "  --help             print this text\n"
+         "  --version          print the version\n"
+         "Qt's other standard options are taken by Qt; any other argument is ignored.\n"
+         "\n"
+         "ISSUEVIEW_TRACE=1 writes what the program reads and loads to standard error.\n"
+         "See issueview(1) for the files it reads.\n";
+}
+
+std::string VersionText() { return "issueview " ISSUEVIEW_VERSION "\n"; }

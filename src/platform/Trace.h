@@ -1,0 +1,48 @@
+#pragma once
+// The trace: with ISSUEVIEW_TRACE set (to anything but "" or "0") the program
+// writes one line on standard error for each file it reads, each library it
+// loads and each statement it sends, so that a user sees which file and which
+// library were used without reading code. The boxes keep their own texts; the
+// trace is where the reasons go. Callers hand over names, paths and
+// statements, never a parameter's value: no password reaches the trace.
+
+#include <chrono>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Whether tracing is on; read from the environment at each call.
+bool Tracing();
+
+// Writes "issueview: <line>\n" to standard error in one write.
+void WriteTraceLine(const std::string& line);
+
+// One trace line made of `parts` (anything that streams); nothing is built
+// while tracing is off.
+template <class... Parts>
+void Trace(const Parts&... parts) {
+  if (!Tracing()) return;
+  std::ostringstream line;
+  (line << ... << parts);
+  WriteTraceLine(line.str());
+}
+
+// Traces a statement with the time from construction to destruction:
+// "statement <what>: "<sql>" took <ms> ms". `what` and `sql` must outlive it.
+class TraceStatement {
+ public:
+  TraceStatement(std::string_view what, std::string_view sql);
+  ~TraceStatement();
+  TraceStatement(const TraceStatement&) = delete;
+  TraceStatement& operator=(const TraceStatement&) = delete;
+
+ private:
+  std::string_view what_;
+  std::string_view sql_;
+  bool tracing_;
+  std::chrono::steady_clock::time_point started_;
+};
+
+}  // namespace platform

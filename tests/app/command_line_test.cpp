@@ -1,0 +1,55 @@
+// The command line's rules: which arguments ask for the usage text or the
+// version, and which choose a display for Qt.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+struct ArgumentsCase {
+  std::vector<const char*> arguments;  // after the program's name
+  CommandLineRequest request;
+  bool choosesDisplay;
+};
+
+class Arguments : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(Arguments, AskForWhatTheySay) {
+  std::vector<const char*> argv{"issueview"};
+  argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+  const int argc = static_cast<int>(argv.size());
+  EXPECT_EQ(ReadCommandLine(argc, argv.data()), GetParam().request);
+  EXPECT_EQ(CommandLineChoosesDisplay(argc, argv.data()), GetParam().choosesDisplay);
+}
+
+using R = CommandLineRequest;
+INSTANTIATE_TEST_SUITE_P(
+    Table, Arguments,
+    ::testing::Values(ArgumentsCase{{}, R::OpenWindow, false},
+                      ArgumentsCase{{"--help"}, R::Help, false},
+                      ArgumentsCase{{"-h"}, R::Help, false},
+                      ArgumentsCase{{"--version"}, R::Version, false},
+                      ArgumentsCase{{"--version", "--help"}, R::Version, false},
+                      ArgumentsCase{{"report.db", "--help"}, R::Help, false},
+                      ArgumentsCase{{"-help"}, R::OpenWindow, false},
+                      ArgumentsCase{{"--helpme", "-version", "x"}, R::OpenWindow, false},
+                      ArgumentsCase{{"-platform", "offscreen"}, R::OpenWindow, true},
+                      ArgumentsCase{{"--platform", "wayland"}, R::OpenWindow, true},
+                      ArgumentsCase{{"-display", ":1", "--bogus"}, R::OpenWindow, true},
+                      ArgumentsCase{{"--display", ":1"}, R::OpenWindow, true},
+                      // A value is never read as a request.
+                      ArgumentsCase{{"-display", "--help"}, R::OpenWindow, true},
+                      // An option without its value chooses nothing.
+                      ArgumentsCase{{"-platform"}, R::OpenWindow, false},
+                      ArgumentsCase{{"-platformx", "y"}, R::OpenWindow, false}));
+
+TEST(CommandLineTexts, NameTheProgramAndItsVersion) {
+  EXPECT_TRUE(UsageText().starts_with("Usage: issueview ")) << UsageText();
+  EXPECT_EQ(VersionText(), "issueview " ISSUEVIEW_VERSION "\n");
+}
+
+}  // namespace

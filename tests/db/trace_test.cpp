@@ -1,0 +1,188 @@
+// The trace of a connect and a query through the configuration files, the
+// real SQLite driver and SQLite's own library: one line for each file read,
+// library loaded and statement sent, and never a password.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Errors.h"
+#include "data/SQLConnection.h"
+#include "data/SQLDataSet.h"
+#include "db/Commands.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPassword = "pw-9f3c-never-traced";
+
+struct TraceCase {
+  const char* label;
+  // Replaces "{driver}" in dbxdrivers.ini's LibraryName and VendorLib.
+  const char* libraryName;
+  const char* vendorLib;
+  // The command ends with this error ("" for success).
+  const char* error;
+  // Each is part of one trace line ({dir} is the temporary folder, {driver}
+  // the driver library's path).
+  std::vector<std::string> lines;
+};
+
+class Trace : public ::testing::TestWithParam<TraceCase> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "iv-trace-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directories(dir_ / "issueview");
+    ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
+    ::setenv("ISSUEVIEW_TRACE", "1", 1);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "issues.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE zorud21 (ISSUE_DATA VARCHAR(20));"
+                           "INSERT INTO zorud21 VALUES ('traced value');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    Write("issueview/registry.reg",
+          "Windows Registry Editor Version 5.00\n\n"
+          "[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\n"
+          "\"Connection Registry File\"=\"" +
+              (dir_ / "dbxconnections.ini").string() +
+              "\"\n"
+              "\"Driver Registry File\"=\"" +
+              (dir_ / "dbxdrivers.ini").string() + "\"\n");
+    Write("dbxconnections.ini",
+          "[OracleConnection]\nDriverName=SQLite\nDatabase=" + (dir_ / "issues.db").string() +
+              "\nUser_Name=alice\nPassword=" + kPassword + "\n");
+  }
+
+  void TearDown() override {
+    ::unsetenv("ISSUEVIEW_TRACE");
+    ::unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(dir_);
+  }
+
+  void Write(const std::string& name, const std::string& content) {
+    std::ofstream(dir_ / name) << content;
+  }
+
+  std::string Expand(std::string text) const {
+    for (const auto& [name, value] :
+         {std::pair<std::string, std::string>{"{dir}", dir_.string()},
+          std::pair<std::string, std::string>{"{driver}", IV_SQLITE_DRIVER_PATH}}) {
+      for (std::size_t at; (at = text.find(name)) != std::string::npos;)
+        text.replace(at, name.size(), value);
+    }
+    return text;
+  }
+
+  // Runs Button1's and Button2's commands; returns the error text, if any.
+  std::string Run() {
+    TSQLConnection connection(nullptr);
+    connection.SetName("SQLConnection1");
+    connection.SetConnectionName("OracleConnection");
+    connection.SetLoginPrompt(false);
+    connection.SetKeepConnection(false);
+    TSQLDataSet dataSet(nullptr);
+    dataSet.SetName("SQLDataSet1");
+    dataSet.SetSQLConnection(&connection);
+    try {
+      db::ConnectCommand(connection);
+      EXPECT_EQ(db::QueryCommand(dataSet), "traced value");
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return {};
+  }
+
+  fs::path dir_;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_P(Trace, WritesOneLineEachAndNoPassword) {
+  const TraceCase& c = GetParam();
+  Write("dbxdrivers.ini",
+        Expand(std::string("[SQLite]\nLibraryName=") + c.libraryName +
+               "\nGetDriverFunc=getSQLDriverSQLITE\nVendorLib=" + c.vendorLib + "\n"));
+  ::testing::internal::CaptureStderr();
+  const std::string error = Run();
+  const std::vector<std::string> lines = Lines(::testing::internal::GetCapturedStderr());
+
+  EXPECT_EQ(error, Expand(c.error));
+  for (const std::string& line : lines) {
+    EXPECT_TRUE(line.starts_with("issueview: ")) << line;
+    EXPECT_EQ(line.find(kPassword), std::string::npos) << "the password is traced: " << line;
+  }
+  for (const std::string& expected : c.lines) {
+    const std::string part = Expand(expected);
+    int found = 0;
+    for (const std::string& line : lines) found += line.find(part) != std::string::npos;
+    EXPECT_GE(found, 1) << "no trace line holds: " << part;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Connects, Trace,
+    ::testing::Values(
+        TraceCase{
+            "success",
+            "{driver}",
+            "libsqlite3.so.0",
+            "",
+            {"registry file {dir}/issueview/registry.reg: read",
+             "dbxconnections.ini: {dir}/dbxconnections.ini (registry value \"Connection "
+             "Registry File\")",
+             "dbxdrivers.ini: {dir}/dbxdrivers.ini (registry value \"Driver Registry File\")",
+             "connection section [OracleConnection] of {dir}/dbxconnections.ini: 4 parameters",
+             "driver section [SQLite]", "driver library {driver}: loaded {driver}",
+             "vendor library libsqlite3.so.0: loaded /",
+             "statement executed: \"select * from zorud21\" took ",
+             "statement opened: \"select * from zorud21\" took ",
+             "rows fetched: 1 (the first row)"}},
+        TraceCase{"driver_missing",
+                  "{dir}/libdbxnone.so",
+                  "libsqlite3.so.0",
+                  "Unable to Load {dir}/libdbxnone.so",
+                  {"driver library {dir}/libdbxnone.so: not loaded: {dir}/libdbxnone.so: cannot "
+                   "open shared object file"}},
+        TraceCase{"vendor_missing",
+                  "{driver}",
+                  "libsqlite3-none.so.0",
+                  "Unable to Load libsqlite3-none.so.0",
+                  {"driver library {driver}: loaded {driver}",
+                   "vendor library libsqlite3-none.so.0: not loaded: libsqlite3-none.so.0: cannot "
+                   "open shared object file"}}),
+    [](const ::testing::TestParamInfo<TraceCase>& info) { return std::string(info.param.label); });
+
+TEST(TraceOff, WritesNothing) {
+  for (const char* value : {"", "0"}) {
+    ::setenv("ISSUEVIEW_TRACE", value, 1);
+    ::testing::internal::CaptureStderr();
+    TSQLConnection connection(nullptr);
+    connection.SetConnectionName("OracleConnection");
+    connection.SetLoadParamsOnConnect(true);
+    EXPECT_THROW(connection.SetConnected(true), Exception);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "ISSUEVIEW_TRACE=" << value;
+  }
+  ::unsetenv("ISSUEVIEW_TRACE");
+}
+
+}  // namespace
