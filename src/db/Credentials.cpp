@@ -70,10 +70,12 @@ StoredCredentials ReadStoredCredentials(const std::string& path) {
   if (file.status == platform::WholeFile::Status::Missing) return {};
   // Refused before anything else, also when it cannot be read as it stands.
   if (file.regular && (file.owner != geteuid() || (file.mode & (S_IRWXG | S_IRWXO)) != 0))
+    // The command is quoted, so that the box's closing period is not taken for
+    // part of the path when it is copied.
     throw Exception("The credentials file " + path +
                     " may be read by other users and is not used; make it yours and private "
-                    "with: chmod 600 " +
-                    path);
+                    "with \"chmod 600 " +
+                    path + "\"");
   if (file.status != platform::WholeFile::Status::Read)
     throw EFOpenError(dbmsg::Format(dbmsg::kCannotOpenFile, path));
   return ParseStoredCredentials(file.content, path);

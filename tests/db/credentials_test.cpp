@@ -59,7 +59,8 @@ TEST_F(CredentialsFile, FileOthersCanReadIsRefusedNamingFileAndFix) {
       ADD_FAILURE() << "mode " << std::oct << mode << " was accepted";
     } catch (const Exception& e) {
       EXPECT_NE(e.Message().find(path_), std::string::npos) << e.Message();
-      EXPECT_NE(e.Message().find("chmod 600"), std::string::npos) << e.Message();
+      // Quoted: the error box's period follows the closing quote, not the path.
+      EXPECT_TRUE(e.Message().ends_with(" with \"chmod 600 " + path_ + "\"")) << e.Message();
     }
   }
 }
