@@ -28,14 +28,15 @@ std::string LoadedFrom(void* library) {
   return map->l_name;
 }
 
-// The handle is deliberately never closed: a driver library stays loaded for
-// the rest of the run.
-void* Open(const std::string& path) {
+// dlopen of `path`, traced under `name`, the name asked for. The handle is
+// deliberately never closed: a driver library stays loaded for the rest of
+// the run.
+void* Open(const std::string& name, const std::string& path) {
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library != nullptr)
-    Trace("driver library ", path, ": loaded ", LoadedFrom(library));
+    Trace("driver library ", name, ": loaded ", LoadedFrom(library));
   else
-    Trace("driver library ", path, ": not loaded: ", dlerror());
+    Trace("driver library ", name, ": not loaded: ", dlerror());
   return library;
 }
 
@@ -46,19 +47,23 @@ void* LoadLibrary(std::string_view fileName) {
   const std::string name(fileName);
   // Embedded NULs would silently shorten the name handed to the loader.
   if (name.find('\0') != std::string::npos) return nullptr;
-  if (name.front() == '/') return IsFile(name) ? Open(name) : nullptr;
+  if (name.front() == '/') {
+    if (IsFile(name)) return Open(name, name);
+    Trace("driver library ", name, ": not loaded: not a regular file");
+    return nullptr;
+  }
 
   const std::string besideProgram = ProgramFolder() + "/" + name;
   if (name.find('/') != std::string::npos) {
-    if (IsFile(besideProgram)) return Open(besideProgram);
-    Trace("driver library ", name, ": not loaded: no file ", besideProgram);
+    if (IsFile(besideProgram)) return Open(name, besideProgram);
+    Trace("driver library ", name, ": not loaded: ", besideProgram, " is not a regular file");
     return nullptr;
   }
-  if (IsFile(besideProgram)) return Open(besideProgram);
+  if (IsFile(besideProgram)) return Open(name, besideProgram);
   // A bare name without "/" makes dlopen search the system's library path
   // (LD_LIBRARY_PATH, the cache, the default folders), never the current
   // directory.
-  return Open(name);
+  return Open(name, name);
 }
 
 void* FindFunction(void* library, std::string_view name) {

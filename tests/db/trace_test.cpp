@@ -158,11 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
              "statement opened: \"select * from zorud21\" took ",
              "rows fetched: 1 (the first row)"}},
         TraceCase{"driver_missing",
+                  "libdbxnone.so",
+                  "libsqlite3.so.0",
+                  "Unable to Load libdbxnone.so",
+                  {"driver library libdbxnone.so: not loaded: libdbxnone.so: cannot open shared "
+                   "object file"}},
+        TraceCase{"driver_path_missing",
                   "{dir}/libdbxnone.so",
                   "libsqlite3.so.0",
                   "Unable to Load {dir}/libdbxnone.so",
-                  {"driver library {dir}/libdbxnone.so: not loaded: {dir}/libdbxnone.so: cannot "
-                   "open shared object file"}},
+                  {"driver library {dir}/libdbxnone.so: not loaded: not a regular file"}},
         TraceCase{"vendor_missing",
                   "{driver}",
                   "libsqlite3-none.so.0",

@@ -53,13 +53,13 @@ class Box:
 class Program:
     """The running program, seen through X and AT-SPI."""
 
-    def __init__(self, session, deploy_dir):
+    def __init__(self, session, deploy_dir, args=(), env_changes=None):
         self.session = session
         self.x = X(session.env)
         self.atspi = session.atspi
         self.program = os.path.join(deploy_dir, "issueview")
         self.title = application_title(self.program)
-        self.process = session.start_program(self.program)
+        self.process = session.start_program(self.program, args, env_changes)
         self.form_wid = None
         self.app = None
         self.form = None
@@ -275,6 +275,70 @@ def scenario_stored_profile(session, args):
     check_equal(program.close(), 0, "exit status")
 
 
+def scenario_command_line(session, args):
+    """Qt's -display option reaches Qt, other arguments are ignored: the window
+    opens on the display named on the command line alone."""
+    program = Program(session, session.copy_deployment(args.deploy),
+                      args=["-display", session.env["DISPLAY"], "--no-such-option", "extra.txt"],
+                      env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None})
+    program.show()
+    program.wait_focus("Button1")
+    check_equal(program.close(), 0, "exit status")
+
+
+# Written to the credentials file of the stored profile: it must appear in no trace line.
+STORED_PASSWORD = "stored-pw-7c1e"
+
+
+def scenario_installed(session, args):
+    """The installed program, started by its name on the PATH, outside a login
+    session (no XDG_RUNTIME_DIR), with the trace on: the stored profile's
+    driver is missing; Button1 then Button2 show the value of the installed
+    configuration; the trace names the files and libraries, never a password."""
+    credentials = os.path.join(session.env["XDG_CONFIG_HOME"], "issueview", "credentials")
+    os.makedirs(os.path.dirname(credentials), exist_ok=True)
+    with open(os.open(credentials, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as f:
+        f.write(f"User_Name=scott\nPassword={STORED_PASSWORD}\n")
+    program = Program(session, args.deploy,
+                      env_changes={"ISSUEVIEW_TRACE": "1", "XDG_RUNTIME_DIR": None})
+    program.show()
+    program.wait_focus("Button1")
+    program.x.key("Tab")
+    program.wait_focus("Button2")
+    program.x.key("Return")
+    check_error_box(program, program.wait_box(), "Unable to Load dbexpora.dll.")
+    press_and_close_box(program, "Return")
+
+    program.focus_form()
+    program.x.key("shift+Tab")
+    program.wait_focus("Button1")
+    program.x.key("Return")
+    program.x.key("Tab")
+    program.wait_focus("Button2")
+    check_equal(program.other_windows(), [], "windows after Button1 with the installed configuration")
+    program.x.key("Return")
+    check_value_box(program, program.wait_box(), args.value)
+    press_and_close_box(program, "Escape")
+    check_equal(program.close(), 0, "exit status")
+
+    output = program.process.output()
+    print(output)
+    lines = output.splitlines()
+    for line in lines:
+        check(line.startswith("issueview: "), f"a line on standard error that is no trace line: {line!r}")
+        check(STORED_PASSWORD not in line, f"the stored password is traced: {line!r}")
+    folder = os.path.dirname(os.path.realpath(program.program))
+    for part in (f"dbxconnections.ini: {folder}/dbxconnections.ini (beside the program)",
+                 f"dbxdrivers.ini: {folder}/dbxdrivers.ini (beside the program)",
+                 "driver library dbexpora.dll: not loaded: dbexpora.dll: cannot open shared object file",
+                 f"connection section [OracleConnection] of {folder}/dbxconnections.ini",
+                 f"driver library libdbxsqlite.so: loaded {folder}/libdbxsqlite.so",
+                 "vendor library libsqlite3.so.0: loaded /",
+                 'statement opened: "select * from zorud21" took ',
+                 "rows fetched: 1 (the first row)"):
+        check(any(part in line for line in lines), f"no trace line holds {part!r}")
+
+
 # Configuration faults that Button1 meets, each with its error box's text
 # ({deploy} is the deployment copy, in the texts and the registry values). A
 # file's content None removes it; FOLDER puts a folder in its place (as root,
@@ -412,6 +476,8 @@ SCENARIOS = {
     "missing_connection_file": scenario_missing_connection_file,
     "happy_path": scenario_happy_path,
     "stored_profile": scenario_stored_profile,
+    "command_line": scenario_command_line,
+    "installed": scenario_installed,
 }
 
 
@@ -426,6 +492,7 @@ def main():
     parser.add_argument("--deploy", required=True, help="the deployment folder")
     parser.add_argument("--screenshots", help="folder that keeps copies of the screenshots")
     parser.add_argument("--timeout", type=int, default=100, help="seconds for the whole scenario")
+    parser.add_argument("--value", default=DEMO_VALUE, help="the value Button2 shows (installed)")
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
 

@@ -249,9 +249,17 @@ class Session:
                         ignore=lambda _d, names: [n for n in names if n in leave_out])
         return os.path.realpath(target)
 
-    def start_program(self, program):
+    def start_program(self, program, args=(), env_changes=None):
+        """Starts the program with `args`; `env_changes` sets variables, a value
+        of None removes one."""
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        process = Process("program", [program], self.path("logs"), env=env, cwd=self.path("cwd"))
+        for name, value in (env_changes or {}).items():
+            if value is None:
+                env.pop(name, None)
+            else:
+                env[name] = value
+        process = Process("program", [program, *args], self.path("logs"), env=env,
+                          cwd=self.path("cwd"))
         self.processes.append(process)
         return process
 

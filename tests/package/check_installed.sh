@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Installs the Debian package into this machine and tries it as a new user
+# would: the program on the PATH, its files where the manual page says, the
+# desktop entry, icons and metainfo valid, one end-to-end run of the installed
+# program, an edited configuration file kept over an upgrade and a removal,
+# and nothing left after a purge.
+#
+# Usage: check_installed.sh <issueview_<version>_<arch>.deb>
+# Needs root: it installs, upgrades, removes and purges the package
+# "issueview" on this machine. Exit status: 0 passed, 1 failed, 77 skipped.
+set -euo pipefail
+
+deb=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: installing the package needs root"
+  exit 77
+fi
+
+# One run at a time on this machine: dpkg has one database.
+exec 9>/run/lock/issueview-package-check
+flock 9
+
+work=$(mktemp -d /tmp/iv-package-XXXXXX)
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+expect() { # expect <description> <command...>
+  local what=$1
+  shift
+  if "$@" >"$work/out" 2>&1; then echo "ok: $what"; else fail "$what"; cat "$work/out"; fi
+}
+purge() { DEBIAN_FRONTEND=noninteractive dpkg --purge issueview >/dev/null 2>&1 || true; }
+trap 'purge; rm -rf "$work"' EXIT
+
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
+private=/usr/lib/$multiarch/issueview
+version=$(dpkg-deb -f "$deb" Version)
+
+purge
+echo "--- install $deb"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+  { cat "$work/apt.log"; fail "apt-get install"; exit 1; }
+
+echo "--- files"
+expect "issueview on the PATH is /usr/bin/issueview" \
+  test "$(command -v issueview)" = /usr/bin/issueview
+expect "/usr/bin/issueview leads to the program in $private" \
+  test "$(readlink -f /usr/bin/issueview)" = "$private/issueview"
+for file in dbxconnections.ini dbxdrivers.ini; do
+  expect "$file beside the program is /etc/issueview/$file" \
+    test "$(readlink -f "$private/$file")" = "/etc/issueview/$file"
+  expect "/etc/issueview/$file is a conffile" \
+    grep -qx " /etc/issueview/$file [0-9a-f]*" <(dpkg-query -W -f='${Conffiles}\n' issueview)
+done
+expect "demo.db beside the program is the installed demo database" \
+  test "$(readlink -f "$private/demo.db")" = /usr/share/issueview/demo.db
+# Every driver library built is in the package, in the private folder.
+for driver in $(dpkg -L issueview | grep -E '/libdbx[a-z]+\.so$'); do
+  expect "driver $(basename "$driver") in $private" test "$(dirname "$driver")" = "$private"
+done
+expect "the SQLite driver is installed" test -f "$private/libdbxsqlite.so"
+expect "Qt's Wayland platform plugin is installed" \
+  test -f "/usr/lib/$multiarch/qt6/plugins/platforms/libqwayland-generic.so"
+
+echo "--- command line and manual page"
+expect "issueview --version" test "$(issueview --version)" = "issueview $version"
+expect "issueview --help" sh -c 'issueview --help | grep -q "^Usage: issueview "'
+expect "man finds issueview(1)" test "$(man -w issueview)" = /usr/share/man/man1/issueview.1.gz
+expect "the manual page formats without warnings" \
+  sh -c '[ -z "$(MANWIDTH=80 man --warnings issueview 2>&1 >/dev/null)" ]'
+expect "the manual page names the trace variable" \
+  sh -c 'MANWIDTH=80 man issueview 2>/dev/null | grep -q ISSUEVIEW_TRACE'
+
+echo "--- desktop integration"
+expect "desktop entry valid" desktop-file-validate /usr/share/applications/org.issueview.issueview.desktop
+expect "metainfo valid" appstreamcli validate --no-net /usr/share/metainfo/org.issueview.issueview.metainfo.xml
+expect "scalable icon" grep -q "<svg" /usr/share/icons/hicolor/scalable/apps/issueview.svg
+for size in 16 22 24 32 48 64 128 256; do
+  expect "${size}x$size icon" sh -c \
+    "file -b /usr/share/icons/hicolor/${size}x$size/apps/issueview.png | grep -q 'PNG image data, $size x $size'"
+done
+
+echo "--- the installed program, end to end"
+e2e=("$here/../e2e/run_e2e.py" --deploy /usr/bin --timeout 100 installed)
+expect "Button1 then Button2 show the demo value" /usr/bin/python3 "${e2e[@]}"
+
+# An edited configuration file changes what Button1 connects to...
+mkdir -p /var/tmp/issueview-check
+sqlite3 /var/tmp/issueview-check/edited.db \
+  "CREATE TABLE zorud21 (ISSUE_DATA VARCHAR(40)); INSERT INTO zorud21 VALUES ('edited configuration');"
+sed -i 's|^Database=.*|Database=/var/tmp/issueview-check/edited.db|' /etc/issueview/dbxconnections.ini
+edited=$(sha256sum /etc/issueview/dbxconnections.ini)
+expect "the edited dbxconnections.ini is used" \
+  /usr/bin/python3 "${e2e[@]::${#e2e[@]}-1}" --value "edited configuration" installed
+
+# ... and is kept over an upgrade, while the package's other files are replaced.
+echo "--- upgrade"
+dpkg-deb -R "$deb" "$work/next"
+sed -i "s/^Version: .*/Version: $version+check1/" "$work/next/DEBIAN/control"
+dpkg-deb -b --root-owner-group "$work/next" "$work/next.deb" >/dev/null
+expect "upgrade to $version+check1" sh -c "DEBIAN_FRONTEND=noninteractive dpkg -i '$work/next.deb'"
+expect "the edited dbxconnections.ini is kept" test "$(sha256sum /etc/issueview/dbxconnections.ini)" = "$edited"
+expect "no copy of the package's dbxconnections.ini is left beside it" \
+  sh -c '! ls /etc/issueview/*.dpkg-* 2>/dev/null'
+
+echo "--- remove"
+expect "apt-get remove" sh -c 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq issueview'
+for gone in /usr/bin/issueview "$private" /usr/share/issueview /usr/share/man/man1/issueview.1.gz \
+  /usr/share/applications/org.issueview.issueview.desktop /usr/share/metainfo/org.issueview.issueview.metainfo.xml \
+  /usr/share/icons/hicolor/48x48/apps/issueview.png; do
+  expect "removed: $gone" test ! -e "$gone"
+done
+expect "the edited dbxconnections.ini is left" test "$(sha256sum /etc/issueview/dbxconnections.ini)" = "$edited"
+
+echo "--- purge"
+expect "dpkg --purge" dpkg --purge issueview
+expect "purged: /etc/issueview" test ! -e /etc/issueview
+rm -rf /var/tmp/issueview-check
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "passed: the package installs, runs, upgrades, is removed and purged"
