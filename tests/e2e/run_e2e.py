@@ -17,6 +17,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
 
 import argparse
 import os
+import shutil
 import signal
 import sys
 import time
@@ -29,6 +30,10 @@ from x11 import X
 FORM_GEOMETRY = (190, 104, 831, 142)
 BUTTONS = {"Button1": (88, 16, 145, 49), "Button2": (232, 16, 145, 49)}
 DEMO_VALUE = "Issue 1: demo database connected, first row read"
+
+
+class Skip(Exception):
+    """A scenario that cannot run here: a tool it needs is missing."""
 
 
 def application_title(program):
@@ -286,6 +291,27 @@ def scenario_command_line(session, args):
     check_equal(program.close(), 0, "exit status")
 
 
+def scenario_wayland(session, args):
+    """In a Wayland session without an X display, the window is shown natively
+    through Qt's Wayland platform plugin, with its buttons."""
+    if shutil.which("weston") is None:
+        raise Skip("weston is not installed (Debian: weston)")
+    wayland = session.start_wayland()
+    process = session.start_program(
+        os.path.join(session.copy_deployment(args.deploy), "issueview"),
+        env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None, "WAYLAND_DISPLAY": wayland,
+                     "XDG_SESSION_TYPE": "wayland"})
+    atspi = session.atspi
+    app = wait_until(lambda: process.running() and atspi.application(process.pid),
+                     "the program on the AT-SPI bus")
+    form = wait_until(lambda: _single(atspi.windows(app, "Form1")), 'the accessible window "Form1"')
+    wait_until(lambda: sorted(b.get_name() for b in atspi.buttons(form)) == sorted(BUTTONS),
+               "the buttons of Form1")
+    with open(f"/proc/{process.pid}/maps") as maps:
+        plugins = {os.path.basename(line.split()[-1]) for line in maps if "/platforms/" in line}
+    check_equal(sorted(plugins), ["libqwayland-generic.so"], "Qt platform plugins loaded")
+
+
 # Written to the credentials file of the stored profile: it must appear in no trace line.
 STORED_PASSWORD = "stored-pw-7c1e"
 
@@ -478,6 +504,7 @@ SCENARIOS = {
     "stored_profile": scenario_stored_profile,
     "command_line": scenario_command_line,
     "installed": scenario_installed,
+    "wayland": scenario_wayland,
 }
 
 
@@ -519,6 +546,9 @@ def main():
     with e2e_session.Session() as session:
         try:
             SCENARIOS[args.scenario](session, args)
+        except Skip as e:
+            print(f"skipped: {e}")
+            return e2e_session.SKIP
         except (Exception, Timeout) as e:
             signal.alarm(0)
             print(f"FAILED: {e}")

@@ -16,7 +16,7 @@ import tempfile
 import time
 
 from accessibility import Atspi
-from expect import WAIT, Failure, check
+from expect import WAIT, Failure, check, wait_until
 
 SKIP = 77  # CTest SKIP_RETURN_CODE
 SCREEN = (1280, 1024)
@@ -248,6 +248,16 @@ class Session:
         shutil.copytree(deploy_dir, target, symlinks=False,
                         ignore=lambda _d, names: [n for n in names if n in leave_out])
         return os.path.realpath(target)
+
+    def start_wayland(self):
+        """Starts a headless Weston compositor; returns its WAYLAND_DISPLAY."""
+        socket = "wayland-issueview"
+        self.processes.append(Process(
+            "weston", ["weston", "--backend=headless-backend.so", f"--socket={socket}",
+                       "--idle-time=0"], self.path("logs"), env=self.env))
+        wait_until(lambda: os.path.exists(os.path.join(self.env["XDG_RUNTIME_DIR"], socket)),
+                   "the Wayland compositor's socket")
+        return socket
 
     def start_program(self, program, args=(), env_changes=None):
         """Starts the program with `args`; `env_changes` sets variables, a value
