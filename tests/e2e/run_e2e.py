@@ -282,13 +282,15 @@ def scenario_stored_profile(session, args):
 
 def scenario_command_line(session, args):
     """Qt's -display option reaches Qt, other arguments are ignored: the window
-    opens on the display named on the command line alone."""
+    opens on the display named on the command line alone. Started outside a
+    login session (no XDG_RUNTIME_DIR), the program writes nothing on the terminal."""
     program = Program(session, session.copy_deployment(args.deploy),
                       args=["-display", session.env["DISPLAY"], "--no-such-option", "extra.txt"],
-                      env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None})
+                      env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None, "XDG_RUNTIME_DIR": None})
     program.show()
     program.wait_focus("Button1")
     check_equal(program.close(), 0, "exit status")
+    check_equal(program.process.output(), "", "what the program wrote on standard output and error")
 
 
 def scenario_wayland(session, args):
