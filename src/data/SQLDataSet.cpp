@@ -87,12 +87,14 @@ std::int64_t TCustomSQLDataSet::ExecSQL(bool executeDirect) {
   CommandPtr command = NewCommand(connection);
   dbx::ISQLCursor* result = nullptr;
   dbx::Status status;
-  const platform::TraceStatement traced("executed", sql);
-  if (executeDirect) {
-    status = command->executeImmediate(sql.c_str(), &result);
-  } else {
-    Check(command->prepare(sql.c_str()), command.get());
-    status = command->execute(&result);
+  {
+    const platform::TraceStatement traced("executed", sql);
+    if (executeDirect) {
+      status = command->executeImmediate(sql.c_str(), &result);
+    } else {
+      Check(command->prepare(sql.c_str()), command.get());
+      status = command->execute(&result);
+    }
   }
   CursorPtr cursor(result);
   Check(status, command.get());
