@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "support/TestDriverControl.h"
+#include "support/testdriver/TestDriverControl.h"
 
 #ifndef IV_TEST_DRIVER_PATH
 #error "IV_TEST_DRIVER_PATH is not defined: call iv_use_test_driver() for this target"

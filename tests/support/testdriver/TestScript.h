@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "support/TestDriverControl.h"
+#include "TestDriverControl.h"
 
 namespace testdriver {
 
