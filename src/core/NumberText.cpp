@@ -45,9 +45,17 @@ Decimal ParseDecimal(std::string_view text) {
   return d;
 }
 
-// Cuts (never rounds) or fills the fraction with zeros to `scale` digits.
-void ToScale(Decimal& d, int scale) {
-  d.fraction.resize(static_cast<std::size_t>(scale < 0 ? 0 : scale), '0');
+// Cuts (never rounds) the fraction to `scale` digits.
+void CutToScale(Decimal& d, int scale) {
+  const std::size_t digits = static_cast<std::size_t>(scale < 0 ? 0 : scale);
+  if (d.fraction.size() > digits) d.fraction.resize(digits);
+}
+
+// The rule of both exact kinds: more significant integer digits than the
+// field's precision do not fit.
+void CheckPrecision(const Decimal& d, int precision) {
+  if (d.integer.size() > static_cast<std::size_t>(precision < 0 ? 0 : precision))
+    throw EDatabaseError("BCD overflow");
 }
 
 bool IsZero(const Decimal& d) {
@@ -109,9 +117,11 @@ std::string FloatToText(double value, const FormatSettings& fs) {
   return text;
 }
 
-std::string BcdToText(std::string_view decimal, int scale, const FormatSettings& fs) {
+std::string BcdToText(std::string_view decimal, int precision, int scale,
+                      const FormatSettings& fs) {
   Decimal d = ParseDecimal(decimal);
-  ToScale(d, scale);
+  CheckPrecision(d, precision);
+  CutToScale(d, scale);
   if (IsZero(d)) return "0";
   DropTrailingZeros(d.fraction);
   return Compose(d, fs);
@@ -128,10 +138,12 @@ FmtBcdSize FmtBcdFieldSize(int columnPrecision, int columnScale) {
 
 std::string FmtBcdToText(std::string_view decimal, FmtBcdSize size, const FormatSettings& fs) {
   Decimal d = ParseDecimal(decimal);
-  if (d.integer.size() > static_cast<std::size_t>(size.precision < 0 ? 0 : size.precision))
-    throw EDatabaseError("BCD overflow");
-  ToScale(d, size.scale);
+  CheckPrecision(d, size.precision);
+  CutToScale(d, size.scale);
   if (IsZero(d)) return "0";
-  if (size.precision != size.scale) DropTrailingZeros(d.fraction);
+  if (size.precision == size.scale && size.scale > 0)
+    d.fraction.resize(static_cast<std::size_t>(size.scale), '0');  // all digits are shown
+  else
+    DropTrailingZeros(d.fraction);  // filling would add only zeros that are dropped
   return Compose(d, fs);
 }

@@ -23,9 +23,22 @@ bool TField::IsNull() { return !Fetch(); }
 
 std::string TField::AsString() { return Fetch() ? ValueText() : std::string(); }
 
+// One copy from the driver's bytes where it lends them; otherwise its size,
+// then its bytes into a buffer of that size.
 bool TField::ReadWholeValue(dbx::ISQLCursor& row, std::string& out) {
+  const char* data = nullptr;
   std::int64_t size = 0;
   bool isNull = false;
+  const dbx::Status lent = row.getBytesView(FieldNo(), &data, &size, &isNull);
+  if (lent != dbx::kNotSupported) {
+    Check(lent);
+    if (isNull) return false;
+    if (size > 0)
+      out.assign(data, static_cast<std::size_t>(size));
+    else
+      out.clear();
+    return true;
+  }
   Check(row.getValueSize(FieldNo(), &size, &isNull));
   if (isNull) return false;
   out.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
@@ -49,17 +62,11 @@ std::string TStringField::ValueText() { return HandOver(value_); }
 
 // --- whole numbers
 
+std::string TWholeNumberField::ValueText() { return std::to_string(value_); }
+
 TIntegerField::TIntegerField(TFieldRowSource& source, int fieldNo, std::string fieldName,
                              TFieldType dataType)
-    : TNumericField(source, fieldNo, std::move(fieldName), dataType) {}
-
-bool TIntegerField::ReadValue(dbx::ISQLCursor& row) {
-  bool isNull = false;
-  Check(row.getLong(FieldNo(), &value_, &isNull));
-  return !isNull;
-}
-
-std::string TIntegerField::ValueText() { return std::to_string(value_); }
+    : TWholeNumberField(source, fieldNo, std::move(fieldName), dataType) {}
 
 TSmallintField::TSmallintField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TIntegerField(source, fieldNo, std::move(fieldName), TFieldType::ftSmallint) {}
@@ -71,27 +78,13 @@ TAutoIncField::TAutoIncField(TFieldRowSource& source, int fieldNo, std::string f
     : TIntegerField(source, fieldNo, std::move(fieldName), TFieldType::ftAutoInc) {}
 
 TLargeintField::TLargeintField(TFieldRowSource& source, int fieldNo, std::string fieldName)
-    : TNumericField(source, fieldNo, std::move(fieldName), TFieldType::ftLargeint) {}
-
-bool TLargeintField::ReadValue(dbx::ISQLCursor& row) {
-  bool isNull = false;
-  Check(row.getLong(FieldNo(), &value_, &isNull));
-  return !isNull;
-}
-
-std::string TLargeintField::ValueText() { return std::to_string(value_); }
+    : TWholeNumberField(source, fieldNo, std::move(fieldName), TFieldType::ftLargeint) {}
 
 // --- floating point
 
 TFloatField::TFloatField(TFieldRowSource& source, int fieldNo, std::string fieldName,
                          TFieldType dataType)
-    : TNumericField(source, fieldNo, std::move(fieldName), dataType) {}
-
-bool TFloatField::ReadValue(dbx::ISQLCursor& row) {
-  bool isNull = false;
-  Check(row.getDouble(FieldNo(), &value_, &isNull));
-  return !isNull;
-}
+    : TCursorValueField(source, fieldNo, std::move(fieldName), dataType) {}
 
 std::string TFloatField::ValueText() { return FloatToText(value_, CurrentFormatSettings()); }
 
@@ -100,40 +93,30 @@ TCurrencyField::TCurrencyField(TFieldRowSource& source, int fieldNo, std::string
 
 // --- exact numbers
 
-namespace {
-
 // getNumeric's text lives until the next call on the cursor: copy it.
-bool ReadNumeric(dbx::ISQLCursor& row, int fieldNo, TFieldRowSource& source, std::string& out) {
+bool TExactNumberField::ReadValue(dbx::ISQLCursor& row) {
   const char* text = nullptr;
   bool isNull = false;
-  source.CheckCursorStatus(row.getNumeric(fieldNo, &text, &isNull));
+  Check(row.getNumeric(FieldNo(), &text, &isNull));
   if (isNull) return false;
-  out = text != nullptr ? text : "";
+  value_ = text != nullptr ? text : "";
   return true;
 }
 
-}  // namespace
-
 TBCDField::TBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName, int precision,
                      int scale)
-    : TNumericField(source, fieldNo, std::move(fieldName), TFieldType::ftBCD),
+    : TExactNumberField(source, fieldNo, std::move(fieldName), TFieldType::ftBCD),
       precision_(precision),
       scale_(scale) {}
 
-bool TBCDField::ReadValue(dbx::ISQLCursor& row) {
-  return ReadNumeric(row, FieldNo(), Source(), value_);
+std::string TBCDField::ValueText() {
+  return BcdToText(value_, precision_, scale_, CurrentFormatSettings());
 }
-
-std::string TBCDField::ValueText() { return BcdToText(value_, scale_, CurrentFormatSettings()); }
 
 TFMTBCDField::TFMTBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName,
                            int columnPrecision, int columnScale)
-    : TNumericField(source, fieldNo, std::move(fieldName), TFieldType::ftFMTBcd),
+    : TExactNumberField(source, fieldNo, std::move(fieldName), TFieldType::ftFMTBcd),
       size_(FmtBcdFieldSize(columnPrecision, columnScale)) {}
-
-bool TFMTBCDField::ReadValue(dbx::ISQLCursor& row) {
-  return ReadNumeric(row, FieldNo(), Source(), value_);
-}
 
 std::string TFMTBCDField::ValueText() {
   return FmtBcdToText(value_, size_, CurrentFormatSettings());
@@ -142,39 +125,21 @@ std::string TFMTBCDField::ValueText() {
 // --- dates and times
 
 TDateField::TDateField(TFieldRowSource& source, int fieldNo, std::string fieldName)
-    : TField(source, fieldNo, std::move(fieldName), TFieldType::ftDate) {}
-
-bool TDateField::ReadValue(dbx::ISQLCursor& row) {
-  bool isNull = false;
-  Check(row.getDate(FieldNo(), &value_, &isNull));
-  return !isNull;
-}
+    : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftDate) {}
 
 std::string TDateField::ValueText() {
   return DateToText(value_.year, value_.month, value_.day, CurrentFormatSettings());
 }
 
 TTimeField::TTimeField(TFieldRowSource& source, int fieldNo, std::string fieldName)
-    : TField(source, fieldNo, std::move(fieldName), TFieldType::ftTime) {}
-
-bool TTimeField::ReadValue(dbx::ISQLCursor& row) {
-  bool isNull = false;
-  Check(row.getTime(FieldNo(), &value_, &isNull));
-  return !isNull;
-}
+    : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftTime) {}
 
 std::string TTimeField::ValueText() {
   return TimeToText(value_.hour, value_.minute, value_.second, CurrentFormatSettings());
 }
 
 TSQLTimeStampField::TSQLTimeStampField(TFieldRowSource& source, int fieldNo, std::string fieldName)
-    : TField(source, fieldNo, std::move(fieldName), TFieldType::ftTimeStamp) {}
-
-bool TSQLTimeStampField::ReadValue(dbx::ISQLCursor& row) {
-  bool isNull = false;
-  Check(row.getTimeStamp(FieldNo(), &value_, &isNull));
-  return !isNull;
-}
+    : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftTimeStamp) {}
 
 std::string TSQLTimeStampField::ValueText() {
   return TimeStampToText(value_.year, value_.month, value_.day, value_.hour, value_.minute,
@@ -184,13 +149,7 @@ std::string TSQLTimeStampField::ValueText() {
 // --- booleans
 
 TBooleanField::TBooleanField(TFieldRowSource& source, int fieldNo, std::string fieldName)
-    : TField(source, fieldNo, std::move(fieldName), TFieldType::ftBoolean) {}
-
-bool TBooleanField::ReadValue(dbx::ISQLCursor& row) {
-  bool isNull = false;
-  Check(row.getBoolean(FieldNo(), &value_, &isNull));
-  return !isNull;
-}
+    : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftBoolean) {}
 
 std::string TBooleanField::ValueText() { return value_ ? "True" : "False"; }
 

@@ -114,25 +114,39 @@ class TStringField : public TField {
   std::string value_;
 };
 
-class TNumericField : public TField {
+// A field whose value one getter of the cursor delivers as a `Value`: the
+// getter is the one thing that differs per kind in reading it.
+template <class Value, dbx::Status (dbx::ISQLCursor::*Get)(std::int32_t, Value*, bool*)>
+class TCursorValueField : public TField {
  public:
   using TField::TField;
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override {
+    bool isNull = false;
+    Check((row.*Get)(FieldNo(), &value_, &isNull));
+    return !isNull;
+  }
+
+  Value value_{};
 };
 
-// Whole numbers up to 32 bits (unsigned 32-bit values included): decimal
-// digits, "-" in front of a negative value.
-class TIntegerField : public TNumericField {
+// Whole numbers: decimal digits, "-" in front of a negative value. Every
+// width is read as 64 bits, so that unsigned 32-bit values keep their digits.
+class TWholeNumberField : public TCursorValueField<std::int64_t, &dbx::ISQLCursor::getLong> {
  public:
-  TIntegerField(TFieldRowSource& source, int fieldNo, std::string fieldName,
-                TFieldType dataType = TFieldType::ftInteger);
+  using TCursorValueField::TCursorValueField;
   std::int64_t Value() const { return value_; }
 
  protected:
-  bool ReadValue(dbx::ISQLCursor& row) override;
   std::string ValueText() override;
+};
 
- private:
-  std::int64_t value_ = 0;
+// Whole numbers up to 32 bits (unsigned 32-bit values included).
+class TIntegerField : public TWholeNumberField {
+ public:
+  TIntegerField(TFieldRowSource& source, int fieldNo, std::string fieldName,
+                TFieldType dataType = TFieldType::ftInteger);
 };
 
 class TSmallintField : public TIntegerField {
@@ -151,32 +165,20 @@ class TAutoIncField : public TIntegerField {
 };
 
 // 64-bit whole numbers.
-class TLargeintField : public TNumericField {
+class TLargeintField : public TWholeNumberField {
  public:
   TLargeintField(TFieldRowSource& source, int fieldNo, std::string fieldName);
-  std::int64_t Value() const { return value_; }
-
- protected:
-  bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() override;
-
- private:
-  std::int64_t value_ = 0;
 };
 
 // Floating point: general number format, 15 significant digits.
-class TFloatField : public TNumericField {
+class TFloatField : public TCursorValueField<double, &dbx::ISQLCursor::getDouble> {
  public:
   TFloatField(TFieldRowSource& source, int fieldNo, std::string fieldName,
               TFieldType dataType = TFieldType::ftFloat);
   double Value() const { return value_; }
 
  protected:
-  bool ReadValue(dbx::ISQLCursor& row) override;
   std::string ValueText() override;
-
- private:
-  double value_ = 0;
 };
 
 class TCurrencyField : public TFloatField {
@@ -184,9 +186,21 @@ class TCurrencyField : public TFloatField {
   TCurrencyField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 };
 
+// Exact numbers, read as the plain decimal text the driver gives.
+class TExactNumberField : public TField {
+ public:
+  using TField::TField;
+
+ protected:
+  bool ReadValue(dbx::ISQLCursor& row) override;
+
+  std::string value_;  // plain decimal text as the driver gives it
+};
+
 // Exact numbers of precision at most 14 and scale at most 4: cut to the
-// field's scale, plain notation.
-class TBCDField : public TNumericField {
+// field's scale, plain notation. A value with more integer digits than the
+// precision fails with "BCD overflow" when its text is asked for.
+class TBCDField : public TExactNumberField {
  public:
   TBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName, int precision, int scale);
   int Precision() const { return precision_; }
@@ -194,19 +208,17 @@ class TBCDField : public TNumericField {
   int Size() const { return scale_; }
 
  protected:
-  bool ReadValue(dbx::ISQLCursor& row) override;
   std::string ValueText() override;
 
  private:
   int precision_;
   int scale_;
-  std::string value_;  // plain decimal text as the driver gives it
 };
 
 // Exact numbers of greater precision or scale, or reported as formatted BCD.
 // A value with more integer digits than the precision fails with
 // "BCD overflow" when its text is asked for.
-class TFMTBCDField : public TNumericField {
+class TFMTBCDField : public TExactNumberField {
  public:
   // The field's size is worked out from the column's precision and scale.
   TFMTBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName, int columnPrecision,
@@ -215,64 +227,47 @@ class TFMTBCDField : public TNumericField {
   int Size() const { return size_.scale; }
 
  protected:
-  bool ReadValue(dbx::ISQLCursor& row) override;
   std::string ValueText() override;
 
  private:
   FmtBcdSize size_;
-  std::string value_;
 };
 
 // The short date format.
-class TDateField : public TField {
+class TDateField : public TCursorValueField<dbx::Date, &dbx::ISQLCursor::getDate> {
  public:
   TDateField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  bool ReadValue(dbx::ISQLCursor& row) override;
   std::string ValueText() override;
-
- private:
-  dbx::Date value_{};
 };
 
 // The long time format.
-class TTimeField : public TField {
+class TTimeField : public TCursorValueField<dbx::TimeOfDay, &dbx::ISQLCursor::getTime> {
  public:
   TTimeField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  bool ReadValue(dbx::ISQLCursor& row) override;
   std::string ValueText() override;
-
- private:
-  dbx::TimeOfDay value_{};
 };
 
 // The date, then the time unless it is midnight exactly; no fractions.
-class TSQLTimeStampField : public TField {
+class TSQLTimeStampField
+    : public TCursorValueField<dbx::TimeStamp, &dbx::ISQLCursor::getTimeStamp> {
  public:
   TSQLTimeStampField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  bool ReadValue(dbx::ISQLCursor& row) override;
   std::string ValueText() override;
-
- private:
-  dbx::TimeStamp value_{};
 };
 
 // "True" or "False".
-class TBooleanField : public TField {
+class TBooleanField : public TCursorValueField<bool, &dbx::ISQLCursor::getBoolean> {
  public:
   TBooleanField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  bool ReadValue(dbx::ISQLCursor& row) override;
   std::string ValueText() override;
-
- private:
-  bool value_ = false;
 };
 
 // Fixed-length bytes: the bytes, one character each, NULs included.

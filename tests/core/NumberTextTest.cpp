@@ -103,7 +103,7 @@ void PrintTo(const BcdCase& c, std::ostream* os) { *os << c.decimal << " scale "
 class BcdToTextTest : public testing::TestWithParam<BcdCase> {};
 
 TEST_P(BcdToTextTest, CutToScale) {
-  EXPECT_EQ(BcdToText(GetParam().decimal, GetParam().scale, FormatSettings{}), GetParam().text);
+  EXPECT_EQ(BcdToText(GetParam().decimal, 14, GetParam().scale, FormatSettings{}), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BcdToTextTest,
@@ -116,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P(Values, BcdToTextTest,
                                          BcdCase{"42", 0, "42"}, BcdCase{"42.9", 0, "42"},
                                          BcdCase{"0.5", 4, "0.5"}));
 
-TEST(BcdToText, UsesTheDecimalSeparator) { EXPECT_EQ(BcdToText("12.50", 2, WithComma()), "12,5"); }
+TEST(BcdToText, UsesTheDecimalSeparator) {
+  EXPECT_EQ(BcdToText("12.50", 10, 2, WithComma()), "12,5");
+}
 
 struct SizeCase {
   int precision, scale;
@@ -174,28 +176,69 @@ TEST(FmtBcdToText, UsesTheDecimalSeparator) {
   EXPECT_EQ(FmtBcdToText("0.5", {5, 5}, WithComma()), "0,50000");
 }
 
-TEST(FmtBcdToText, MoreIntegerDigitsThanPrecisionIsOverflow) {
-  for (const char* decimal : {"12345678901", "-12345678901.5", "99999999999"}) {
-    try {
-      FmtBcdToText(decimal, {10, 2}, FormatSettings{});
-      ADD_FAILURE() << decimal << " did not overflow";
-    } catch (const EDatabaseError& e) {
-      EXPECT_EQ(e.Message(), "BCD overflow") << decimal;
-    }
+// Both exact kinds: more significant integer digits than the field's
+// precision is "BCD overflow"; leading zeros are not significant.
+struct OverflowCase {
+  bool formatted;  // TFMTBCDField's rule, else TBCDField's
+  const char* decimal;
+  int precision, scale;
+  const char* text;  // nullptr: overflow
+};
+
+void PrintTo(const OverflowCase& c, std::ostream* os) {
+  *os << (c.formatted ? "FmtBcd " : "Bcd ") << c.decimal << " in " << c.precision << "," << c.scale;
+}
+
+class BcdOverflowTest : public testing::TestWithParam<OverflowCase> {};
+
+TEST_P(BcdOverflowTest, MoreIntegerDigitsThanPrecision) {
+  const OverflowCase& c = GetParam();
+  const auto text = [&] {
+    return c.formatted ? FmtBcdToText(c.decimal, {c.precision, c.scale}, FormatSettings{})
+                       : BcdToText(c.decimal, c.precision, c.scale, FormatSettings{});
+  };
+  if (c.text != nullptr) {
+    EXPECT_EQ(text(), c.text);
+    return;
   }
-  // Leading zeros are not significant.
-  EXPECT_EQ(FmtBcdToText("0001234567890", {10, 2}, FormatSettings{}), "1234567890");
+  try {
+    text();
+    ADD_FAILURE() << c.decimal << " did not overflow";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message(), "BCD overflow");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, BcdOverflowTest,
+                         testing::Values(OverflowCase{true, "12345678901", 10, 2, nullptr},
+                                         OverflowCase{true, "-12345678901.5", 10, 2, nullptr},
+                                         OverflowCase{true, "99999999999", 10, 2, nullptr},
+                                         OverflowCase{true, "0001234567890", 10, 2, "1234567890"},
+                                         OverflowCase{false, "123456.78", 5, 2, nullptr},
+                                         OverflowCase{false, "-123456", 5, 0, nullptr},
+                                         OverflowCase{false, "12345.678", 5, 2, "12345.67"},
+                                         OverflowCase{false, "000012345", 5, 0, "12345"},
+                                         OverflowCase{false, "0.25", 0, 2, "0.25"}));
+
+// A scale beyond any engine's (NUMERIC(1,2147483647) as declared) costs only
+// the value's own digits.
+TEST(FmtBcdToText, HugeScaleFillsNoZeros) {
+  const FmtBcdSize size = FmtBcdFieldSize(1, 2147483647);
+  EXPECT_EQ(size.precision, 32);
+  EXPECT_EQ(FmtBcdToText("1.5", size, FormatSettings{}), "1.5");
+  EXPECT_EQ(BcdToText("-1.25", 14, 2147483647, FormatSettings{}), "-1.25");
 }
 
 TEST(DecimalText, OtherFormsAreRejected) {
   for (const char* decimal :
        {"", "-", "+1", "1e5", "1.", ".5", "1.2.3", " 1", "1 ", "1,5", "--1", "0x10", "1.-5"}) {
-    EXPECT_THROW(BcdToText(decimal, 2, FormatSettings{}), EConvertError) << '"' << decimal << '"';
+    EXPECT_THROW(BcdToText(decimal, 10, 2, FormatSettings{}), EConvertError)
+        << '"' << decimal << '"';
     EXPECT_THROW(FmtBcdToText(decimal, {10, 2}, FormatSettings{}), EConvertError)
         << '"' << decimal << '"';
   }
   try {
-    BcdToText("1e5", 2, FormatSettings{});
+    BcdToText("1e5", 10, 2, FormatSettings{});
     ADD_FAILURE() << "1e5 was accepted";
   } catch (const EConvertError& e) {
     EXPECT_EQ(e.Message(), "'1e5' is not a valid BCD value");

@@ -187,10 +187,14 @@ TEST_F(LargeValueTest, MaxBlobSizeZeroLeavesLargeObjectsUnread) {
   EXPECT_EQ(CountPrefix("getValue M"), 0);
 }
 
-TEST_F(LargeValueTest, FmtBcdWithTooManyIntegerDigitsOverflows) {
-  Result({{"N", ColumnKind::FmtBcd, 5, 2}}, {{"1234567.5"}});
+TEST_F(LargeValueTest, ExactNumberWithTooManyIntegerDigitsOverflowsInBothKinds) {
+  Result({{"F", ColumnKind::FmtBcd, 5, 2}, {"B", ColumnKind::Bcd, 5, 2}},
+         {{"1234567.5", "123456.78"}});
   dataSet->Open();
-  EXPECT_EQ(ErrorOf([&] { dataSet->FieldByName("N").AsString(); }), "BCD overflow");
+  ASSERT_EQ(dataSet->FieldByName("B").DataType(), TFieldType::ftBCD);
+  for (const char* name : {"F", "B"}) {
+    EXPECT_EQ(ErrorOf([&] { dataSet->FieldByName(name).AsString(); }), "BCD overflow") << name;
+  }
 }
 
 TEST_F(LargeValueTest, EmptyResultReadsAsNoValue) {

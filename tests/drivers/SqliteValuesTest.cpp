@@ -167,6 +167,16 @@ std::string ReadAs(dbx::ISQLCursor& cursor, ColumnKind kind) {
       if (status != dbx::kSuccess || isNull) break;
       text.assign(static_cast<std::size_t>(size), '\0');
       status = cursor.getBytes(1, text.data(), size);
+      // The bytes lent without a copy are the same ones.
+      const char* lent = nullptr;
+      std::int64_t lentSize = -1;
+      bool lentNull = true;
+      if (status == dbx::kSuccess &&
+          (cursor.getBytesView(1, &lent, &lentSize, &lentNull) != dbx::kSuccess || lentNull ||
+           std::string_view(lent != nullptr ? lent : "", static_cast<std::size_t>(lentSize)) !=
+               text)) {
+        return "lent bytes differ";
+      }
       break;
     }
   }
@@ -257,7 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"TEXT", "NULL", "<null>"}, ValueCase{"VARCHAR(10)", "'hello'", "hello"},
         ValueCase{"VARCHAR(10)", "12", "12"}, ValueCase{"CHAR(5)", "'ab'", "ab"},
         ValueCase{"TEXT", "cast(x'610062' as text)", std::string("a\0b", 3)},
-        ValueCase{"BLOB", "x'00ff10'", std::string("\0\xff\x10", 3)},
+        ValueCase{"BLOB", "x'00ff10'", std::string("\0\xff\x10", 3)}, ValueCase{"BLOB", "x''", ""},
+        ValueCase{"TEXT", "''", ""},
         ValueCase{"TEXT", "'" + std::string(60, 'z') + "'", std::string(60, 'z')}));
 
 TEST_F(SqliteFixture, LongTextInAnErrorIsCut) {

@@ -77,6 +77,47 @@ bool ReadTime(std::string_view text, std::size_t& pos, std::int32_t* hour, std::
 
 }  // namespace
 
+std::optional<std::int64_t> WholeNumber(std::string_view text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<std::int64_t> WholeNumber(double value) {
+  // -2^63 <= value < 2^63: the doubles that convert without overflow.
+  if (std::trunc(value) != value || value < -0x1p63 || value >= 0x1p63) return std::nullopt;
+  return static_cast<std::int64_t>(value);
+}
+
+std::optional<double> ExactDouble(std::int64_t value) {
+  const double real = static_cast<double>(value);
+  // 2^63 itself is the rounding of values near INT64_MAX: not exact.
+  if (real >= 0x1p63 || static_cast<std::int64_t>(real) != value) return std::nullopt;
+  return real;
+}
+
+std::optional<double> FloatingNumber(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || ptr != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord) {
+  if (text.size() != lowerWord.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lowerWord[i]) return false;
+  }
+  return true;
+}
+
 std::optional<std::string> PlainDecimal(double value) {
   if (!std::isfinite(value)) return std::nullopt;
   if (value == 0) value = 0;  // -0.0 is zero

@@ -1,21 +1,22 @@
 #include "SqliteCursor.h"
 
-#include <cctype>
-#include <charconv>
-#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <string_view>
 
 #include "dbxcommon/ValueText.h"
 
 namespace sqlitedrv {
+using dbxcommon::EqualsIgnoringCase;
+using dbxcommon::ExactDouble;
+using dbxcommon::FloatingNumber;
 using dbxcommon::ParseIsoDate;
 using dbxcommon::ParseIsoTime;
 using dbxcommon::ParseIsoTimeStamp;
 using dbxcommon::PlainDecimal;
 using dbxcommon::ShortestText;
+using dbxcommon::WholeNumber;
 namespace {
 
 using dbx::ColumnKind;
@@ -45,35 +46,6 @@ Range RangeOf(ColumnKind kind) {
       return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
               "a 64-bit integer"};
   }
-}
-
-// -2^63 <= value < 2^63, the doubles that convert to int64 without overflow.
-bool InInt64Range(double value) { return value >= -0x1p63 && value < 0x1p63; }
-
-std::optional<std::int64_t> WholeNumber(std::string_view text) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || ptr != end || text.empty()) return std::nullopt;
-  return value;
-}
-
-std::optional<double> FloatingNumber(std::string_view text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc() || ptr != end || text.empty() || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
-bool EqualsIgnoringCase(std::string_view text, std::string_view word) {
-  if (text.size() != word.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -162,224 +134,197 @@ dbx::Status SqliteCursor::next() {
   return Fail(SqliteStatus(rc), statement_->api().errmsg(statement_->database()));
 }
 
-dbx::Status SqliteCursor::Value(std::int32_t column, int* storage, bool* isNull) {
+dbx::Status SqliteCursor::Read(std::int32_t column, Cell* cell, bool* isNull) {
   if (Stale()) return StaleError();
   if (Described(column) == nullptr) return dbx::kOutOfRange;
   if (!onRow_) return Fail(dbx::kEof, "The result set has no current row");
-  *storage = statement_->api().column_type(statement_->handle(), column - 1);
-  *isNull = *storage == SQLITE_NULL;
-  return dbx::kSuccess;
-}
-
-dbx::Status SqliteCursor::Undeliverable(std::int32_t column, int storage, const char* wanted) {
   const SqliteApi& api = statement_->api();
   sqlite3_stmt* handle = statement_->handle();
   const int index = column - 1;
-  std::string value;
-  switch (storage) {
+  cell->storage = api.column_type(handle, index);
+  switch (cell->storage) {
     case SQLITE_INTEGER:
-      value = "the value " + std::to_string(api.column_int64(handle, index));
+      cell->whole = api.column_int64(handle, index);
       break;
     case SQLITE_FLOAT:
-      value = "the value " + ShortestText(api.column_double(handle, index));
+      cell->real = api.column_double(handle, index);
       break;
-    case SQLITE_TEXT: {
-      const auto* text = reinterpret_cast<const char*>(api.column_text(handle, index));
-      std::string_view shown(text, static_cast<std::size_t>(api.column_bytes(handle, index)));
-      const bool cut = shown.size() > kQuotedTextLimit;
-      value = "the text '" + std::string(shown.substr(0, kQuotedTextLimit)) + (cut ? "...'" : "'");
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      // The pointer is taken before the size, as SQLite's documentation asks.
+      const void* data = cell->storage == SQLITE_TEXT
+                             ? static_cast<const void*>(api.column_text(handle, index))
+                             : api.column_blob(handle, index);
+      const auto size = static_cast<std::size_t>(api.column_bytes(handle, index));
+      cell->bytes = data != nullptr ? std::string_view(static_cast<const char*>(data), size)
+                                    : std::string_view();
       break;
     }
     default:
-      value = "a BLOB value of " + std::to_string(api.column_bytes(handle, index)) + " bytes";
+      break;
+  }
+  *isNull = cell->storage == SQLITE_NULL;
+  return dbx::kSuccess;
+}
+
+dbx::Status SqliteCursor::Undeliverable(std::int32_t column, const Cell& cell, const char* wanted) {
+  std::string value;
+  switch (cell.storage) {
+    case SQLITE_INTEGER:
+      value = "the value " + std::to_string(cell.whole);
+      break;
+    case SQLITE_FLOAT:
+      value = "the value " + ShortestText(cell.real);
+      break;
+    case SQLITE_TEXT: {
+      const bool cut = cell.bytes.size() > kQuotedTextLimit;
+      value =
+          "the text '" + std::string(cell.bytes.substr(0, kQuotedTextLimit)) + (cut ? "...'" : "'");
+      break;
+    }
+    default:
+      value = "a BLOB value of " + std::to_string(cell.bytes.size()) + " bytes";
       break;
   }
   return Fail(dbx::kDriverError,
               "Column '" + Described(column)->name + "': " + value + " is not " + wanted);
 }
 
-dbx::Status SqliteCursor::getLong(std::int32_t column, std::int64_t* value, bool* isNull) {
-  int storage = 0;
-  const dbx::Status status = Value(column, &storage, isNull);
+template <class T, class Convert>
+dbx::Status SqliteCursor::Deliver(std::int32_t column, T* value, bool* isNull, const char* wanted,
+                                  Convert convert) {
+  Cell cell;
+  const dbx::Status status = Read(column, &cell, isNull);
   if (status != dbx::kSuccess || *isNull) return status;
-  const SqliteApi& api = statement_->api();
-  sqlite3_stmt* handle = statement_->handle();
-  const Range range = RangeOf(Described(column)->type.kind);
-  std::optional<std::int64_t> number;
-  if (storage == SQLITE_INTEGER) {
-    number = api.column_int64(handle, column - 1);
-  } else if (storage == SQLITE_FLOAT) {
-    const double real = api.column_double(handle, column - 1);
-    if (std::trunc(real) == real && InInt64Range(real)) number = static_cast<std::int64_t>(real);
-  } else if (storage == SQLITE_TEXT) {
-    const auto* text = reinterpret_cast<const char*>(api.column_text(handle, column - 1));
-    number = WholeNumber(
-        std::string_view(text, static_cast<std::size_t>(api.column_bytes(handle, column - 1))));
-  }
-  if (!number || *number < range.low || *number > range.high) {
-    return Undeliverable(column, storage, range.name);
-  }
-  *value = *number;
+  std::optional<T> delivered = convert(cell);
+  if (!delivered) return Undeliverable(column, cell, wanted);
+  *value = std::move(*delivered);
   return dbx::kSuccess;
 }
 
+dbx::Status SqliteCursor::getLong(std::int32_t column, std::int64_t* value, bool* isNull) {
+  const Column* described = Described(column);  // Read refuses an unknown column
+  const Range range = RangeOf(described != nullptr ? described->type.kind : ColumnKind::Int64);
+  return Deliver(column, value, isNull, range.name,
+                 [&range](const Cell& cell) -> std::optional<std::int64_t> {
+                   std::optional<std::int64_t> number;
+                   if (cell.storage == SQLITE_INTEGER) number = cell.whole;
+                   if (cell.storage == SQLITE_FLOAT) number = WholeNumber(cell.real);
+                   if (cell.storage == SQLITE_TEXT) number = WholeNumber(cell.bytes);
+                   if (number && (*number < range.low || *number > range.high)) return {};
+                   return number;
+                 });
+}
+
 dbx::Status SqliteCursor::getDouble(std::int32_t column, double* value, bool* isNull) {
-  int storage = 0;
-  const dbx::Status status = Value(column, &storage, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const SqliteApi& api = statement_->api();
-  sqlite3_stmt* handle = statement_->handle();
-  std::optional<double> number;
-  if (storage == SQLITE_FLOAT) {
-    number = api.column_double(handle, column - 1);
-  } else if (storage == SQLITE_INTEGER) {
-    const std::int64_t whole = api.column_int64(handle, column - 1);
-    const double real = static_cast<double>(whole);
-    // Only whole numbers that a double holds exactly (beyond 2^53 not all do).
-    if (InInt64Range(real) && static_cast<std::int64_t>(real) == whole) number = real;
-  } else if (storage == SQLITE_TEXT) {
-    const auto* text = reinterpret_cast<const char*>(api.column_text(handle, column - 1));
-    number = FloatingNumber(
-        std::string_view(text, static_cast<std::size_t>(api.column_bytes(handle, column - 1))));
-  }
-  if (!number) return Undeliverable(column, storage, "a floating-point number held exactly");
-  *value = *number;
-  return dbx::kSuccess;
+  return Deliver(column, value, isNull, "a floating-point number held exactly",
+                 [](const Cell& cell) -> std::optional<double> {
+                   if (cell.storage == SQLITE_FLOAT) return cell.real;
+                   if (cell.storage == SQLITE_INTEGER) return ExactDouble(cell.whole);
+                   if (cell.storage == SQLITE_TEXT) return FloatingNumber(cell.bytes);
+                   return {};
+                 });
 }
 
 dbx::Status SqliteCursor::getNumeric(std::int32_t column, const char** value, bool* isNull) {
   *value = nullptr;
-  int storage = 0;
-  const dbx::Status status = Value(column, &storage, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const SqliteApi& api = statement_->api();
-  sqlite3_stmt* handle = statement_->handle();
-  std::optional<std::string> text;
-  if (storage == SQLITE_INTEGER) {
-    text = std::to_string(api.column_int64(handle, column - 1));
-  } else if (storage == SQLITE_FLOAT) {
-    text = PlainDecimal(api.column_double(handle, column - 1));
-  } else if (storage == SQLITE_TEXT) {
-    const auto* stored = reinterpret_cast<const char*>(api.column_text(handle, column - 1));
-    text = PlainDecimal(
-        std::string_view(stored, static_cast<std::size_t>(api.column_bytes(handle, column - 1))));
-  }
-  if (!text) return Undeliverable(column, storage, "a decimal number");
-  numberText_ = std::move(*text);
-  *value = numberText_.c_str();
-  return dbx::kSuccess;
+  const dbx::Status status = Deliver(column, &numberText_, isNull, "a decimal number",
+                                     [](const Cell& cell) -> std::optional<std::string> {
+                                       if (cell.storage == SQLITE_INTEGER)
+                                         return std::to_string(cell.whole);
+                                       if (cell.storage == SQLITE_FLOAT)
+                                         return PlainDecimal(cell.real);
+                                       if (cell.storage == SQLITE_TEXT)
+                                         return PlainDecimal(cell.bytes);
+                                       return {};
+                                     });
+  if (status == dbx::kSuccess && !*isNull) *value = numberText_.c_str();
+  return status;
 }
 
 dbx::Status SqliteCursor::getBoolean(std::int32_t column, bool* value, bool* isNull) {
-  int storage = 0;
-  const dbx::Status status = Value(column, &storage, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const SqliteApi& api = statement_->api();
-  sqlite3_stmt* handle = statement_->handle();
-  std::optional<bool> flag;
-  if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-    const double number = api.column_double(handle, column - 1);
-    if (number == 0 || number == 1) flag = number == 1;
-  } else if (storage == SQLITE_TEXT) {
-    const auto* stored = reinterpret_cast<const char*>(api.column_text(handle, column - 1));
-    const std::string_view text(stored,
-                                static_cast<std::size_t>(api.column_bytes(handle, column - 1)));
-    if (EqualsIgnoringCase(text, "true") || text == "1") flag = true;
-    if (EqualsIgnoringCase(text, "false") || text == "0") flag = false;
-  }
-  if (!flag) return Undeliverable(column, storage, "a boolean (1, 0, true or false)");
-  *value = *flag;
-  return dbx::kSuccess;
+  return Deliver(column, value, isNull, "a boolean (1, 0, true or false)",
+                 [](const Cell& cell) -> std::optional<bool> {
+                   std::optional<double> number;
+                   if (cell.storage == SQLITE_INTEGER) number = static_cast<double>(cell.whole);
+                   if (cell.storage == SQLITE_FLOAT) number = cell.real;
+                   if (number && (*number == 0 || *number == 1)) return *number == 1;
+                   if (cell.storage != SQLITE_TEXT) return {};
+                   if (EqualsIgnoringCase(cell.bytes, "true") || cell.bytes == "1") return true;
+                   if (EqualsIgnoringCase(cell.bytes, "false") || cell.bytes == "0") return false;
+                   return {};
+                 });
 }
-
-namespace {
-
-// The text of a TEXT value, empty for any other storage class.
-std::optional<std::string_view> StoredText(const SqliteApi& api, sqlite3_stmt* handle, int index,
-                                           int storage) {
-  if (storage != SQLITE_TEXT) return std::nullopt;
-  const auto* text = reinterpret_cast<const char*>(api.column_text(handle, index));
-  return std::string_view(text, static_cast<std::size_t>(api.column_bytes(handle, index)));
-}
-
-}  // namespace
 
 dbx::Status SqliteCursor::getDate(std::int32_t column, dbx::Date* value, bool* isNull) {
-  int storage = 0;
-  const dbx::Status status = Value(column, &storage, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const auto text = StoredText(statement_->api(), statement_->handle(), column - 1, storage);
-  if (!text || !ParseIsoDate(*text, value)) {
-    return Undeliverable(column, storage, "a valid date (YYYY-MM-DD)");
-  }
-  return dbx::kSuccess;
+  return Deliver(column, value, isNull, "a valid date (YYYY-MM-DD)",
+                 [](const Cell& cell) -> std::optional<dbx::Date> {
+                   dbx::Date date{};
+                   if (cell.storage != SQLITE_TEXT || !ParseIsoDate(cell.bytes, &date)) return {};
+                   return date;
+                 });
 }
 
 dbx::Status SqliteCursor::getTime(std::int32_t column, dbx::TimeOfDay* value, bool* isNull) {
-  int storage = 0;
-  const dbx::Status status = Value(column, &storage, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const auto text = StoredText(statement_->api(), statement_->handle(), column - 1, storage);
-  if (!text || !ParseIsoTime(*text, value)) {
-    return Undeliverable(column, storage, "a valid time of day (HH:MM:SS)");
-  }
-  return dbx::kSuccess;
+  return Deliver(column, value, isNull, "a valid time of day (HH:MM:SS)",
+                 [](const Cell& cell) -> std::optional<dbx::TimeOfDay> {
+                   dbx::TimeOfDay time{};
+                   if (cell.storage != SQLITE_TEXT || !ParseIsoTime(cell.bytes, &time)) return {};
+                   return time;
+                 });
 }
 
 dbx::Status SqliteCursor::getTimeStamp(std::int32_t column, dbx::TimeStamp* value, bool* isNull) {
-  int storage = 0;
-  const dbx::Status status = Value(column, &storage, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const auto text = StoredText(statement_->api(), statement_->handle(), column - 1, storage);
-  if (!text || !ParseIsoTimeStamp(*text, value)) {
-    return Undeliverable(column, storage, "a valid time stamp (YYYY-MM-DD HH:MM:SS)");
-  }
-  return dbx::kSuccess;
+  return Deliver(column, value, isNull, "a valid time stamp (YYYY-MM-DD HH:MM:SS)",
+                 [](const Cell& cell) -> std::optional<dbx::TimeStamp> {
+                   dbx::TimeStamp stamp{};
+                   if (cell.storage != SQLITE_TEXT || !ParseIsoTimeStamp(cell.bytes, &stamp))
+                     return {};
+                   return stamp;
+                 });
 }
 
-dbx::Status SqliteCursor::Bytes(std::int32_t column, const void** data, std::int64_t* size,
-                                bool* isNull) {
-  int storage = 0;
-  const dbx::Status status = Value(column, &storage, isNull);
+dbx::Status SqliteCursor::Bytes(std::int32_t column, std::string_view* bytes, bool* isNull) {
+  Cell cell;
+  const dbx::Status status = Read(column, &cell, isNull);
   if (status != dbx::kSuccess || *isNull) return status;
-  const SqliteApi& api = statement_->api();
-  sqlite3_stmt* handle = statement_->handle();
-  const int index = column - 1;
-  switch (storage) {
-    case SQLITE_TEXT:
-      // The pointer is taken before the size, as SQLite's documentation asks.
-      *data = api.column_text(handle, index);
-      *size = api.column_bytes(handle, index);
-      return dbx::kSuccess;
-    case SQLITE_BLOB:
-      *data = api.column_blob(handle, index);
-      *size = api.column_bytes(handle, index);
-      return dbx::kSuccess;
-    case SQLITE_INTEGER:
-      numberText_ = std::to_string(api.column_int64(handle, index));
-      break;
-    default:
-      numberText_ = ShortestText(api.column_double(handle, index));
-      break;
+  if (cell.storage == SQLITE_INTEGER) {
+    numberText_ = std::to_string(cell.whole);
+    *bytes = numberText_;
+  } else if (cell.storage == SQLITE_FLOAT) {
+    numberText_ = ShortestText(cell.real);
+    *bytes = numberText_;
+  } else {
+    *bytes = cell.bytes;  // SQLite's own copy: no copy here
   }
-  *data = numberText_.data();
-  *size = static_cast<std::int64_t>(numberText_.size());
   return dbx::kSuccess;
 }
 
 dbx::Status SqliteCursor::getValueSize(std::int32_t column, std::int64_t* size, bool* isNull) {
-  const void* data = nullptr;
-  return Bytes(column, &data, size, isNull);
+  std::string_view bytes;
+  const dbx::Status status = Bytes(column, &bytes, isNull);
+  if (status == dbx::kSuccess && !*isNull) *size = static_cast<std::int64_t>(bytes.size());
+  return status;
+}
+
+dbx::Status SqliteCursor::getBytesView(std::int32_t column, const char** data, std::int64_t* size,
+                                       bool* isNull) {
+  *data = nullptr;
+  std::string_view bytes;
+  const dbx::Status status = Bytes(column, &bytes, isNull);
+  if (status != dbx::kSuccess || *isNull) return status;
+  *data = bytes.data();
+  *size = static_cast<std::int64_t>(bytes.size());
+  return dbx::kSuccess;
 }
 
 dbx::Status SqliteCursor::getBytes(std::int32_t column, void* buffer, std::int64_t size) {
-  const void* data = nullptr;
-  std::int64_t available = 0;
+  std::string_view bytes;
   bool isNull = false;
-  const dbx::Status status = Bytes(column, &data, &available, &isNull);
-  if (status != dbx::kSuccess || isNull) return status;
-  const std::int64_t count = std::min(size, available);
-  if (count > 0) std::memcpy(buffer, data, static_cast<std::size_t>(count));
+  const dbx::Status status = Bytes(column, &bytes, &isNull);
+  if (status != dbx::kSuccess || isNull || size <= 0) return status;
+  const std::size_t count = std::min(static_cast<std::size_t>(size), bytes.size());
+  if (count > 0) std::memcpy(buffer, bytes.data(), count);
   return dbx::kSuccess;
 }
 

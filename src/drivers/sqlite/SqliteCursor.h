@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "DeclaredType.h"
@@ -37,6 +38,9 @@ class SqliteCursor final : public WithErrorText<dbx::ISQLCursor> {
   dbx::Status getTimeStamp(std::int32_t column, dbx::TimeStamp* value, bool* isNull) override;
   dbx::Status getValueSize(std::int32_t column, std::int64_t* size, bool* isNull) override;
   dbx::Status getBytes(std::int32_t column, void* buffer, std::int64_t size) override;
+  // SQLite's own copy of a TEXT or BLOB value, valid until the cursor steps.
+  dbx::Status getBytesView(std::int32_t column, const char** data, std::int64_t* size,
+                           bool* isNull) override;
 
  private:
   struct Column {
@@ -45,16 +49,33 @@ class SqliteCursor final : public WithErrorText<dbx::ISQLCursor> {
   };
   ~SqliteCursor() = default;
 
+  // One value of the current row, read once with the accessor of its storage
+  // class, so that SQLite converts nothing. `bytes` is SQLite's own copy of a
+  // TEXT or BLOB value, valid until the cursor steps or is released.
+  struct Cell {
+    int storage = SQLITE_NULL;
+    std::int64_t whole = 0;  // SQLITE_INTEGER
+    double real = 0;         // SQLITE_FLOAT
+    std::string_view bytes;  // SQLITE_TEXT, SQLITE_BLOB
+  };
+
   bool Stale() const { return statement_->run() != run_; }
   dbx::Status StaleError();
   const Column* Described(std::int32_t column) const;
-  // Checks the cursor, the column and the current row; on success *storage
-  // is the value's storage class and *isNull is set.
-  dbx::Status Value(std::int32_t column, int* storage, bool* isNull);
+  // Checks the cursor, the column and the current row, then reads the cell;
+  // *isNull is set on success.
+  dbx::Status Read(std::int32_t column, Cell* cell, bool* isNull);
   // A value that cannot be delivered as asked: kept as the error text.
-  dbx::Status Undeliverable(std::int32_t column, int storage, const char* wanted);
-  // The value of a string, bytes, memo or BLOB column as bytes.
-  dbx::Status Bytes(std::int32_t column, const void** data, std::int64_t* size, bool* isNull);
+  dbx::Status Undeliverable(std::int32_t column, const Cell& cell, const char* wanted);
+  // The one path of every value getter: reads the cell, and unless it is NULL
+  // has `convert` (Cell -> std::optional<T>) make the value, or refuses it as
+  // not being `wanted`.
+  template <class T, class Convert>
+  dbx::Status Deliver(std::int32_t column, T* value, bool* isNull, const char* wanted,
+                      Convert convert);
+  // The value of a string, bytes, memo or BLOB column as bytes: the stored
+  // bytes, or the text of a number.
+  dbx::Status Bytes(std::int32_t column, std::string_view* bytes, bool* isNull);
 
   std::shared_ptr<Statement> statement_;
   std::uint64_t run_;

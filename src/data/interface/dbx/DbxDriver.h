@@ -141,6 +141,16 @@ class ISQLCursor : public IErrorSource {
   virtual Status getValueSize(std::int32_t column, std::int64_t* size, bool* isNull) = 0;
   // Copies up to `size` bytes of the value; a string gets no closing NUL.
   virtual Status getBytes(std::int32_t column, void* buffer, std::int64_t size) = 0;
+  // The same value without a copy: *data points at the driver's own bytes,
+  // *size of them, valid until the next call on the cursor. A driver that
+  // holds no such bytes keeps this default, and the caller falls back on
+  // getValueSize and getBytes.
+  virtual Status getBytesView(std::int32_t /*column*/, const char** data, std::int64_t* size,
+                              bool* /*isNull*/) {
+    *data = nullptr;
+    *size = 0;
+    return kNotSupported;
+  }
 
  protected:
   ~ISQLCursor() = default;

@@ -1,8 +1,10 @@
 #pragma once
-// Conversions between SQLite's stored values and what the driver interface
-// delivers: plain decimal text for exact numbers, and ISO 8601 text for dates
-// and times. Each refuses what it cannot deliver exactly.
+// Conversions between an engine's stored values and what the driver interface
+// delivers: whole and floating numbers, case-blind words, plain decimal text
+// for exact numbers, and ISO 8601 text for dates and times. Each refuses what
+// it cannot deliver exactly. No engine's API is called here.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,26 @@
 #include "dbx/DbxDriver.h"
 
 namespace dbxcommon {
+
+// Decimal digits with an optional "-" and nothing else ("42", "-7"), within
+// the 64-bit range; empty otherwise (" 1", "1.0", "+1", "").
+std::optional<std::int64_t> WholeNumber(std::string_view text);
+
+// `value` when it is a whole number within the 64-bit range: 3.0 gives 3,
+// 3.5 and 2^63 give nothing.
+std::optional<std::int64_t> WholeNumber(double value);
+
+// `value` as a double when the double holds it exactly (not every whole
+// number past 2^53 is held).
+std::optional<double> ExactDouble(std::int64_t value);
+
+// A finite floating number in C notation ("2.5", "-1e-3", "7"); empty for
+// anything else, infinities and NaN included.
+std::optional<double> FloatingNumber(std::string_view text);
+
+// `text` equals `lowerWord` (given in lower case) with ASCII letters of any
+// case: EqualsIgnoringCase("TRUE", "true").
+bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord);
 
 // The shortest plain decimal text (no exponent) that reads back as `value`:
 // 0.1 gives "0.1", 1e20 gives "100000000000000000000", 1e-5 "0.00001".
