@@ -120,8 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"DECIMAL(10,2)", "100.00", "100"}, ValueCase{"DECIMAL(10,2)", "-0.25", "-0.25"},
         ValueCase{"DECIMAL(10,2)", "0", "0"},
         ValueCase{"NUMERIC(20,8)", "2.123456789", "2.12345678"},
-        ValueCase{"DOUBLE", "234.5", "234.5"}, ValueCase{"DOUBLE", "0.00001", "1E-5"},
-        ValueCase{"DOUBLE", "1e20", "1E20"},
+        // a scale beyond any engine's is bounded by the exact-number rule, never allocated
+        ValueCase{"NUMERIC(1,2147483647)", "1.5", "1.5"}, ValueCase{"DOUBLE", "234.5", "234.5"},
+        ValueCase{"DOUBLE", "0.00001", "1E-5"}, ValueCase{"DOUBLE", "1e20", "1E20"},
         ValueCase{"DOUBLE", "123456789012345678", "1.23456789012346E17"},
         ValueCase{"DATE", "'2026-12-18'", "2026-12-18"},
         ValueCase{"TIMESTAMP", "'2026-12-18 00:00:00'", "2026-12-18"},

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <string_view>
 
 #include "dbxcommon/ValueText.h"
 
@@ -93,6 +96,53 @@ TEST(IsoTimeStampTest, DateWithOptionalTime) {
   for (const char* bad : {"2024-03-01 ", "2024-03-01X12:00", "2024-03-01 12:00+01:00"}) {
     EXPECT_FALSE(ParseIsoTimeStamp(bad, &stamp)) << bad;
   }
+}
+
+// Whole numbers from text and from doubles, and doubles from whole numbers:
+// delivered only when exact.
+TEST(NumberRulesTest, DeliveredOnlyWhenExact) {
+  struct TextCase {
+    std::string_view text;
+    std::optional<std::int64_t> whole;
+  };
+  for (const TextCase& c :
+       {TextCase{"42", 42}, TextCase{"-7", -7}, TextCase{"-9223372036854775808", INT64_MIN},
+        TextCase{"9223372036854775808", std::nullopt}, TextCase{"+1", std::nullopt},
+        TextCase{" 1", std::nullopt}, TextCase{"1.0", std::nullopt}, TextCase{"", std::nullopt}}) {
+    EXPECT_EQ(WholeNumber(c.text), c.whole) << c.text;
+  }
+  struct DoubleCase {
+    double real;
+    std::optional<std::int64_t> whole;
+  };
+  for (const DoubleCase& c :
+       {DoubleCase{3.0, 3}, DoubleCase{-0x1p63, INT64_MIN}, DoubleCase{3.5, std::nullopt},
+        DoubleCase{0x1p63, std::nullopt}, DoubleCase{std::nan(""), std::nullopt}}) {
+    EXPECT_EQ(WholeNumber(c.real), c.whole) << c.real;
+  }
+  EXPECT_EQ(ExactDouble(9007199254740992), 0x1p53);
+  EXPECT_EQ(ExactDouble(9007199254740993), std::nullopt) << "2^53 + 1 is not held";
+  EXPECT_EQ(ExactDouble(INT64_MAX), std::nullopt) << "rounds to 2^63";
+  EXPECT_EQ(ExactDouble(INT64_MIN), -0x1p63);
+
+  struct FloatCase {
+    std::string_view text;
+    std::optional<double> real;
+  };
+  for (const FloatCase& c : {FloatCase{"2.5", 2.5}, FloatCase{"-1e-3", -1e-3}, FloatCase{"7", 7},
+                             FloatCase{"inf", std::nullopt}, FloatCase{"nan", std::nullopt},
+                             FloatCase{"1e999", std::nullopt}, FloatCase{"2.5 ", std::nullopt},
+                             FloatCase{"", std::nullopt}}) {
+    EXPECT_EQ(FloatingNumber(c.text), c.real) << c.text;
+  }
+}
+
+TEST(WordRuleTest, LetterCaseIsBlindForAsciiOnly) {
+  EXPECT_TRUE(EqualsIgnoringCase("TRUE", "true"));
+  EXPECT_TRUE(EqualsIgnoringCase("tRuE", "true"));
+  EXPECT_FALSE(EqualsIgnoringCase("true ", "true"));
+  EXPECT_FALSE(EqualsIgnoringCase("tru", "true"));
+  EXPECT_FALSE(EqualsIgnoringCase("\xc3\x9f", "ss"));
 }
 
 }  // namespace
