@@ -93,17 +93,74 @@ def median_rss_kb(command, runs=3):
     return statistics.median(peak_rss_kb(command) for _ in range(runs))
 
 
+def side_by_side(first, second, runs):
+    """Median wall times in ms and median peak RSS in KB of two commands, run
+    alternately in the same minute so that the machine's state is the same
+    for both: (first_ms, second_ms, first_kb, second_kb)."""
+    for command in (first, second):  # warm-up: page cache, loader
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+    times = ([], [])
+    rss = ([], [])
+    for i in range(runs):
+        # Alternate which one goes first, so neither always follows the other.
+        order = (0, 1) if i % 2 == 0 else (1, 0)
+        for which in order:
+            command = (first, second)[which]
+            start = time.perf_counter()
+            subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
+            times[which].append((time.perf_counter() - start) * 1e3)
+        if i < 5:
+            for which in order:
+                rss[which].append(peak_rss_kb((first, second)[which]))
+    return (statistics.median(times[0]), statistics.median(times[1]),
+            statistics.median(rss[0]), statistics.median(rss[1]))
+
+
+def print_least(args):
+    """The query command (query_once) beside the least possible program doing
+    the same work (least_query), per file, with the ratios and the goals on
+    the BLOB."""
+    print("query command beside the least possible program (SQLite alone: prepare and step,")
+    print("reset; prepare and step, one copy of the column), both as processes, run alternately:")
+    print()
+    header = ("case", "query_once ms", "least ms", "time ratio", "query_once RSS MB",
+              "least RSS MB", "memory ratio")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "|".join("---" for _ in header) + "|")
+    ratios = {}
+    for name, file, _ in CASES:
+        path = os.path.join(args.data, file)
+        once_ms, least_ms, once_kb, least_kb = side_by_side(
+            [args.once, path], [args.least, path], args.runs)
+        ratios[name] = (once_ms / least_ms, once_kb / least_kb)
+        print(f"| {name} | {once_ms:.2f} | {least_ms:.2f} | {once_ms / least_ms:.2f} "
+              f"| {once_kb / 1024:.1f} | {least_kb / 1024:.1f} | {once_kb / least_kb:.2f} |")
+    time_ratio, memory_ratio = ratios["64 MB BLOB"]
+    print()
+    print(f"goal: BLOB time <= 1.25x the least program ...... "
+          f"{'met' if time_ratio <= 1.25 else 'MISSED'} ({time_ratio:.2f}x)")
+    print(f"goal: BLOB peak memory <= 1.1x the least program  "
+          f"{'met' if memory_ratio <= 1.1 else 'MISSED'} ({memory_ratio:.2f}x)")
+    return time_ratio <= 1.25 and memory_ratio <= 1.1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--bench", required=True, help="the query_bench program")
     parser.add_argument("--once", required=True, help="the query_once program")
     parser.add_argument("--data", required=True, help="folder of the database files")
+    parser.add_argument("--least", required=True, help="the least_query program")
+    parser.add_argument("--least-only", action="store_true",
+                        help="only the side-by-side ratios against least_query")
     parser.add_argument("--sqlite3", default="sqlite3", help="the sqlite3 shell")
     parser.add_argument("--runs", type=int, default=15, help="process runs per median")
     parser.add_argument("--repetitions", type=int, default=10,
                         help="benchmark repetitions per median")
     parser.add_argument("--min-time", default="0.5", help="benchmark seconds per repetition")
     args = parser.parse_args()
+    if args.least_only:
+        print_least(args)
+        return 0
 
     files = [os.path.join(args.data, file) for _, file, _ in CASES]
     medians = bench_medians(args.bench, files, args.repetitions, args.min_time)
@@ -159,6 +216,8 @@ def main():
     print(f"goal: BLOB within 2x the shell ........ {'met' if blob_ok else 'MISSED'} "
           f"({blob['query'] / blob['shell']:.2f}x in process, "
           f"{blob['once'] / blob['shell']:.2f}x as processes)")
+    print()
+    print_least(args)
     return 0
 
 

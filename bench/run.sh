@@ -3,7 +3,8 @@
 # files and prints the table of the query command against the sqlite3 shell.
 # Not part of the test command.
 #   bench/run.sh [DATA_FOLDER]      (default build-bench/bench-data)
-# Environment: BUILD (build folder), RUNS, REPETITIONS.
+# Environment: BUILD (build folder), RUNS, REPETITIONS; LEAST_ONLY=1 prints
+# only the side-by-side ratios against the least possible program.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,7 +13,7 @@ data="${1:-$build/bench-data}"
 
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DISSUEVIEW_BENCH=ON -DISSUEVIEW_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target query_bench query_once >/dev/null
+cmake --build "$build" -j4 --target query_bench query_once least_query >/dev/null
 "$repo/bench/make_databases.sh" "$data"
 
 # The command reads the stored credentials file at each opening; an empty
@@ -20,5 +21,6 @@ cmake --build "$build" -j4 --target query_bench query_once >/dev/null
 config="$(mktemp -d)"
 trap 'rm -rf "$config"' EXIT
 XDG_CONFIG_HOME="$config" python3 "$repo/bench/measure.py" \
-  --bench "$build/bench/query_bench" --once "$build/bench/query_once" --data "$data" \
-  --runs "${RUNS:-15}" --repetitions "${REPETITIONS:-10}"
+  --bench "$build/bench/query_bench" --once "$build/bench/query_once" \
+  --least "$build/bench/least_query" --data "$data" \
+  --runs "${RUNS:-15}" --repetitions "${REPETITIONS:-10}" ${LEAST_ONLY:+--least-only}
