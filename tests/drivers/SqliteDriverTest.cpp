@@ -3,6 +3,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "SqliteFixture.h"
@@ -108,6 +111,74 @@ TEST_F(SqliteDriverTest, DatabaseIsReadOnly) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
 }
+
+// Reading leaves beside the database only the files that were there: a
+// database in WAL mode whose log is gone is read without creating -wal and
+// -shm; one that a writer holds open is read through its log, newest row
+// included.
+struct LeftBehindCase {
+  const char* name;
+  const char* file;    // the database's file name (a URI needs escapes)
+  bool wal;            // journal_mode=WAL
+  bool writerOpen;     // a writer keeps the database open, its last row in the log
+  const char* newest;  // the last row's value as read
+};
+
+void PrintTo(const LeftBehindCase& c, std::ostream* out) { *out << c.name; }
+
+class SqliteFilesLeftTest : public SqliteFixture,
+                            public ::testing::WithParamInterface<LeftBehindCase> {};
+
+TEST_P(SqliteFilesLeftTest, ReadingLeavesOnlyTheFilesThatWereThere) {
+  const LeftBehindCase& c = GetParam();
+  const std::string path =
+      MakeDatabase(std::string(c.wal ? "pragma journal_mode=wal;" : "") +
+                       "create table t(v text); insert into t values('first');",
+                   c.file);
+  sqlite3* writer = nullptr;
+  if (c.writerOpen) {
+    ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(writer, "pragma wal_autocheckpoint=0; insert into t values('in the log');",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+  }
+  std::vector<std::string> before;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    before.push_back(entry.path().filename().string());
+
+  ASSERT_EQ(Connect(path), dbx::kSuccess) << ErrorText(*connection_);
+  auto cursor = Query("select v from t order by rowid desc");
+  ASSERT_NE(cursor, nullptr);
+  ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+  const char* data = nullptr;
+  std::int64_t size = 0;
+  bool isNull = true;
+  ASSERT_EQ(cursor->getBytesView(1, &data, &size, &isNull), dbx::kSuccess);
+  EXPECT_EQ(std::string(data, static_cast<std::size_t>(size)), c.newest);
+  cursor.reset();
+  command_.reset();
+  connection_->disconnect();
+  connection_.reset();
+  driver_.reset();
+
+  std::vector<std::string> after;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    after.push_back(entry.path().filename().string());
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  if (writer != nullptr) sqlite3_close(writer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journals, SqliteFilesLeftTest,
+    ::testing::Values(LeftBehindCase{"Rollback", "r.db", false, false, "first"},
+                      LeftBehindCase{"WalWithoutLog", "w.db", true, false, "first"},
+                      LeftBehindCase{"WalNameWithUriCharacters", "w a?b#c%d&e.db", true, false,
+                                     "first"},
+                      LeftBehindCase{"WalHeldByAWriter", "h.db", true, true, "in the log"}),
+    [](const ::testing::TestParamInfo<LeftBehindCase>& info) { return info.param.name; });
 
 TEST_F(SqliteDriverTest, StatementWithoutResultGivesNoCursor) {
   ASSERT_EQ(Connect(MakeDatabase("create table t(a int);")), dbx::kSuccess);

@@ -16,6 +16,7 @@ inline constexpr int SQLITE_ROW = 100;
 inline constexpr int SQLITE_DONE = 101;
 
 inline constexpr int SQLITE_OPEN_READONLY = 0x00000001;
+inline constexpr int SQLITE_OPEN_URI = 0x00000040;
 
 // Storage classes of a value (sqlite3_column_type).
 inline constexpr int SQLITE_INTEGER = 1;

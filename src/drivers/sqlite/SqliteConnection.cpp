@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ReadOnlyOpening.h"
 #include "SqliteCommand.h"
 #include "SqliteMetaData.h"
 #include "dbxcommon/VendorLibrary.h"
@@ -42,10 +43,11 @@ dbx::Status SqliteConnection::connect(const char* database, const char*, const c
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
     return Fail(dbx::kDriverError, "The database " + path + " is not a regular file");
   // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error,
-  // never a new empty database. The path starts with "/", so it is never
-  // taken for a URI.
+  // never a new empty database. The path starts with "/", so it is taken
+  // for a URI only where ReadOnlyOpening makes one of it.
+  const Opening opening = ReadOnlyOpening(path);
   sqlite3* handle = nullptr;
-  const int rc = api_.open_v2(path.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr);
+  const int rc = api_.open_v2(opening.name.c_str(), &handle, opening.flags, nullptr);
   if (rc != SQLITE_OK) {
     const std::string message = handle != nullptr ? api_.errmsg(handle) : api_.errstr(rc);
     api_.close_v2(handle);

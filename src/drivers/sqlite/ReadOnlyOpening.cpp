@@ -1,0 +1,66 @@
+#include "ReadOnlyOpening.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+
+#include "SqliteApi.h"
+
+namespace sqlitedrv {
+namespace {
+
+// The database header: "SQLite format 3\0", then at offsets 18 and 19 the
+// file format's write and read versions, 2 for WAL mode.
+constexpr std::size_t kHeaderSize = 20;
+constexpr char kMagic[] = "SQLite format 3";
+
+bool InWalMode(const std::string& path) {
+  // Without blocking: a named pipe in place of the file must not hang here.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::array<unsigned char, kHeaderSize> header{};
+  struct stat info {};
+  const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const bool read =
+      regular && pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
+  close(fd);
+  return read && std::memcmp(header.data(), kMagic, sizeof kMagic) == 0 && header[18] == 2 &&
+         header[19] == 2;
+}
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+}  // namespace
+
+std::string UriPath(const std::string& path) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                       (byte >= '0' && byte <= '9') || std::strchr("/-._~", c) != nullptr;
+    if (plain && byte != 0) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri;
+}
+
+Opening ReadOnlyOpening(const std::string& path) {
+  if (InWalMode(path) && !Exists(path + "-wal")) {
+    return {"file:" + UriPath(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
+  }
+  return {path, SQLITE_OPEN_READONLY};
+}
+
+}  // namespace sqlitedrv
