@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "data/Strings.h"
 #include "dbx/DbxDriver.h"
 #include "dbx/DbxPtr.h"
-#include "data/Strings.h"
 
 // What the connection needs of each data set attached to it.
 class TSQLConnectionClient {

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/Component.h"
-#include "dbx/DbxDriver.h"
-#include "dbx/DbxPtr.h"
 #include "data/Fields.h"
 #include "data/SQLConnection.h"
 #include "data/Strings.h"
+#include "dbx/DbxDriver.h"
+#include "dbx/DbxPtr.h"
 
 enum class TSQLCommandType { ctQuery, ctTable, ctStoredProc };
 
