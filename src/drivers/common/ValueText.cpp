@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace dbxcommon {
 namespace {
@@ -96,6 +97,25 @@ std::optional<double> ExactDouble(std::int64_t value) {
   // 2^63 itself is the rounding of values near INT64_MAX: not exact.
   if (real >= 0x1p63 || static_cast<std::int64_t>(real) != value) return std::nullopt;
   return real;
+}
+
+WholeRange WholeRangeOf(dbx::ColumnKind kind) {
+  using dbx::ColumnKind;
+  switch (kind) {
+    case ColumnKind::Int16:
+      return {-32768, 32767, "a 16-bit integer"};
+    case ColumnKind::UInt16:
+      return {0, 65535, "an unsigned 16-bit integer"};
+    case ColumnKind::Int32:
+    case ColumnKind::AutoInc:
+      return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
+              "a 32-bit integer"};
+    case ColumnKind::UInt32:
+      return {0, std::numeric_limits<std::uint32_t>::max(), "an unsigned 32-bit integer"};
+    default:
+      return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
+              "a 64-bit integer"};
+  }
 }
 
 std::optional<double> FloatingNumber(std::string_view text) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <optional>
 
 #include "dbxcommon/ValueText.h"
@@ -17,36 +16,14 @@ using dbxcommon::ParseIsoTimeStamp;
 using dbxcommon::PlainDecimal;
 using dbxcommon::ShortestText;
 using dbxcommon::WholeNumber;
+using dbxcommon::WholeRange;
+using dbxcommon::WholeRangeOf;
 namespace {
 
 using dbx::ColumnKind;
 
 // Longest piece of a text value quoted in an error message.
 constexpr std::size_t kQuotedTextLimit = 40;
-
-struct Range {
-  std::int64_t low, high;
-  const char* name;
-};
-
-// The whole numbers a column of `kind` can deliver.
-Range RangeOf(ColumnKind kind) {
-  switch (kind) {
-    case ColumnKind::Int16:
-      return {-32768, 32767, "a 16-bit integer"};
-    case ColumnKind::UInt16:
-      return {0, 65535, "an unsigned 16-bit integer"};
-    case ColumnKind::Int32:
-    case ColumnKind::AutoInc:
-      return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
-              "a 32-bit integer"};
-    case ColumnKind::UInt32:
-      return {0, std::numeric_limits<std::uint32_t>::max(), "an unsigned 32-bit integer"};
-    default:
-      return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-              "a 64-bit integer"};
-  }
-}
 
 }  // namespace
 
@@ -204,7 +181,8 @@ dbx::Status SqliteCursor::Deliver(std::int32_t column, T* value, bool* isNull, c
 
 dbx::Status SqliteCursor::getLong(std::int32_t column, std::int64_t* value, bool* isNull) {
   const Column* described = Described(column);  // Read refuses an unknown column
-  const Range range = RangeOf(described != nullptr ? described->type.kind : ColumnKind::Int64);
+  const WholeRange range =
+      WholeRangeOf(described != nullptr ? described->type.kind : ColumnKind::Int64);
   return Deliver(column, value, isNull, range.name,
                  [&range](const Cell& cell) -> std::optional<std::int64_t> {
                    std::optional<std::int64_t> number;

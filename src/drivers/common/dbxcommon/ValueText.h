@@ -25,6 +25,15 @@ std::optional<std::int64_t> WholeNumber(double value);
 // number past 2^53 is held).
 std::optional<double> ExactDouble(std::int64_t value);
 
+// The whole numbers a column of `kind` can deliver, and how a refusal names
+// them ("a 16-bit integer"). A kind that is not a whole-number kind of a
+// narrower width gets the 64-bit range.
+struct WholeRange {
+  std::int64_t low, high;
+  const char* name;
+};
+WholeRange WholeRangeOf(dbx::ColumnKind kind);
+
 // A finite floating number in C notation ("2.5", "-1e-3", "7"); empty for
 // anything else, infinities and NaN included.
 std::optional<double> FloatingNumber(std::string_view text);
