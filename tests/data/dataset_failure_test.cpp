@@ -113,6 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ValueNotDelivered", Start::Exec,
                     [](auto& d) { Status(d, "getValue", 255, "ORA-01405: fetched null"); },
                     "ORA-01405: fetched null", true, "cursor."},
+        FailureCase{"LentValueNotDelivered", Start::Exec,
+                    [](auto& d) {
+                      d.columns[0] = {"ISSUE_DATA", ColumnKind::String, 20};
+                      d.lendsBytes = true;
+                      Status(d, "getValue", 255, "ORA-01405: fetched null");
+                    },
+                    "ORA-01405: fetched null", true, "cursor."},
         FailureCase{"BcdOverflow", Start::Exec, [](auto& d) { d.rows[0][0] = "12345678901.5"; },
                     "BCD overflow", true}),
     kCaseName);

@@ -152,14 +152,20 @@ TEST_F(LargeValueTest, FmtBcdFieldTakesItsSizeFromTheColumn) {
   EXPECT_EQ(field->Size(), 8);
 }
 
-TEST_F(LargeValueTest, BlobIsReadWholeWithItsSizeThenItsBytes) {
+TEST_F(LargeValueTest, BlobIsReadWholeFromTheDriversBytesOrWithItsSizeThenItsBytes) {
   std::string big(3 * 1024 * 1024 + 17, '\0');
   for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 256);
-  Result({{"BIG", ColumnKind::Blob}}, {{big}});
-  dataSet->Open();
-  Calls().clear();
-  EXPECT_EQ(dataSet->FieldByName("BIG").AsString(), big);
-  EXPECT_EQ(Count("getValue BIG"), 2);  // getValueSize, then getBytes once
+  // A driver that lends its bytes is read once; any other gives the size, then the bytes.
+  for (const auto& [lends, reads] : {std::pair{true, 1}, std::pair{false, 2}}) {
+    Result({{"BIG", ColumnKind::Blob}, {"NOTHING", ColumnKind::Blob}}, {{big, std::nullopt}});
+    Driver().lendsBytes = lends;
+    dataSet->Open();
+    Calls().clear();
+    EXPECT_EQ(dataSet->FieldByName("BIG").AsString(), big) << lends;
+    EXPECT_EQ(Count("getValue BIG"), reads) << lends;
+    EXPECT_TRUE(dataSet->FieldByName("NOTHING").IsNull()) << lends;
+    dataSet->Close();
+  }
 }
 
 TEST_F(LargeValueTest, WholeValuesAreHandedOverAndReadAgainWhenAskedOnceMore) {

@@ -231,4 +231,18 @@ dbx::Status TestCursor::getBytes(std::int32_t column, void* buffer, std::int64_t
   return dbx::kSuccess;
 }
 
+dbx::Status TestCursor::getBytesView(std::int32_t column, const char** data, std::int64_t* size,
+                                     bool* isNull) {
+  *data = nullptr;
+  if (!Control().lendsBytes) return dbx::kNotSupported;
+  const std::string* cell = nullptr;
+  const dbx::Status status = Cell(column, &cell);
+  if (status != dbx::kSuccess) return status;
+  *isNull = cell == nullptr;
+  if (cell == nullptr) return dbx::kSuccess;
+  *data = cell->data();
+  *size = static_cast<std::int64_t>(cell->size());
+  return dbx::kSuccess;
+}
+
 }  // namespace testdriver

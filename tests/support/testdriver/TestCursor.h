@@ -34,6 +34,8 @@ class TestCursor final : public WithScriptedErrors<dbx::ISQLCursor> {
   dbx::Status getTimeStamp(std::int32_t column, dbx::TimeStamp* value, bool* isNull) override;
   dbx::Status getValueSize(std::int32_t column, std::int64_t* size, bool* isNull) override;
   dbx::Status getBytes(std::int32_t column, void* buffer, std::int64_t size) override;
+  dbx::Status getBytesView(std::int32_t column, const char** data, std::int64_t* size,
+                           bool* isNull) override;
 
  private:
   ~TestCursor() = default;

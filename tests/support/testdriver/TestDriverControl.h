@@ -43,6 +43,10 @@ struct TestDriverControl {
   // "HH:MM:SS[.fff]", time stamps "YYYY-MM-DD HH:MM:SS[.fffffffff]",
   // booleans "1"/"0").
   std::vector<std::vector<std::optional<std::string>>> rows;
+  // getBytesView lends the cell's bytes (logged and scripted as "getValue");
+  // without it, it is a driver that holds no bytes of its own: kNotSupported,
+  // unlogged.
+  bool lendsBytes = false;
 
   // Every call made into the driver, in order, one line each, for example
   // "entry vendor=libx.so errorResourceFile=", "getSQLConnection",
