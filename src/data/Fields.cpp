@@ -33,7 +33,7 @@ bool TField::ReadWholeValue(dbx::ISQLCursor& row, std::string& out) {
   if (lent != dbx::kNotSupported) {
     Check(lent);
     if (isNull) return false;
-    if (size > 0)
+    if (size > 0 && data != nullptr)
       out.assign(data, static_cast<std::size_t>(size));
     else
       out.clear();
