@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <string_view>
 
 #include "dbxcommon/ValueText.h"
 
@@ -98,19 +97,9 @@ TEST(IsoTimeStampTest, DateWithOptionalTime) {
   }
 }
 
-// Whole numbers from text and from doubles, and doubles from whole numbers:
-// delivered only when exact.
+// Whole numbers from doubles and doubles from whole numbers: delivered only
+// when exact.
 TEST(NumberRulesTest, DeliveredOnlyWhenExact) {
-  struct TextCase {
-    std::string_view text;
-    std::optional<std::int64_t> whole;
-  };
-  for (const TextCase& c :
-       {TextCase{"42", 42}, TextCase{"-7", -7}, TextCase{"-9223372036854775808", INT64_MIN},
-        TextCase{"9223372036854775808", std::nullopt}, TextCase{"+1", std::nullopt},
-        TextCase{" 1", std::nullopt}, TextCase{"1.0", std::nullopt}, TextCase{"", std::nullopt}}) {
-    EXPECT_EQ(WholeNumber(c.text), c.whole) << c.text;
-  }
   struct DoubleCase {
     double real;
     std::optional<std::int64_t> whole;
@@ -118,22 +107,28 @@ TEST(NumberRulesTest, DeliveredOnlyWhenExact) {
   for (const DoubleCase& c :
        {DoubleCase{3.0, 3}, DoubleCase{-0x1p63, INT64_MIN}, DoubleCase{3.5, std::nullopt},
         DoubleCase{0x1p63, std::nullopt}, DoubleCase{std::nan(""), std::nullopt}}) {
-    EXPECT_EQ(WholeNumber(c.real), c.whole) << c.real;
+    EXPECT_EQ(ExactWholeNumber(c.real), c.whole) << c.real;
   }
   EXPECT_EQ(ExactDouble(9007199254740992), 0x1p53);
   EXPECT_EQ(ExactDouble(9007199254740993), std::nullopt) << "2^53 + 1 is not held";
   EXPECT_EQ(ExactDouble(INT64_MAX), std::nullopt) << "rounds to 2^63";
   EXPECT_EQ(ExactDouble(INT64_MIN), -0x1p63);
+}
 
-  struct FloatCase {
-    std::string_view text;
-    std::optional<double> real;
+TEST(WholeRangeTest, EachIntegerKindItsWidth) {
+  struct RangeCase {
+    dbx::ColumnKind kind;
+    std::int64_t low, high;
   };
-  for (const FloatCase& c : {FloatCase{"2.5", 2.5}, FloatCase{"-1e-3", -1e-3}, FloatCase{"7", 7},
-                             FloatCase{"inf", std::nullopt}, FloatCase{"nan", std::nullopt},
-                             FloatCase{"1e999", std::nullopt}, FloatCase{"2.5 ", std::nullopt},
-                             FloatCase{"", std::nullopt}}) {
-    EXPECT_EQ(FloatingNumber(c.text), c.real) << c.text;
+  for (const RangeCase& c : {RangeCase{dbx::ColumnKind::Int16, -32768, 32767},
+                             RangeCase{dbx::ColumnKind::UInt16, 0, 65535},
+                             RangeCase{dbx::ColumnKind::Int32, INT32_MIN, INT32_MAX},
+                             RangeCase{dbx::ColumnKind::AutoInc, INT32_MIN, INT32_MAX},
+                             RangeCase{dbx::ColumnKind::UInt32, 0, UINT32_MAX},
+                             RangeCase{dbx::ColumnKind::Int64, INT64_MIN, INT64_MAX}}) {
+    const WholeRange range = WholeRangeOf(c.kind);
+    EXPECT_EQ(range.low, c.low) << range.name;
+    EXPECT_EQ(range.high, c.high) << range.name;
   }
 }
 

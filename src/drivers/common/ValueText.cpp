@@ -78,15 +78,7 @@ bool ReadTime(std::string_view text, std::size_t& pos, std::int32_t* hour, std::
 
 }  // namespace
 
-std::optional<std::int64_t> WholeNumber(std::string_view text) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
-
-std::optional<std::int64_t> WholeNumber(double value) {
+std::optional<std::int64_t> ExactWholeNumber(double value) {
   // -2^63 <= value < 2^63: the doubles that convert without overflow.
   if (std::trunc(value) != value || value < -0x1p63 || value >= 0x1p63) return std::nullopt;
   return static_cast<std::int64_t>(value);
@@ -116,16 +108,6 @@ WholeRange WholeRangeOf(dbx::ColumnKind kind) {
       return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
               "a 64-bit integer"};
   }
-}
-
-std::optional<double> FloatingNumber(std::string_view text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, error] = std::from_chars(text.data(), end, value);
-  if (text.empty() || error != std::errc() || ptr != end || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
 }
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord) {

@@ -4,18 +4,20 @@
 #include <cstring>
 #include <optional>
 
+#include "dbxcommon/ParseNumber.h"
 #include "dbxcommon/ValueText.h"
 
 namespace sqlitedrv {
 using dbxcommon::EqualsIgnoringCase;
 using dbxcommon::ExactDouble;
-using dbxcommon::FloatingNumber;
+using dbxcommon::ExactWholeNumber;
+using dbxcommon::ParseDouble;
 using dbxcommon::ParseIsoDate;
 using dbxcommon::ParseIsoTime;
 using dbxcommon::ParseIsoTimeStamp;
+using dbxcommon::ParseWholeNumber;
 using dbxcommon::PlainDecimal;
 using dbxcommon::ShortestText;
-using dbxcommon::WholeNumber;
 using dbxcommon::WholeRange;
 using dbxcommon::WholeRangeOf;
 namespace {
@@ -187,8 +189,8 @@ dbx::Status SqliteCursor::getLong(std::int32_t column, std::int64_t* value, bool
                  [&range](const Cell& cell) -> std::optional<std::int64_t> {
                    std::optional<std::int64_t> number;
                    if (cell.storage == SQLITE_INTEGER) number = cell.whole;
-                   if (cell.storage == SQLITE_FLOAT) number = WholeNumber(cell.real);
-                   if (cell.storage == SQLITE_TEXT) number = WholeNumber(cell.bytes);
+                   if (cell.storage == SQLITE_FLOAT) number = ExactWholeNumber(cell.real);
+                   if (cell.storage == SQLITE_TEXT) number = ParseWholeNumber(cell.bytes);
                    if (number && (*number < range.low || *number > range.high)) return {};
                    return number;
                  });
@@ -199,7 +201,7 @@ dbx::Status SqliteCursor::getDouble(std::int32_t column, double* value, bool* is
                  [](const Cell& cell) -> std::optional<double> {
                    if (cell.storage == SQLITE_FLOAT) return cell.real;
                    if (cell.storage == SQLITE_INTEGER) return ExactDouble(cell.whole);
-                   if (cell.storage == SQLITE_TEXT) return FloatingNumber(cell.bytes);
+                   if (cell.storage == SQLITE_TEXT) return ParseDouble(cell.bytes);
                    return {};
                  });
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Conversions between an engine's stored values and what the driver interface
-// delivers: whole and floating numbers, case-blind words, plain decimal text
-// for exact numbers, and ISO 8601 text for dates and times. Each refuses what
-// it cannot deliver exactly. No engine's API is called here.
+// delivers: whole numbers held exactly, the range of each integer kind,
+// case-blind words, plain decimal text for exact numbers, and ISO 8601 text
+// for dates and times. Each refuses what it cannot deliver exactly. No
+// engine's API is called here.
 
 #include <cstdint>
 #include <optional>
@@ -13,13 +14,9 @@
 
 namespace dbxcommon {
 
-// Decimal digits with an optional "-" and nothing else ("42", "-7"), within
-// the 64-bit range; empty otherwise (" 1", "1.0", "+1", "").
-std::optional<std::int64_t> WholeNumber(std::string_view text);
-
 // `value` when it is a whole number within the 64-bit range: 3.0 gives 3,
-// 3.5 and 2^63 give nothing.
-std::optional<std::int64_t> WholeNumber(double value);
+// 3.5 and 2^63 give nothing. (Numbers in text: ParseNumber.h.)
+std::optional<std::int64_t> ExactWholeNumber(double value);
 
 // `value` as a double when the double holds it exactly (not every whole
 // number past 2^53 is held).
@@ -33,10 +30,6 @@ struct WholeRange {
   const char* name;
 };
 WholeRange WholeRangeOf(dbx::ColumnKind kind);
-
-// A finite floating number in C notation ("2.5", "-1e-3", "7"); empty for
-// anything else, infinities and NaN included.
-std::optional<double> FloatingNumber(std::string_view text);
 
 // `text` equals `lowerWord` (given in lower case) with ASCII letters of any
 // case: EqualsIgnoringCase("TRUE", "true").
