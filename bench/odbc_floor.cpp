@@ -2,17 +2,17 @@
 // connection string, run "select * from zorud21" once and close its result
 // unread, run it again, fetch the first row in a set of 20 and read the
 // value of ISSUE_DATA whole. Linked with the driver manager directly. Prints
-// the length of the value in bytes; the login comes from IV_BENCH_USER and
-// IV_BENCH_PASSWORD.
+// the length of the value in bytes and the peak resident memory in kB; the login comes from
+// IV_BENCH_USER and IV_BENCH_PASSWORD.
 //
 //   odbc_floor CONNECTION_STRING
 
 #include <sql.h>
 #include <sqlext.h>
+#include <strings.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 #include <string>
 
 namespace {
@@ -31,6 +31,21 @@ int Failed(SQLSMALLINT type, SQLHANDLE handle, const char* what) {
 std::string Env(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+// The peak resident memory of this process in kB (VmHWM), 0 when unknown.
+// Read here, not by the parent: a child's rusage also counts the memory of
+// the process that started it.
+long PeakKilobytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long peak = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+  }
+  std::fclose(status);
+  return peak;
 }
 
 }  // namespace
@@ -94,6 +109,6 @@ int main(int argc, char** argv) {
   SQLDisconnect(dbc);
   SQLFreeHandle(SQL_HANDLE_DBC, dbc);
   SQLFreeHandle(SQL_HANDLE_ENV, env);
-  std::printf("%zu\n", value.size());
+  std::printf("%zu %ld\n", value.size(), PeakKilobytes());
   return 0;
 }

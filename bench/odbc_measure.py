@@ -4,7 +4,7 @@ driver and the least ODBC program, on the databases bench_1 and
 bench_10000000 of the server that odbc_run.sh started (PGHOST, PGPORT,
 PGUSER, PGPASSWORD in the environment). Each program runs as a process of
 its own, in turns; times are medians of the runs, peak memory the largest
-resident set of a run. Prints the table and the ratios."""
+resident set of a run as the program reads it (VmHWM). Prints the table and the ratios."""
 
 import argparse
 import os
@@ -37,15 +37,15 @@ def programs(build, database):
 
 
 def run_once(command, env):
-    """Wall seconds and peak resident memory in MB of one run."""
+    """Wall seconds, peak resident memory in MB (as the program reports its
+    own VmHWM) and value length of one run."""
     start = time.perf_counter()
-    process = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
+    done = subprocess.run(command, env=env, capture_output=True)
     seconds = time.perf_counter() - start
-    out, err = process.stdout.read(), process.stderr.read()
-    if status != 0:
-        raise SystemExit(f"{command[0]} failed: {err.decode(errors='replace')}")
-    return seconds, usage.ru_maxrss / 1024.0, int(out.decode().strip() or 0)
+    if done.returncode != 0:
+        raise SystemExit(f"{command[0]} failed: {done.stderr.decode(errors='replace')}")
+    length, peak_kb = done.stdout.decode().split()
+    return seconds, int(peak_kb) / 1024.0, int(length)
 
 
 def main():

@@ -1,6 +1,6 @@
 // Runs the query command once through a driver library named on the command
-// line and prints the length of the value in bytes: one process per
-// measurement of time and peak memory. The login comes from the environment
+// line and prints the length of the value in bytes and the process's peak
+// resident memory in kB: one process per measurement. The login comes from the environment
 // (IV_BENCH_USER, IV_BENCH_PASSWORD), never from the command line.
 //
 //   odbc_query_once DRIVER_NAME LIBRARY ENTRY_POINT VENDOR_LIB DATABASE
@@ -21,6 +21,21 @@ std::string Env(const char* name) {
   return value != nullptr ? value : "";
 }
 
+// The peak resident memory of this process in kB (VmHWM), 0 when unknown.
+// Read here, not by the parent: a child's rusage also counts the memory of
+// the process that started it.
+long PeakKilobytes() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  long peak = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
+  }
+  std::fclose(status);
+  return peak;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,14 +53,13 @@ int main(int argc, char** argv) {
     connection.SetVendorLib(argv[4]);
     connection.SetKeepConnection(false);
     connection.SetLoginPrompt(false);
-    connection.Params().Assign({std::string("Database=") + argv[5],
-                                "User_Name=" + Env("IV_BENCH_USER"),
-                                "Password=" + Env("IV_BENCH_PASSWORD"), "RowsetSize=20",
-                                "BlobSize=-1"});
+    connection.Params().Assign(
+        {std::string("Database=") + argv[5], "User_Name=" + Env("IV_BENCH_USER"),
+         "Password=" + Env("IV_BENCH_PASSWORD"), "RowsetSize=20", "BlobSize=-1"});
     TSQLDataSet dataSet(nullptr);
     dataSet.SetSQLConnection(&connection);
     const std::string value = db::QueryCommand(dataSet);
-    std::printf("%zu\n", value.size());
+    std::printf("%zu %ld\n", value.size(), PeakKilobytes());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

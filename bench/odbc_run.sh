@@ -14,7 +14,8 @@ work="$build/odbc-bench"
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DISSUEVIEW_BENCH=ON -DISSUEVIEW_TESTS=OFF >/dev/null
 targets=(odbc_query_once odbc_floor dbxodbc)
-if cmake --build "$build" --target help | grep -q '^\.\.\. dbxpg$'; then targets+=(dbxpg); fi
+known=$(cmake --build "$build" --target help)
+if grep -qx '\.\.\. dbxpg' <<<"$known"; then targets+=(dbxpg); fi
 cmake --build "$build" -j4 --target "${targets[@]}" >/dev/null
 
 # The server: the tests' throwaway cluster, with two databases of zorud21.
