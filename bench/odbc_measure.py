@@ -15,9 +15,12 @@ import time
 SIZES = [("1 row", "bench_1"), ("10M rows", "bench_10000000")]
 
 
-def odbc_string(database):
-    return ("DRIVER={PostgreSQL Unicode};Servername=%s;Port=%s;Database=%s;"
-            "UseDeclareFetch=1;Fetch=20;BoolsAsChar=0" % (os.environ["PGHOST"], os.environ["PGPORT"], database))
+def odbc_string(database, cursor=True):
+    """psqlODBC's connection string; `cursor`: a server cursor fetching 20 rows
+    at a time, else psqlODBC's default of reading the whole result."""
+    return ("DRIVER={PostgreSQL Unicode};Servername=%s;Port=%s;Database=%s;BoolsAsChar=0;%s"
+            % (os.environ["PGHOST"], os.environ["PGPORT"], database,
+               "UseDeclareFetch=1;Fetch=20" if cursor else "UseDeclareFetch=0"))
 
 
 def programs(build, database):
@@ -52,6 +55,8 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True)
     parser.add_argument("--runs", type=int, default=9)
+    parser.add_argument("--whole", action="store_true",
+                        help="also one run without the server cursor on 10M rows")
     args = parser.parse_args()
     env = dict(os.environ, IV_BENCH_USER=os.environ["PGUSER"],
                IV_BENCH_PASSWORD=os.environ["PGPASSWORD"])
@@ -67,6 +72,11 @@ def main():
         for name, runs in samples.items():
             results[(name, size)] = (statistics.median(r[0] for r in runs) * 1000,
                                      max(r[1] for r in runs), runs[0][2])
+
+    if args.whole:
+        command = programs(args.build, "bench_10000000")["ODBC driver"][:-1]
+        ms, mb, length = run_once(command + [odbc_string("bench_10000000", cursor=False)], env)
+        results[("ODBC, whole result", "10M rows")] = (ms * 1000, mb, length)
 
     print(f"{'program':28} {'table':9} {'time ms':>9} {'peak MB':>8} {'value bytes':>11}")
     for (name, size), (ms, mb, length) in results.items():
@@ -86,6 +96,8 @@ def main():
         ratio(("ODBC driver", size), ("least ODBC program", size),
               f"ODBC driver / least ODBC program, {size}")
     ratio(("ODBC driver", "10M rows"), ("ODBC driver", "1 row"), "ODBC driver, 10M rows / 1 row")
+    ratio(("ODBC, whole result", "10M rows"), ("ODBC driver", "10M rows"),
+          "ODBC driver without / with the server cursor, 10M rows")
     goal = [results[("ODBC driver", s)][0] / results[("native PostgreSQL driver", s)][0]
             for s, _ in SIZES if ("native PostgreSQL driver", s) in results]
     if goal:

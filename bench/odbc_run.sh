@@ -4,7 +4,9 @@
 # the native PostgreSQL driver (when this build has it) and the least ODBC
 # program; time and peak memory as ratios measured in one run. Not part of
 # the test command.
-#   bench/odbc_run.sh            Environment: BUILD (build folder), RUNS.
+#   bench/odbc_run.sh [--whole]  Environment: BUILD (build folder), RUNS.
+# --whole adds one run on 10M rows without the server cursor (psqlODBC's
+# default), which reads the whole result into memory.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -51,4 +53,4 @@ export ODBCSYSINI="$config" ODBCINI="$config/odbc.ini"
 # configuration folder keeps a developer's own file out of the measurement.
 export XDG_CONFIG_HOME="$config"
 
-python3 "$repo/bench/odbc_measure.py" --build "$build" --runs "${RUNS:-9}"
+python3 "$repo/bench/odbc_measure.py" --build "$build" --runs "${RUNS:-9}" "$@"

@@ -61,8 +61,8 @@ inline std::map<std::string, std::string> PgServer() {
 // The folder of this process's ODBC configuration, written once, before the
 // driver manager first reads it: the SQLite data source "ivsqlite" on the
 // file test.db in it, and the PostgreSQL data sources "ivpg" (a server
-// cursor, rows in sets) and "ivpgwhole" (the whole result at once) on the
-// test server.
+// cursor, rows in sets, a read-only session, as the README sets it up) and
+// "ivpgwhole" (the whole result at once) on the test server.
 inline const std::filesystem::path& OdbcFolder() {
   static const std::filesystem::path folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "dbxodbc-XXXXXX").string();
@@ -78,8 +78,10 @@ inline const std::filesystem::path& OdbcFolder() {
         ini << "\n[" << name << "]\nDriver=PostgreSQL Test\nServername=" << pg.at("PGHOST")
             << "\nPort=" << pg.at("PGPORT") << "\nDatabase=" << pg.at("PGDATABASE") << "\n"
             << "BoolsAsChar=0\n"
-            << (std::string(name) == "ivpg" ? "UseDeclareFetch=1\nFetch=20\n"
-                                            : "UseDeclareFetch=0\n");
+            << (std::string(name) == "ivpg"
+                    ? "UseDeclareFetch=1\nFetch=20\n"
+                      "ConnSettings=SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY\n"
+                    : "UseDeclareFetch=0\n");
       }
     }
     setenv("ODBCSYSINI", made.c_str(), 1);

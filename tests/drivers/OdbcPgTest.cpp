@@ -167,6 +167,24 @@ TEST_F(OdbcPgTest, IsolationLevelReachesTheServer) {
   }
 }
 
+TEST_F(OdbcPgTest, TheDataSourceOfTheReadmeIsReadOnlyOnTheServer) {
+  struct Case {
+    const char* dataSource;
+    const char* readOnly;
+  };
+  for (const Case c : {Case{"ivpg", "X:on"}, Case{"ivpgwhole", "X:off"}}) {
+    SCOPED_TRACE(c.dataSource);
+    ASSERT_EQ(Login(c.dataSource), dbx::kSuccess) << ErrorText(*connection_);
+    auto cursor = Query("select current_setting('transaction_read_only')");
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+    EXPECT_EQ(KindedValue(*cursor, 1), c.readOnly);
+    cursor.reset();
+    command_.reset();
+    connection_->disconnect();
+  }
+}
+
 // A port of 127.0.0.1 on which nothing listens.
 int ClosedPort() {
   const int s = socket(AF_INET, SOCK_STREAM, 0);
