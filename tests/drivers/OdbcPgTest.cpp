@@ -144,6 +144,17 @@ TEST_F(OdbcPgTest, TheFirstRowOfZorud21ByNameOrConnectionString) {
   }
 }
 
+TEST_F(OdbcPgTest, TextOfALatin1DatabaseArrivesAsUtf8) {
+  const std::string connection = "DRIVER={PostgreSQL Test};Servername=" + server_.at("PGHOST") +
+                                 ";Port=" + server_.at("PGPORT") +
+                                 ";Database=" + server_.at("PG_LATIN1_DATABASE");
+  ASSERT_EQ(Login(connection), dbx::kSuccess) << ErrorText(*connection_);
+  auto cursor = Query("select ISSUE_DATA from zorud21");
+  ASSERT_NE(cursor, nullptr);
+  ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+  EXPECT_EQ(BytesOf(*cursor, 1), "Grüße aus LATIN1");
+}
+
 TEST_F(OdbcPgTest, IsolationLevelReachesTheServer) {
   struct Case {
     dbx::IsolationLevel level;
