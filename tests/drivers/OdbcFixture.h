@@ -64,7 +64,15 @@ inline std::map<std::string, std::string> PgServer() {
 // cursor, rows in sets, a read-only session, as the README sets it up) and
 // "ivpgwhole" (the whole result at once) on the test server.
 inline const std::filesystem::path& OdbcFolder() {
-  static const std::filesystem::path folder = [] {
+  // Removed when the test process ends.
+  struct Folder {
+    std::filesystem::path path;
+    ~Folder() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Folder folder{[] {
     std::string pattern = (std::filesystem::temp_directory_path() / "dbxodbc-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return std::filesystem::path();
     const std::filesystem::path made = pattern;
@@ -87,8 +95,8 @@ inline const std::filesystem::path& OdbcFolder() {
     setenv("ODBCSYSINI", made.c_str(), 1);
     setenv("ODBCINI", (made / "odbc.ini").c_str(), 1);
     return made;
-  }();
-  return folder;
+  }()};
+  return folder.path;
 }
 
 class OdbcFixture : public ::testing::Test {
