@@ -498,7 +498,113 @@ def scenario_failure_rows(session, args):
                 put_in_place(name.format(config=config), None)
 
 
+def read_env_file(path):
+    """NAME=value lines as a dict; empty when the file is missing."""
+    facts = {}
+    if path and os.path.exists(path):
+        with open(path) as f:
+            for line in f:
+                name, sep, value = line.rstrip("\n").partition("=")
+                if sep:
+                    facts[name] = value
+    return facts
+
+
+def odbc_setup(session, args, deploy):
+    """unixODBC configured in the session's folder: odbcinst.ini with Debian's
+    SQLite and PostgreSQL ODBC drivers, odbc.ini with "issues" (SQLite ODBC on
+    the deployment's demo.db) and, when the test server runs, "issuespg".
+    Returns the environment that points the program's driver manager there."""
+    folder = session.path("odbc")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "odbcinst.ini"), "w") as f:
+        f.write(f"[SQLite3]\nDriver={args.sqlite_odbc}\n\n[PostgreSQL Unicode]\nDriver={args.pg_odbc}\n")
+    pg = read_env_file(args.pg_env)
+    with open(os.path.join(folder, "odbc.ini"), "w") as f:
+        f.write(f"[issues]\nDriver=SQLite3\nDatabase={deploy}/demo.db\n")
+        if pg:
+            f.write(f"\n[issuespg]\nDriver=PostgreSQL Unicode\nServername={pg['PGHOST']}\n"
+                    f"Port={pg['PGPORT']}\nDatabase={pg['PGDATABASE']}\n"
+                    "UseDeclareFetch=1\nFetch=20\nBoolsAsChar=0\n")
+    return {"ODBCSYSINI": folder, "ODBCINI": os.path.join(folder, "odbc.ini")}, pg
+
+
+def odbc_connections(database, user="", password=""):
+    return ("[OracleConnection]\nDriverName=ODBC\n"
+            f"Database={database}\nUser_Name={user}\nPassword={password}\n"
+            "RowsetSize=20\nBlobSize=-1\nODBC TransIsolation=ReadCommited\n")
+
+
+def scenario_odbc(session, args):
+    """Button1 then Button2 through the ODBC driver: the demo database by a data
+    source name and by a connection string, the PostgreSQL test server with its
+    login; then the driver manager's own failures, each in its error box."""
+    deploy = session.copy_deployment(args.deploy)
+    odbc_env, pg = odbc_setup(session, args, deploy)
+    check(pg, f"no PostgreSQL test server facts in {args.pg_env}")
+    rows = [
+        ("data source name", odbc_connections("issues"), DEMO_VALUE),
+        ("connection string", odbc_connections(f"DRIVER={{SQLite3}};Database={deploy}/demo.db",
+                                               "scott", "TIGR"), DEMO_VALUE),
+        ("PostgreSQL", odbc_connections("issuespg", pg["PGUSER"], pg["PGPASSWORD"]),
+         "first row from PostgreSQL"),
+    ]
+    for label, connections, value in rows:
+        print(f"--- {label}")
+        with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+            f.write(connections)
+        program = Program(session, deploy, env_changes=odbc_env)
+        program.show()
+        program.wait_focus("Button1")
+        program.x.key("Return")
+        program.x.key("Tab")
+        program.wait_focus("Button2")
+        check_equal(program.other_windows(), [], f"windows after Button1 ({label})")
+        program.x.key("Return")
+        box = program.wait_box()
+        check_value_box(program, box, value)
+        press_and_close_box(program, "Return")
+        check_equal(program.close(), 0, f"exit status after {label}")
+
+    failures = [
+        ("no such data source", odbc_connections("nosuchdsn"), None,
+         "[unixODBC][Driver Manager]Data source name not found and no default driver specified"
+         " (SQLSTATE IM002)"),
+        # unixODBC puts "[unixODBC]" before some of a driver's messages.
+        ("refused login", odbc_connections("issuespg", pg["PGUSER"], "not-the-password"), None,
+         '...connection to server at "127.0.0.1", port ' + pg["PGPORT"] + ' failed: FATAL:  '
+         'password authentication failed for user "issueview" (SQLSTATE 08001)'),
+        ("driver manager missing", odbc_connections("issues"),
+         "libodbc.so.2", "Unable to Load libodbc-none.so.2."),
+    ]
+    with open(os.path.join(deploy, "dbxdrivers.ini")) as f:
+        drivers = f.read()
+    for label, connections, vendor, expected in failures:
+        print(f"--- {label}")
+        with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+            f.write(connections)
+        with open(os.path.join(deploy, "dbxdrivers.ini"), "w") as f:
+            f.write(drivers.replace(vendor, "libodbc-none.so.2") if vendor else drivers)
+        program = Program(session, deploy, env_changes=odbc_env)
+        program.show()
+        for _ in range(2):
+            program.wait_focus("Button1")
+            program.x.key("Return")
+            box = program.wait_box()
+            if expected.startswith("..."):
+                check(box.text.endswith(expected[3:]) and "not-the-password" not in box.text,
+                      f"error box text {box.text!r} does not end with {expected[3:]!r}")
+                expected_text = box.text
+            else:
+                expected_text = expected
+            check_error_box(program, box, expected_text)
+            press_and_close_box(program, "Return")
+            program.focus_form()
+        check_equal(program.close(), 0, f"exit status after {label}")
+
+
 SCENARIOS = {
+    "odbc": scenario_odbc,
     "failure_rows": scenario_failure_rows,
     "start": scenario_start,
     "missing_connection_file": scenario_missing_connection_file,
@@ -522,6 +628,9 @@ def main():
     parser.add_argument("--screenshots", help="folder that keeps copies of the screenshots")
     parser.add_argument("--timeout", type=int, default=100, help="seconds for the whole scenario")
     parser.add_argument("--value", default=DEMO_VALUE, help="the value Button2 shows (installed)")
+    parser.add_argument("--sqlite-odbc", help="SQLite's ODBC driver library")
+    parser.add_argument("--pg-odbc", help="PostgreSQL's ODBC driver library")
+    parser.add_argument("--pg-env", help="the PostgreSQL test server's connection facts")
     parser.add_argument("scenario", choices=sorted(SCENARIOS))
     args = parser.parse_args()
 

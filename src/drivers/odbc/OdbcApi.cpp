@@ -1,0 +1,59 @@
+#include "OdbcApi.h"
+
+#include <map>
+#include <memory>
+
+#include "dbxcommon/VendorLibrary.h"
+
+namespace odbcdrv {
+namespace {
+
+using dbxcommon::BindFunction;
+
+std::unique_ptr<OdbcApi> Load(const std::string& vendorLib, std::string* problem) {
+  // The library stays loaded for the rest of the process: the function
+  // pointers handed out below must never dangle.
+  void* library = dbxcommon::OpenVendorLibrary(vendorLib, problem);
+  if (library == nullptr) return nullptr;
+  auto api = std::make_unique<OdbcApi>();
+  const bool complete =
+      BindFunction(library, "SQLAllocHandle", &api->AllocHandle, problem) &&
+      BindFunction(library, "SQLFreeHandle", &api->FreeHandle, problem) &&
+      BindFunction(library, "SQLSetEnvAttr", &api->SetEnvAttr, problem) &&
+      BindFunction(library, "SQLSetConnectAttrW", &api->SetConnectAttr, problem) &&
+      BindFunction(library, "SQLConnectW", &api->Connect, problem) &&
+      BindFunction(library, "SQLDriverConnectW", &api->DriverConnect, problem) &&
+      BindFunction(library, "SQLDisconnect", &api->Disconnect, problem) &&
+      BindFunction(library, "SQLGetInfoW", &api->GetInfo, problem) &&
+      BindFunction(library, "SQLGetDiagRecW", &api->GetDiagRec, problem) &&
+      BindFunction(library, "SQLSetStmtAttrW", &api->SetStmtAttr, problem) &&
+      BindFunction(library, "SQLPrepareW", &api->Prepare, problem) &&
+      BindFunction(library, "SQLExecute", &api->Execute, problem) &&
+      BindFunction(library, "SQLExecDirectW", &api->ExecDirect, problem) &&
+      BindFunction(library, "SQLNumResultCols", &api->NumResultCols, problem) &&
+      BindFunction(library, "SQLRowCount", &api->RowCount, problem) &&
+      BindFunction(library, "SQLDescribeColW", &api->DescribeCol, problem) &&
+      BindFunction(library, "SQLColAttributeW", &api->ColAttribute, problem) &&
+      BindFunction(library, "SQLFetch", &api->Fetch, problem) &&
+      BindFunction(library, "SQLSetPos", &api->SetPos, problem) &&
+      BindFunction(library, "SQLGetData", &api->GetData, problem) &&
+      BindFunction(library, "SQLCloseCursor", &api->CloseCursor, problem) &&
+      BindFunction(library, "SQLFreeStmt", &api->FreeStmt, problem);
+  if (!complete) return nullptr;
+  return api;
+}
+
+}  // namespace
+
+const OdbcApi* LoadOdbcApi(const std::string& vendorLib, std::string* problem) {
+  // One table per library name, kept for the process like the library itself:
+  // never destroyed, so objects released during exit still find it.
+  static auto& loaded = *new std::map<std::string, std::unique_ptr<OdbcApi>>;
+  const auto found = loaded.find(vendorLib);
+  if (found != loaded.end()) return found->second.get();
+  std::unique_ptr<OdbcApi> api = Load(vendorLib, problem);
+  if (api == nullptr) return nullptr;
+  return loaded.emplace(vendorLib, std::move(api)).first->second.get();
+}
+
+}  // namespace odbcdrv

@@ -1,0 +1,271 @@
+#include "OdbcValues.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+
+#include "dbxcommon/ValueText.h"
+
+namespace odbcdrv {
+namespace {
+
+using dbx::ColumnKind;
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+std::int32_t Width(std::uint64_t size) {
+  return static_cast<std::int32_t>(
+      std::min<std::uint64_t>(size, std::numeric_limits<std::int32_t>::max()));
+}
+
+// Exact numbers: BCD within 14 digits and 4 places, formatted BCD beyond;
+// no precision reported reads as the widest.
+ColumnType ExactNumber(const SqlColumn& column) {
+  if (column.columnSize == 0) return {ColumnKind::FmtBcd, 38, 0};
+  const std::int32_t precision = Width(column.columnSize);
+  const std::int32_t scale = std::max<std::int32_t>(column.decimalDigits, 0);
+  const bool narrow = precision <= 14 && scale <= 4;
+  return {narrow ? ColumnKind::Bcd : ColumnKind::FmtBcd, precision, scale};
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+void AppendUtf16(std::u16string& out, char32_t c) {
+  if (c < 0x10000) {
+    out += static_cast<char16_t>(c);
+  } else {
+    c -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (c >> 10));
+    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+  }
+}
+
+// The code point of the UTF-8 sequence at text[pos], moving pos past it; a
+// malformed, overlong or surrogate sequence gives U+FFFD for its first byte.
+char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(pos);
+  std::size_t length = 0;
+  char32_t c = 0;
+  char32_t minimum = 0;
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  } else if ((lead & 0xE0) == 0xC0) {
+    length = 2, c = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    length = 3, c = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    length = 4, c = lead & 0x07, minimum = 0x10000;
+  } else {
+    ++pos;
+    return kReplacement;
+  }
+  if (pos + length > text.size()) {
+    ++pos;
+    return kReplacement;
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(pos + i) & 0xC0) != 0x80) {
+      ++pos;
+      return kReplacement;
+    }
+    c = (c << 6) | (byte(pos + i) & 0x3F);
+  }
+  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+    ++pos;
+    return kReplacement;
+  }
+  pos += length;
+  return c;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+ColumnType KindOfSqlType(const SqlColumn& column) {
+  const std::int32_t width = Width(column.columnSize);
+  switch (column.sqlType) {
+    case SQL_CHAR:
+    case SQL_WCHAR:
+      return {ColumnKind::FixedString, width, 0};
+    case SQL_VARCHAR:
+    case SQL_WVARCHAR:
+    case SQL_GUID:
+      return {ColumnKind::String, width, 0};
+    case SQL_LONGVARCHAR:
+    case SQL_WLONGVARCHAR:
+      return {ColumnKind::Memo};
+    case SQL_BIT:
+      return {ColumnKind::Boolean};
+    case SQL_TINYINT:
+    case SQL_SMALLINT:
+      return {column.isUnsigned ? ColumnKind::UInt16 : ColumnKind::Int16};
+    case SQL_INTEGER:
+      return {column.isUnsigned ? ColumnKind::UInt32 : ColumnKind::Int32};
+    case SQL_BIGINT:
+      // An unsigned 64-bit value may pass the signed range: kept exact.
+      if (column.isUnsigned) return {ColumnKind::FmtBcd, 20, 0};
+      return {ColumnKind::Int64};
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+      return {ColumnKind::Float};
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+      return ExactNumber(column);
+    case SQL_TYPE_DATE:
+    case SQL_DATE:
+      return {ColumnKind::Date};
+    case SQL_TYPE_TIME:
+    case SQL_TIME:
+      return {ColumnKind::Time};
+    case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:
+      return {ColumnKind::TimeStamp};
+    case SQL_BINARY:
+      return {ColumnKind::Bytes, width, 0};
+    case SQL_VARBINARY:
+      return {ColumnKind::VarBytes, width, 0};
+    case SQL_LONGVARBINARY:
+      return {ColumnKind::Blob};
+    default:
+      // Intervals and every type of a data source's own: their text.
+      return {ColumnKind::String, width, 0};
+  }
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) AppendUtf16(out, NextCodePoint(text, pos));
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                          (static_cast<char32_t>(text[i + 1]) - 0xDC00));
+      ++i;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      AppendUtf8(out, kReplacement);
+    } else {
+      AppendUtf8(out, unit);
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> DecimalText(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return dbxcommon::PlainDecimal(text);
+}
+
+std::optional<dbx::Date> DateOf(std::int64_t year, std::int64_t month, std::int64_t day) {
+  if (year < 1 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(year),
+                static_cast<int>(month), static_cast<int>(day));
+  dbx::Date date{};
+  if (!dbxcommon::ParseIsoDate(text, &date)) return {};
+  return date;
+}
+
+std::optional<dbx::TimeOfDay> TimeOf(std::int64_t hour, std::int64_t minute, std::int64_t second) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return {};
+  return dbx::TimeOfDay{static_cast<std::int32_t>(hour), static_cast<std::int32_t>(minute),
+                        static_cast<std::int32_t>(second), 0};
+}
+
+std::optional<dbx::TimeStamp> TimeStampOf(std::int64_t year, std::int64_t month, std::int64_t day,
+                                          std::int64_t hour, std::int64_t minute,
+                                          std::int64_t second, std::int64_t fraction) {
+  const std::optional<dbx::Date> date = DateOf(year, month, day);
+  const std::optional<dbx::TimeOfDay> time = TimeOf(hour, minute, second);
+  if (!date || !time || fraction < 0 || fraction > 999999999) return {};
+  return dbx::TimeStamp{date->year,
+                        date->month,
+                        date->day,
+                        time->hour,
+                        time->minute,
+                        time->second,
+                        static_cast<std::int32_t>(fraction)};
+}
+
+bool IsConnectionString(std::string_view database) {
+  return database.find('=') != std::string_view::npos;
+}
+
+std::string BraceQuoted(std::string_view value) {
+  std::string quoted = "{";
+  for (const char c : value) {
+    quoted += c;
+    if (c == '}') quoted += '}';
+  }
+  quoted += '}';
+  return quoted;
+}
+
+std::string AttributeValue(std::string_view value) {
+  const bool plain = value.find_first_of(";{}") == std::string_view::npos &&
+                     (value.empty() || (value.front() != ' ' && value.back() != ' '));
+  return plain ? std::string(value) : BraceQuoted(value);
+}
+
+std::string WithLogin(std::string_view connection, std::string_view user,
+                      std::string_view password) {
+  std::string result(connection);
+  const auto add = [&result](std::string_view name, std::string_view value) {
+    if (value.empty()) return;
+    if (!result.empty() && result.back() != ';') result += ';';
+    result += name;
+    result += '=';
+    result += AttributeValue(value);
+  };
+  add("UID", user);
+  add("PWD", password);
+  return result;
+}
+
+std::string DiagnosticText(const std::vector<Diagnostic>& records, std::string_view fallback) {
+  std::string text;
+  for (const Diagnostic& record : records) {
+    std::string_view message = record.message;
+    while (!message.empty() && IsBlank(message.back())) message.remove_suffix(1);
+    if (!text.empty()) text += '\n';
+    text += message;
+    text += " (SQLSTATE ";
+    text += record.sqlState;
+    text += ')';
+  }
+  return text.empty() ? std::string(fallback) : text;
+}
+
+}  // namespace odbcdrv

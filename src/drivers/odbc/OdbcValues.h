@@ -1,0 +1,87 @@
+#pragma once
+// The rules by which the ODBC driver turns what a data source reports into
+// what the driver interface delivers, as pure functions: the column kind of
+// an ODBC SQL type, UTF-16 (ODBC's wide characters) to and from UTF-8,
+// decimal text, dates and times from ODBC's structures, the login in a
+// connection string, and the text of a data source's diagnostics.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dbx/DbxDriver.h"
+
+namespace odbcdrv {
+
+// A result column as SQLDescribeCol and SQLColAttribute(SQL_DESC_UNSIGNED)
+// describe it.
+struct SqlColumn {
+  std::int32_t sqlType;      // SQL_INTEGER, SQL_WVARCHAR, ...
+  std::uint64_t columnSize;  // characters, digits or bytes; 0 when unknown
+  std::int32_t decimalDigits;
+  bool isUnsigned;
+};
+
+struct ColumnType {
+  dbx::ColumnKind kind;
+  std::int32_t precision = 0;  // exact numbers: digits; strings and bytes: width
+  std::int32_t scale = 0;      // exact numbers: digits after the point
+};
+
+// The kind that the driver reports for `column`. A type that ODBC does not
+// define (a data source's own) is read as text of variable width.
+ColumnType KindOfSqlType(const SqlColumn& column);
+
+// UTF-8 as UTF-16; a byte that does not start a valid sequence becomes
+// U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+// UTF-16 as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// The text that SQLGetData(SQL_C_CHAR) gave for an exact number ("12.50",
+// " -3", "1E+2") as plain decimal text; empty for anything else ("NaN").
+std::optional<std::string> DecimalText(std::string_view text);
+
+// ODBC's date and time structures, checked: a day of the Gregorian calendar
+// in years 1 to 9999, hours 0 to 23, minutes and seconds 0 to 59, a fraction
+// below one second (in nanoseconds).
+std::optional<dbx::Date> DateOf(std::int64_t year, std::int64_t month, std::int64_t day);
+std::optional<dbx::TimeOfDay> TimeOf(std::int64_t hour, std::int64_t minute, std::int64_t second);
+std::optional<dbx::TimeStamp> TimeStampOf(std::int64_t year, std::int64_t month, std::int64_t day,
+                                          std::int64_t hour, std::int64_t minute,
+                                          std::int64_t second, std::int64_t fraction);
+
+// True when `database` is a whole connection string ("DSN=x;UID=y",
+// "DRIVER={...};SERVER=..."), false when it is a data source name.
+bool IsConnectionString(std::string_view database);
+
+// `value` as an attribute value of a connection string: in braces, a "}"
+// doubled, so that ";" "=" and braces in it stay part of the value.
+std::string BraceQuoted(std::string_view value);
+
+// `value` as an attribute value of a connection string: as it is when it
+// holds none of ";", "{", "}" and no blank at either end (some drivers, such
+// as psqlODBC, take braces literally); else BraceQuoted.
+std::string AttributeValue(std::string_view value);
+
+// `connection` with the login added as UID and PWD attributes (each only
+// when not empty), by AttributeValue. The result holds the password: it is
+// handed to the driver manager and never shown.
+std::string WithLogin(std::string_view connection, std::string_view user,
+                      std::string_view password);
+
+// One diagnostic record of SQLGetDiagRec.
+struct Diagnostic {
+  std::string sqlState;  // five characters
+  std::int32_t nativeError;
+  std::string message;
+};
+
+// The records as the driver's error text: each message, trailing blanks and
+// line breaks removed, followed by " (SQLSTATE xxxxx)"; one line a record.
+// `fallback` when there is no record.
+std::string DiagnosticText(const std::vector<Diagnostic>& records, std::string_view fallback);
+
+}  // namespace odbcdrv

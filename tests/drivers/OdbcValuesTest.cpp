@@ -1,0 +1,222 @@
+// The ODBC driver's pure rules: the column kind of each ODBC SQL type, UTF-16
+// and UTF-8, decimal text, checked dates and times, the login in a
+// connection string and the text of diagnostics.
+
+#include <gtest/gtest.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include "OdbcValues.h"
+
+namespace odbcdrv {
+namespace {
+
+using dbx::ColumnKind;
+
+struct KindCase {
+  SqlColumn column;
+  ColumnKind kind;
+  std::int32_t precision;
+  std::int32_t scale;
+};
+
+TEST(OdbcKindTest, EverySqlTypeHasAKind) {
+  const KindCase cases[] = {
+      {{SQL_CHAR, 5, 0, false}, ColumnKind::FixedString, 5, 0},
+      {{SQL_WCHAR, 3, 0, false}, ColumnKind::FixedString, 3, 0},
+      {{SQL_VARCHAR, 40, 0, false}, ColumnKind::String, 40, 0},
+      {{SQL_WVARCHAR, 0, 0, false}, ColumnKind::String, 0, 0},
+      {{SQL_GUID, 36, 0, false}, ColumnKind::String, 36, 0},
+      {{SQL_LONGVARCHAR, 8190, 0, false}, ColumnKind::Memo, 0, 0},
+      {{SQL_WLONGVARCHAR, 1u << 30, 0, false}, ColumnKind::Memo, 0, 0},
+      {{SQL_BIT, 1, 0, false}, ColumnKind::Boolean, 0, 0},
+      {{SQL_TINYINT, 3, 0, false}, ColumnKind::Int16, 0, 0},
+      {{SQL_TINYINT, 3, 0, true}, ColumnKind::UInt16, 0, 0},
+      {{SQL_SMALLINT, 5, 0, false}, ColumnKind::Int16, 0, 0},
+      {{SQL_SMALLINT, 5, 0, true}, ColumnKind::UInt16, 0, 0},
+      {{SQL_INTEGER, 10, 0, false}, ColumnKind::Int32, 0, 0},
+      {{SQL_INTEGER, 10, 0, true}, ColumnKind::UInt32, 0, 0},
+      {{SQL_BIGINT, 19, 0, false}, ColumnKind::Int64, 0, 0},
+      {{SQL_BIGINT, 20, 0, true}, ColumnKind::FmtBcd, 20, 0},
+      {{SQL_REAL, 7, 0, false}, ColumnKind::Float, 0, 0},
+      {{SQL_FLOAT, 15, 0, false}, ColumnKind::Float, 0, 0},
+      {{SQL_DOUBLE, 15, 0, false}, ColumnKind::Float, 0, 0},
+      {{SQL_NUMERIC, 10, 2, false}, ColumnKind::Bcd, 10, 2},
+      {{SQL_DECIMAL, 14, 4, false}, ColumnKind::Bcd, 14, 4},
+      {{SQL_DECIMAL, 15, 4, false}, ColumnKind::FmtBcd, 15, 4},
+      {{SQL_NUMERIC, 10, 5, false}, ColumnKind::FmtBcd, 10, 5},
+      {{SQL_NUMERIC, 0, 0, false}, ColumnKind::FmtBcd, 38, 0},
+      {{SQL_NUMERIC, 28, 6, false}, ColumnKind::FmtBcd, 28, 6},
+      {{SQL_TYPE_DATE, 10, 0, false}, ColumnKind::Date, 0, 0},
+      {{SQL_DATE, 10, 0, false}, ColumnKind::Date, 0, 0},
+      {{SQL_TYPE_TIME, 8, 0, false}, ColumnKind::Time, 0, 0},
+      {{SQL_TIME, 8, 0, false}, ColumnKind::Time, 0, 0},
+      {{SQL_TYPE_TIMESTAMP, 26, 6, false}, ColumnKind::TimeStamp, 0, 0},
+      {{SQL_TIMESTAMP, 19, 0, false}, ColumnKind::TimeStamp, 0, 0},
+      {{SQL_BINARY, 4, 0, false}, ColumnKind::Bytes, 4, 0},
+      {{SQL_VARBINARY, 8, 0, false}, ColumnKind::VarBytes, 8, 0},
+      {{SQL_LONGVARBINARY, 0, 0, false}, ColumnKind::Blob, 0, 0},
+      {{SQL_INTERVAL_DAY_TO_SECOND, 25, 6, false}, ColumnKind::String, 25, 0},
+      {{-150 /* a data source's own type */, 8000, 0, false}, ColumnKind::String, 8000, 0},
+      {{SQL_VARCHAR, 1ull << 40, 0, false}, ColumnKind::String, 2147483647, 0},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE("SQL type " + std::to_string(c.column.sqlType) + " size " +
+                 std::to_string(c.column.columnSize));
+    const ColumnType type = KindOfSqlType(c.column);
+    EXPECT_EQ(static_cast<int>(type.kind), static_cast<int>(c.kind));
+    EXPECT_EQ(type.precision, c.precision);
+    EXPECT_EQ(type.scale, c.scale);
+  }
+}
+
+TEST(OdbcTextTest, Utf8AndUtf16RoundTrip) {
+  const char* texts[] = {"", "plain", "vär", "€ 5", "Grüße 😀 end", "\x7f", "\xf4\x8f\xbf\xbf"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
+  }
+  EXPECT_EQ(Utf8ToUtf16("😀"), u"\U0001F600");
+  EXPECT_EQ(Utf8ToUtf16("a€"), u"a\u20AC");
+}
+
+TEST(OdbcTextTest, MalformedSequencesBecomeReplacementCharacters) {
+  struct Case {
+    std::string utf8;
+    std::u16string utf16;
+  };
+  const Case cases[] = {
+      {"\xff", u"\uFFFD"},
+      {"a\x80z", u"a\uFFFDz"},
+      {"\xc3", u"\uFFFD"},                                // cut short at the end
+      {"\xc3z", u"\uFFFDz"},                              // continuation missing
+      {"\xc0\xaf", u"\uFFFD\uFFFD"},                      // overlong "/"
+      {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"},            // a surrogate written as UTF-8
+      {"\xf4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16);
+  }
+  EXPECT_EQ(Utf16ToUtf8(u"a\xD800z"), "a\xEF\xBF\xBDz");
+  EXPECT_EQ(Utf16ToUtf8(u"\xDC00"), "\xEF\xBF\xBD");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string(u"x\xD83D")), "x\xEF\xBF\xBD");
+}
+
+TEST(OdbcNumberTest, DecimalTextOfTheDriversCharacterForm) {
+  struct Case {
+    const char* given;
+    std::optional<std::string> plain;
+  };
+  const Case cases[] = {
+      {"12.50", "12.50"},
+      {" -3 ", "-3"},
+      {"1E+2", "100"},
+      {".5", "0.5"},
+      {"-0.000001", "-0.000001"},
+      {"1234567890123456789012.12345678", "1234567890123456789012.12345678"},
+      {"NaN", std::nullopt},
+      {"", std::nullopt},
+      {"1,5", std::nullopt},
+      {"12abc", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(DecimalText(c.given), c.plain);
+  }
+}
+
+TEST(OdbcDateTest, StructuresAreChecked) {
+  struct Case {
+    std::int64_t y, mo, d, h, mi, s, f;
+    bool valid;
+  };
+  const Case cases[] = {
+      {2024, 2, 29, 0, 0, 0, 0, true},
+      {2023, 2, 29, 0, 0, 0, 0, false},
+      {1, 1, 1, 23, 59, 59, 999999999, true},
+      {9999, 12, 31, 0, 0, 0, 0, true},
+      {0, 1, 1, 0, 0, 0, 0, false},
+      {10000, 1, 1, 0, 0, 0, 0, false},
+      {2024, 13, 1, 0, 0, 0, 0, false},
+      {2024, 4, 31, 0, 0, 0, 0, false},
+      {2024, 1, 0, 0, 0, 0, 0, false},
+      {2024, 1, 1, 24, 0, 0, 0, false},
+      {2024, 1, 1, 0, 60, 0, 0, false},
+      {2024, 1, 1, 0, 0, 60, 0, false},
+      {2024, 1, 1, 0, 0, 0, 1000000000, false},
+      {2024, 1, 1, -1, 0, 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.mo) + "-" + std::to_string(c.d) +
+                 " " + std::to_string(c.h) + ":" + std::to_string(c.mi) + ":" +
+                 std::to_string(c.s) + "." + std::to_string(c.f));
+    const auto stamp = TimeStampOf(c.y, c.mo, c.d, c.h, c.mi, c.s, c.f);
+    EXPECT_EQ(stamp.has_value(), c.valid);
+    if (stamp) {
+      EXPECT_EQ(stamp->year, c.y);
+      EXPECT_EQ(stamp->month, c.mo);
+      EXPECT_EQ(stamp->day, c.d);
+      EXPECT_EQ(stamp->hour, c.h);
+      EXPECT_EQ(stamp->second, c.s);
+      EXPECT_EQ(stamp->fraction, c.f);
+    }
+  }
+  const auto date = DateOf(2024, 2, 29);
+  ASSERT_TRUE(date.has_value());
+  EXPECT_EQ(date->day, 29);
+  EXPECT_FALSE(DateOf(1900, 2, 29).has_value());
+  EXPECT_TRUE(DateOf(2000, 2, 29).has_value());
+  EXPECT_FALSE(DateOf(2024, -1, 1).has_value());
+  const auto time = TimeOf(23, 59, 58);
+  ASSERT_TRUE(time.has_value());
+  EXPECT_EQ(time->minute, 59);
+  EXPECT_FALSE(TimeOf(12, -1, 0).has_value());
+}
+
+TEST(OdbcLoginTest, LoginIsAddedBraceQuoted) {
+  struct Case {
+    const char* connection;
+    const char* user;
+    const char* password;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"DSN=x", "scott", "TIGR", "DSN=x;UID=scott;PWD=TIGR"},
+      {"DSN=x;", "scott", "", "DSN=x;UID=scott"},
+      {"DSN=x", "", "", "DSN=x"},
+      {"DSN=x", "", "p=q", "DSN=x;PWD=p=q"},
+      {"DSN=x", "a b", " p", "DSN=x;UID=a b;PWD={ p}"},
+      {"DSN=x", "u", "p ", "DSN=x;UID=u;PWD={p }"},
+      {"DRIVER={Oracle 21};DBQ=db:1521/X", "a;b", "x}=;{y",
+       "DRIVER={Oracle 21};DBQ=db:1521/X;UID={a;b};PWD={x}}=;{y}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.connection);
+    EXPECT_EQ(WithLogin(c.connection, c.user, c.password), c.result);
+  }
+  EXPECT_EQ(BraceQuoted("}}"), "{}}}}}");
+  EXPECT_EQ(AttributeValue("{x"), "{{x}");
+  EXPECT_EQ(AttributeValue(""), "");
+  EXPECT_TRUE(IsConnectionString("DSN=x"));
+  EXPECT_TRUE(IsConnectionString("DRIVER={x};SERVER=y"));
+  EXPECT_FALSE(IsConnectionString("OracleDSN"));
+  EXPECT_FALSE(IsConnectionString("my data source"));
+}
+
+TEST(OdbcDiagnosticTest, EveryRecordWithItsState) {
+  EXPECT_EQ(DiagnosticText({}, "fallback"), "fallback");
+  EXPECT_EQ(DiagnosticText({{"IM002", 0, "[unixODBC][Driver Manager]Data source name not found"}},
+                           "fallback"),
+            "[unixODBC][Driver Manager]Data source name not found (SQLSTATE IM002)");
+  EXPECT_EQ(DiagnosticText({{"42P01", 7,
+                             "ERROR: relation \"t\" does not exist;\nError while "
+                             "executing the query\n"},
+                            {"01000", 0, "second  "}},
+                           "fallback"),
+            "ERROR: relation \"t\" does not exist;\nError while executing the query (SQLSTATE "
+            "42P01)\nsecond (SQLSTATE 01000)");
+}
+
+}  // namespace
+}  // namespace odbcdrv

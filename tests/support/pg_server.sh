@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# A throwaway PostgreSQL server for the tests, in one folder DIR:
+#
+#   pg_server.sh start DIR    a fresh cluster in DIR/data, listening on a free
+#                             port of 127.0.0.1 and on a socket in DIR, with
+#                             the test role and databases; writes DIR/env
+#   pg_server.sh stop DIR     stops it and removes the cluster
+#   pg_server.sh pause DIR    stops it, keeping the cluster and the port
+#   pg_server.sh resume DIR   starts the paused cluster again on the same port
+#
+# DIR/env holds shell lines (PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE)
+# for a client that logs in as the test role over TCP with a password
+# (scram-sha-256); PG_SOCKET_DIR and PG_LATIN1_DATABASE name the socket
+# folder and a database in LATIN1. Run as root, the server runs as the
+# `postgres` user, since initdb refuses root.
+set -euo pipefail
+
+command=${1:?usage: pg_server.sh start|stop|pause|resume DIR}
+dir=${2:?usage: pg_server.sh start|stop|pause|resume DIR}
+here=$(cd "$(dirname "$0")" && pwd)
+
+bindir=${PG_BINDIR:-}
+if [ -z "$bindir" ]; then
+  for candidate in /usr/lib/postgresql/*/bin; do
+    [ -x "$candidate/initdb" ] && bindir=$candidate
+  done
+fi
+if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
+  echo "pg_server.sh: no PostgreSQL server binaries (install the postgresql package)" >&2
+  exit 1
+fi
+
+# The server's own user: postgres when root, else whoever runs this.
+as_server=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_server=(runuser -u postgres --)
+fi
+admin=pgadmin  # the cluster's superuser, reached through the socket only
+
+server() { "${as_server[@]}" "$@"; }
+
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+start_cluster() {
+  local port=$1
+  server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c unix_socket_permissions=0700" \
+    start >/dev/null
+}
+
+stop_cluster() {
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    server "$bindir/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null || true
+  fi
+}
+
+case $command in
+  start)
+    mkdir -p "$dir"
+    dir=$(cd "$dir" && pwd)
+    stop_cluster  # one left over from a run that was cut short
+    rm -rf "$dir/data" "$dir/env" "$dir/port" "$dir/server.log"
+    [ ${#as_server[@]} -eq 0 ] || chown postgres "$dir"
+    chmod 700 "$dir"
+    password=$(python3 -c 'import secrets; print(secrets.token_hex(16))')
+    server "$bindir/initdb" -D "$dir/data" -U "$admin" -E UTF8 --locale=C.UTF-8 \
+      --auth-local=trust --auth-host=scram-sha-256 >/dev/null
+    # The superuser over the socket without a password; everyone else with one.
+    cat >"$dir/hba.conf" <<HBA
+local all $admin trust
+local all all scram-sha-256
+host all all 127.0.0.1/32 scram-sha-256
+HBA
+    server cp "$dir/hba.conf" "$dir/data/pg_hba.conf"
+    rm -f "$dir/hba.conf"
+    port=
+    for _ in 1 2 3 4 5; do
+      port=$(free_port)
+      if start_cluster "$port"; then break; fi
+      port=
+    done
+    if [ -z "$port" ]; then
+      echo "pg_server.sh: the server did not start; its log:" >&2
+      cat "$dir/server.log" >&2 || true
+      exit 1
+    fi
+    echo "$port" >"$dir/port"
+    psql_admin=(server "$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U "$admin")
+    "${psql_admin[@]}" -d postgres <<SQL
+SET password_encryption = 'scram-sha-256';
+CREATE ROLE issueview LOGIN PASSWORD '$password';
+CREATE DATABASE issueview_test OWNER issueview ENCODING 'UTF8' TEMPLATE template0;
+CREATE DATABASE issueview_latin1 OWNER issueview ENCODING 'LATIN1' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0;
+SQL
+    "${psql_admin[@]}" -d issueview_test <"$here/pg_tables.sql" >/dev/null
+    "${psql_admin[@]}" -d issueview_latin1 <<'SQL' >/dev/null
+CREATE TABLE zorud21 (ISSUE_DATA text);
+INSERT INTO zorud21 VALUES (U&'Gr\00FC\00DFe aus LATIN1');
+GRANT SELECT ON zorud21 TO issueview;
+SQL
+    umask 077
+    cat >"$dir/env" <<ENV
+PGHOST=127.0.0.1
+PGPORT=$port
+PGUSER=issueview
+PGPASSWORD=$password
+PGDATABASE=issueview_test
+PG_SOCKET_DIR=$dir
+PG_LATIN1_DATABASE=issueview_latin1
+ENV
+    [ ${#as_server[@]} -eq 0 ] || chmod 711 "$dir"
+    ;;
+  stop)
+    [ -d "$dir" ] || exit 0
+    stop_cluster
+    rm -rf "$dir/data"
+    ;;
+  pause)
+    stop_cluster
+    ;;
+  resume)
+    start_cluster "$(cat "$dir/port")"
+    ;;
+  *)
+    echo "pg_server.sh: unknown command $command" >&2
+    exit 2
+    ;;
+esac
