@@ -9,6 +9,7 @@
 #include "app/EntryPoint.h"
 #include "core/FormatSettings.h"
 #include "platform/Locale.h"
+#include "platform/ProgramPath.h"
 #include "ui/Application.h"
 
 namespace {
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
                stderr);
     return 0;
   }
-  TApplication application(argc, argv);
+  TApplication application(platform::ProgramFileName(), argc, argv);
   SetCurrentFormatSettings(platform::ReadRegionalSettings());
   return RunApplication(Form1);
 }

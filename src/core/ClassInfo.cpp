@@ -18,23 +18,21 @@ bool ClassInfo::InheritsFrom(const ClassInfo& other) const {
   return false;
 }
 
-namespace {
-[[noreturn]] void InvalidValue() { throw EReadError("Invalid property value"); }
-}  // namespace
+void InvalidPropertyValue() { throw EReadError(kInvalidPropertyValue); }
 
 long long StoredInteger(const StoredValue& v) {
-  if (v.type != StoredValue::Type::Integer) InvalidValue();
+  if (v.type != StoredValue::Type::Integer) InvalidPropertyValue();
   return v.integer;
 }
 
 int StoredInt(const StoredValue& v) {
   const long long n = StoredInteger(v);
-  if (n < INT_MIN || n > INT_MAX) InvalidValue();
+  if (n < INT_MIN || n > INT_MAX) InvalidPropertyValue();
   return static_cast<int>(n);
 }
 
 std::string StoredString(const StoredValue& v) {
-  if (v.type != StoredValue::Type::String) InvalidValue();
+  if (v.type != StoredValue::Type::String) InvalidPropertyValue();
   return v.text;
 }
 
@@ -43,20 +41,20 @@ bool StoredBoolean(const StoredValue& v) {
     if (SameText(v.text, "True")) return true;
     if (SameText(v.text, "False")) return false;
   }
-  InvalidValue();
+  InvalidPropertyValue();
 }
 
 std::string StoredIdentifier(const StoredValue& v) {
-  if (v.type != StoredValue::Type::Identifier) InvalidValue();
+  if (v.type != StoredValue::Type::Identifier) InvalidPropertyValue();
   return v.text;
 }
 
 const std::vector<std::string>& StoredSet(const StoredValue& v) {
-  if (v.type != StoredValue::Type::Set) InvalidValue();
+  if (v.type != StoredValue::Type::Set) InvalidPropertyValue();
   return v.items;
 }
 
 const std::vector<std::string>& StoredLines(const StoredValue& v) {
-  if (v.type != StoredValue::Type::StringList) InvalidValue();
+  if (v.type != StoredValue::Type::StringList) InvalidPropertyValue();
   return v.items;
 }

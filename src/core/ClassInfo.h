@@ -53,8 +53,13 @@ struct ClassInfo {
   bool InheritsFrom(const ClassInfo& other) const;
 };
 
-// Conversions of stored values, raising EReadError "Invalid property value"
-// when the stored value is of the wrong type.
+// The text of the error for a stored value that its property cannot take.
+inline constexpr char kInvalidPropertyValue[] = "Invalid property value";
+// Raises EReadError kInvalidPropertyValue.
+[[noreturn]] void InvalidPropertyValue();
+
+// Conversions of stored values, raising InvalidPropertyValue() when the
+// stored value is of the wrong type.
 long long StoredInteger(const StoredValue& v);
 // A whole number in the range of an int.
 int StoredInt(const StoredValue& v);

@@ -54,47 +54,53 @@ const ClassInfo& TSQLConnection::StaticClassInfo() {
       &TComponent::StaticClassInfo(),
       [](TComponent* owner) -> TComponent* { return new TSQLConnection(owner); },
       {
-          {"ConnectionName", PropertyKind::String,
-           [](TComponent& c, const StoredValue& v) {
-             AsConnection(c).SetConnectionName(StoredString(v));
-           }},
-          {"DriverName", PropertyKind::String,
-           [](TComponent& c, const StoredValue& v) {
-             AsConnection(c).SetDriverName(StoredString(v));
-           }},
-          {"GetDriverFunc", PropertyKind::String,
-           [](TComponent& c, const StoredValue& v) {
-             AsConnection(c).SetGetDriverFunc(StoredString(v));
-           }},
-          {"KeepConnection", PropertyKind::Boolean,
-           [](TComponent& c, const StoredValue& v) {
-             AsConnection(c).SetKeepConnection(StoredBoolean(v));
-           }},
-          {"LibraryName", PropertyKind::String,
-           [](TComponent& c, const StoredValue& v) {
-             AsConnection(c).SetLibraryName(StoredString(v));
-           }},
-          {"LoadParamsOnConnect", PropertyKind::Boolean,
-           [](TComponent& c, const StoredValue& v) {
-             AsConnection(c).SetLoadParamsOnConnect(StoredBoolean(v));
-           }},
-          {"LoginPrompt", PropertyKind::Boolean,
-           [](TComponent& c, const StoredValue& v) {
-             AsConnection(c).SetLoginPrompt(StoredBoolean(v));
-           }},
-          {"Params.Strings", PropertyKind::StringList,
-           [](TComponent& c, const StoredValue& v) {
-             AsConnection(c).Params().Assign(StoredLines(v));
-           }},
-          {"VendorLib", PropertyKind::String,
-           [](TComponent& c, const StoredValue& v) {
-             AsConnection(c).SetVendorLib(StoredString(v));
-           }},
+          {.name = "ConnectionName",
+           .kind = PropertyKind::String,
+           .set = [](TComponent& c,
+                     const StoredValue& v) { AsConnection(c).SetConnectionName(StoredString(v)); }},
+          {.name = "DriverName",
+           .kind = PropertyKind::String,
+           .set = [](TComponent& c,
+                     const StoredValue& v) { AsConnection(c).SetDriverName(StoredString(v)); }},
+          {.name = "GetDriverFunc",
+           .kind = PropertyKind::String,
+           .set = [](TComponent& c,
+                     const StoredValue& v) { AsConnection(c).SetGetDriverFunc(StoredString(v)); }},
+          {.name = "KeepConnection",
+           .kind = PropertyKind::Boolean,
+           .set =
+               [](TComponent& c, const StoredValue& v) {
+                 AsConnection(c).SetKeepConnection(StoredBoolean(v));
+               }},
+          {.name = "LibraryName",
+           .kind = PropertyKind::String,
+           .set = [](TComponent& c,
+                     const StoredValue& v) { AsConnection(c).SetLibraryName(StoredString(v)); }},
+          {.name = "LoadParamsOnConnect",
+           .kind = PropertyKind::Boolean,
+           .set =
+               [](TComponent& c, const StoredValue& v) {
+                 AsConnection(c).SetLoadParamsOnConnect(StoredBoolean(v));
+               }},
+          {.name = "LoginPrompt",
+           .kind = PropertyKind::Boolean,
+           .set = [](TComponent& c,
+                     const StoredValue& v) { AsConnection(c).SetLoginPrompt(StoredBoolean(v)); }},
+          {.name = "Params.Strings",
+           .kind = PropertyKind::StringList,
+           .set = [](TComponent& c,
+                     const StoredValue& v) { AsConnection(c).Params().Assign(StoredLines(v)); }},
+          {.name = "VendorLib",
+           .kind = PropertyKind::String,
+           .set = [](TComponent& c,
+                     const StoredValue& v) { AsConnection(c).SetVendorLib(StoredString(v)); }},
           // Acted on once the whole description is read (Loaded).
-          {"Connected", PropertyKind::Boolean,
-           [](TComponent& c, const StoredValue& v) {
-             AsConnection(c).storedConnected_ = StoredBoolean(v);
-           }},
+          {.name = "Connected",
+           .kind = PropertyKind::Boolean,
+           .set =
+               [](TComponent& c, const StoredValue& v) {
+                 AsConnection(c).storedConnected_ = StoredBoolean(v);
+               }},
       }};
   return info;
 }

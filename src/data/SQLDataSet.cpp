@@ -277,14 +277,12 @@ namespace {
 
 TCustomSQLDataSet& DataSet(TComponent& c) { return static_cast<TCustomSQLDataSet&>(c); }
 
-[[noreturn]] void InvalidValue() { throw EReadError("Invalid property value"); }
-
 TSQLCommandType StoredCommandType(const StoredValue& v) {
   const std::string name = StoredIdentifier(v);
   if (SameText(name, "ctQuery")) return TSQLCommandType::ctQuery;
   if (SameText(name, "ctTable")) return TSQLCommandType::ctTable;
   if (SameText(name, "ctStoredProc")) return TSQLCommandType::ctStoredProc;
-  InvalidValue();
+  InvalidPropertyValue();
 }
 
 }  // namespace
@@ -300,7 +298,7 @@ const ClassInfo& TCustomSQLDataSet::StaticClassInfo() {
            .setComponent =
                [](TComponent& c, TComponent* value) {
                  auto* connection = dynamic_cast<TSQLConnection*>(value);
-                 if (value != nullptr && connection == nullptr) InvalidValue();
+                 if (value != nullptr && connection == nullptr) InvalidPropertyValue();
                  DataSet(c).SetSQLConnection(connection);
                }},
           {.name = "ParamCheck",
@@ -312,7 +310,7 @@ const ClassInfo& TCustomSQLDataSet::StaticClassInfo() {
            .set =
                [](TComponent&, const StoredValue& v) {
                  // Only an empty collection is stored: there are no parameters.
-                 if (v.type != StoredValue::Type::Collection) InvalidValue();
+                 if (v.type != StoredValue::Type::Collection) InvalidPropertyValue();
                }},
           {.name = "NoMetadata",
            .kind = PropertyKind::Boolean,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Text.h"
+#include "core/Utf8.h"
 
 namespace platform {
 
@@ -12,52 +13,8 @@ namespace {
 constexpr std::string_view kVersion5Header = "Windows Registry Editor Version 5.00";
 constexpr std::string_view kVersion4Header = "REGEDIT4";
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// UTF-16LE to UTF-8, up to the first NUL when `stopAtNul`; a lone surrogate
-// becomes U+FFFD and an odd last byte is dropped.
-std::string Utf16ToUtf8(std::string_view bytes, bool stopAtNul) {
-  std::vector<char16_t> units;
-  units.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-    units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                          (static_cast<unsigned char>(bytes[i + 1]) << 8)));
-  std::string out;
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const char16_t u = units[i];
-    if (u == 0 && stopAtNul) break;
-    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      AppendUtf8(out,
-                 0x10000 + ((static_cast<char32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-      ++i;
-    } else if (u >= 0xD800 && u <= 0xDFFF) {
-      AppendUtf8(out, 0xFFFD);
-    } else {
-      AppendUtf8(out, u);
-    }
-  }
-  return out;
-}
-
 std::string ContentAsUtf8(std::string_view content) {
-  if (content.starts_with("\xFF\xFE")) return Utf16ToUtf8(content.substr(2), false);
+  if (content.starts_with("\xFF\xFE")) return Utf16LeToUtf8(content.substr(2), false);
   return std::string(WithoutUtf8Bom(content));
 }
 
@@ -134,8 +91,6 @@ std::optional<std::string> ParseQuoted(std::string_view s, std::size_t& pos) {
   return std::nullopt;
 }
 
-std::string UpToFirstNul(std::string_view s) { return std::string(s.substr(0, s.find('\0'))); }
-
 // The data after "=": a value, or "-" that deletes the value.
 struct ParsedData {
   bool deleted = false;
@@ -182,7 +137,7 @@ std::optional<ParsedData> ParseData(std::string_view data, bool version5) {
     case 1:
     case 2: {
       // Version 5 stores text as UTF-16LE, REGEDIT4 as 8-bit characters.
-      std::string text = version5 ? Utf16ToUtf8(*bytes, true) : UpToFirstNul(*bytes);
+      std::string text = version5 ? Utf16LeToUtf8(*bytes, true) : std::string(UpToNul(*bytes));
       parsed.value = {kind == 1 ? RegistryType::String : RegistryType::ExpandString,
                       std::move(text)};
       break;

@@ -35,12 +35,13 @@ class GuardedApplication : public QApplication {
 
 }  // namespace
 
-TApplication::TApplication() : TApplication(fakeArgc, fakeArgv) {}
+TApplication::TApplication(std::string_view programFileName)
+    : TApplication(programFileName, fakeArgc, fakeArgv) {}
 
-TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
-  const std::string fileName = ProgramFileName();
-  if (argv == fakeArgv && !fileName.empty()) {
-    fakeArg0 = fileName;
+TApplication::TApplication(std::string_view programFileName, int& argc, char** argv)
+    : TComponent(nullptr) {
+  if (argv == fakeArgv && !programFileName.empty()) {
+    fakeArg0 = programFileName;
     fakeArgv[0] = fakeArg0.data();
   }
   QuietenQtStartMessages();
@@ -48,7 +49,7 @@ TApplication::TApplication(int& argc, char** argv) : TComponent(nullptr) {
   qt_->setQuitOnLastWindowClosed(false);
   // After the Qt application is made: it has set the user's locale, by whose
   // rules the title is lowered.
-  title_ = ApplicationTitle(fileName);
+  title_ = ApplicationTitle(programFileName);
   QApplication::setApplicationName(QString::fromStdString(title_));
   QApplication::setWindowIcon(ApplicationIcon());
   Application = this;

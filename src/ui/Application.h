@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "core/Component.h"
@@ -19,12 +20,14 @@ class TForm;
 class TApplication : public TComponent {
  public:
   // Creates the Qt application (no argument is read), computes the title from
-  // the program's file name and sets the application icon; sets `Application`.
-  TApplication();
+  // `programFileName` (the running program's full file name, handed down by
+  // the entry point; empty when unknown) and sets the application icon; sets
+  // `Application`.
+  explicit TApplication(std::string_view programFileName);
   // The same, with the program's arguments for Qt, which takes its standard
   // options (-platform, -display, ...) out of them; both must outlive the
   // application.
-  TApplication(int& argc, char** argv);
+  TApplication(std::string_view programFileName, int& argc, char** argv);
   ~TApplication() override;
 
   // The start-up step; nothing depends on it.

@@ -55,5 +55,5 @@ QColor StoredColor(const StoredValue& value) {
     for (const BasicColor& c : kBasicColors)
       if (SameText(value.text, c.name)) return QColor::fromRgb(c.rgb);
   }
-  throw EReadError("Invalid property value");
+  InvalidPropertyValue();
 }

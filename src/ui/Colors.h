@@ -7,5 +7,5 @@
 
 #include "core/ClassInfo.h"
 
-// Raises EReadError "Invalid property value" for anything else.
+// Raises InvalidPropertyValue() for anything else.
 QColor StoredColor(const StoredValue& value);

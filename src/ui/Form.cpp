@@ -8,11 +8,11 @@
 
 #include "core/Errors.h"
 #include "core/Text.h"
+#include "stored/Reader.h"
+#include "stored/Resources.h"
+#include "stored/StoredText.h"
 #include "ui/Application.h"
 #include "ui/Control.h"
-#include "ui/Reader.h"
-#include "ui/Resources.h"
-#include "ui/StoredText.h"
 
 TForm::TForm(TComponent* owner)
     : QWidget(nullptr), TComponent(owner), scroll_(new QScrollArea(this)), client_(new QWidget) {

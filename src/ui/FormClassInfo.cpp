@@ -9,17 +9,19 @@ namespace {
 TForm& AsForm(TComponent& c) { return static_cast<TForm&>(c); }
 
 PropertyInfo IntProperty(std::string name, void (*apply)(TForm&, int)) {
-  return {std::move(name), PropertyKind::Integer,
-          [apply](TComponent& c, const StoredValue& v) { apply(AsForm(c), StoredInt(v)); }};
+  return {.name = std::move(name),
+          .kind = PropertyKind::Integer,
+          .set = [apply](TComponent& c, const StoredValue& v) { apply(AsForm(c), StoredInt(v)); }};
 }
 
 PropertyInfo FontProperty(std::string name, PropertyKind kind,
                           void (*apply)(TFontSettings&, const StoredValue&)) {
-  return {std::move(name), kind, [apply](TComponent& c, const StoredValue& v) {
-            TFontSettings font = AsForm(c).Font();
-            apply(font, v);
-            AsForm(c).SetFont(font);
-          }};
+  return {
+      .name = std::move(name), .kind = kind, .set = [apply](TComponent& c, const StoredValue& v) {
+        TFontSettings font = AsForm(c).Font();
+        apply(font, v);
+        AsForm(c).SetFont(font);
+      }};
 }
 
 void ApplyStyle(TFontSettings& font, const StoredValue& v) {
@@ -35,7 +37,7 @@ void ApplyStyle(TFontSettings& font, const StoredValue& v) {
     else if (SameText(member, "fsStrikeOut"))
       styled.strikeOut = true;
     else
-      throw EReadError("Invalid property value");
+      InvalidPropertyValue();
   }
   font = styled;
 }
@@ -58,10 +60,13 @@ const ClassInfo& TForm::StaticClassInfo() {
                       [](TForm& f, int v) { f.SetBounds(f.Left(), f.Top(), f.Width(), v); }),
           IntProperty("ClientWidth", [](TForm& f, int v) { f.SetClientWidth(v); }),
           IntProperty("ClientHeight", [](TForm& f, int v) { f.SetClientHeight(v); }),
-          {"Caption", PropertyKind::String,
-           [](TComponent& c, const StoredValue& v) { AsForm(c).SetCaption(StoredString(v)); }},
-          {"Color", PropertyKind::Identifier,
-           [](TComponent& c, const StoredValue& v) { AsForm(c).SetColor(StoredColor(v)); }},
+          {.name = "Caption",
+           .kind = PropertyKind::String,
+           .set = [](TComponent& c,
+                     const StoredValue& v) { AsForm(c).SetCaption(StoredString(v)); }},
+          {.name = "Color",
+           .kind = PropertyKind::Identifier,
+           .set = [](TComponent& c, const StoredValue& v) { AsForm(c).SetColor(StoredColor(v)); }},
           FontProperty("Font.Charset", PropertyKind::Identifier,
                        [](TFontSettings& f, const StoredValue& v) {
                          f.charset = v.type == StoredValue::Type::Integer
@@ -75,10 +80,10 @@ const ClassInfo& TForm::StaticClassInfo() {
           FontProperty("Font.Name", PropertyKind::String,
                        [](TFontSettings& f, const StoredValue& v) { f.name = StoredString(v); }),
           FontProperty("Font.Style", PropertyKind::Set, ApplyStyle),
-          {"OldCreateOrder", PropertyKind::Boolean,
-           [](TComponent& c, const StoredValue& v) {
-             AsForm(c).SetOldCreateOrder(StoredBoolean(v));
-           }},
+          {.name = "OldCreateOrder",
+           .kind = PropertyKind::Boolean,
+           .set = [](TComponent& c,
+                     const StoredValue& v) { AsForm(c).SetOldCreateOrder(StoredBoolean(v)); }},
           IntProperty("PixelsPerInch", [](TForm& f, int v) { f.SetPixelsPerInch(v); }),
           IntProperty("TextHeight", [](TForm& f, int v) { f.SetTextHeight(v); }),
       }};

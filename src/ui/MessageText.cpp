@@ -1,7 +1,7 @@
 #include "ui/MessageText.h"
 
 #include "core/Text.h"
-#include "ui/Utf8.h"
+#include "core/Utf8.h"
 
 namespace {
 

@@ -1,10 +1,8 @@
 #include "ui/Title.h"
 
-#include <unistd.h>
-
 #include <cwctype>
 
-#include "ui/Utf8.h"
+#include "core/Utf8.h"
 
 namespace {
 constexpr std::size_t kMaxFileName = 255;
@@ -30,12 +28,4 @@ std::string ApplicationTitle(std::string_view fileName) {
     pos += n;
   }
   return title;
-}
-
-std::string ProgramFileName() {
-  std::string buffer(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-  if (n <= 0) return {};
-  buffer.resize(static_cast<std::size_t>(n));
-  return buffer;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The application title and the program's own file name.
+// The application title, made from the program's file name.
 
 #include <string>
 #include <string_view>
@@ -10,7 +10,3 @@
 // rules (towlower); the first character keeps its case.
 // "/opt/ZOVIDODE.EXE" -> "Zovidode", "Data.Tool.exe" -> "Data".
 std::string ApplicationTitle(std::string_view fileName);
-
-// The running program's full file name, from /proc/self/exe; empty when it
-// cannot be read.
-std::string ProgramFileName();

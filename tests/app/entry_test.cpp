@@ -8,7 +8,7 @@
 
 #include "app/EntryPoint.h"
 #include "ui/Form.h"
-#include "ui/Resources.h"
+#include "stored/Resources.h"
 
 namespace {
 

@@ -3,11 +3,12 @@
 
 #include <cstdlib>
 
+#include "platform/ProgramPath.h"
 #include "ui/Application.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  TApplication application;
+  TApplication application(platform::ProgramFileName());
   return RUN_ALL_TESTS();
 }

@@ -1,9 +1,9 @@
 #include "TestComponents.h"
 
 #include "core/Errors.h"
+#include "stored/ClassRegistry.h"
+#include "stored/Resources.h"
 #include "ui/Application.h"
-#include "ui/ClassRegistry.h"
-#include "ui/Resources.h"
 
 std::vector<std::string>& EventLog() {
   static std::vector<std::string> log;
@@ -38,38 +38,44 @@ const ClassInfo& TProbe::StaticClassInfo() {
       &TComponent::StaticClassInfo(),
       [](TComponent* owner) -> TComponent* { return new TProbe(owner); },
       {
-          {"Number", PropertyKind::Integer,
-           [](TComponent& c, const StoredValue& v) {
-             AsProbe(c).number = StoredInteger(v);
-             LogSet(c, "Number");
-           }},
-          {"Text", PropertyKind::String,
-           [](TComponent& c, const StoredValue& v) {
-             AsProbe(c).text = StoredString(v);
-             LogSet(c, "Text");
-           }},
-          {"Flag", PropertyKind::Boolean,
-           [](TComponent& c, const StoredValue& v) {
-             AsProbe(c).flag = StoredBoolean(v);
-             LogSet(c, "Flag");
-           }},
-          {"Items.Strings", PropertyKind::StringList,
-           [](TComponent& c, const StoredValue& v) {
-             AsProbe(c).items = StoredLines(v);
-             LogSet(c, "Items");
-           }},
-          {"Link",
-           PropertyKind::Component,
-           {},
-           {},
-           [](TComponent& c, TComponent* target) {
-             AsProbe(c).link = target;
-             EventLog().push_back("link:" + c.Name() + "->" + target->Name());
-           }},
-          {"OnFire",
-           PropertyKind::Event,
-           {},
-           [](TComponent& c, TNotifyEvent e) { AsProbe(c).onFire = std::move(e); }},
+          {.name = "Number",
+           .kind = PropertyKind::Integer,
+           .set =
+               [](TComponent& c, const StoredValue& v) {
+                 AsProbe(c).number = StoredInteger(v);
+                 LogSet(c, "Number");
+               }},
+          {.name = "Text",
+           .kind = PropertyKind::String,
+           .set =
+               [](TComponent& c, const StoredValue& v) {
+                 AsProbe(c).text = StoredString(v);
+                 LogSet(c, "Text");
+               }},
+          {.name = "Flag",
+           .kind = PropertyKind::Boolean,
+           .set =
+               [](TComponent& c, const StoredValue& v) {
+                 AsProbe(c).flag = StoredBoolean(v);
+                 LogSet(c, "Flag");
+               }},
+          {.name = "Items.Strings",
+           .kind = PropertyKind::StringList,
+           .set =
+               [](TComponent& c, const StoredValue& v) {
+                 AsProbe(c).items = StoredLines(v);
+                 LogSet(c, "Items");
+               }},
+          {.name = "Link",
+           .kind = PropertyKind::Component,
+           .setComponent =
+               [](TComponent& c, TComponent* target) {
+                 AsProbe(c).link = target;
+                 EventLog().push_back("link:" + c.Name() + "->" + target->Name());
+               }},
+          {.name = "OnFire",
+           .kind = PropertyKind::Event,
+           .setEvent = [](TComponent& c, TNotifyEvent e) { AsProbe(c).onFire = std::move(e); }},
       }};
   return info;
 }

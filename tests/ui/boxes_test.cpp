@@ -16,6 +16,7 @@
 
 #include "TestComponents.h"
 #include "core/Errors.h"
+#include "platform/ProgramPath.h"
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
 #include "ui/Title.h"
@@ -34,7 +35,7 @@ void WhenModalIsUp(std::function<void(QWidget*)> inspect) {
 }
 
 TEST(ApplicationTitle, ComesFromTheProgramFileName) {
-  EXPECT_EQ(Application->Title(), ApplicationTitle(ProgramFileName()));
+  EXPECT_EQ(Application->Title(), ApplicationTitle(platform::ProgramFileName()));
   EXPECT_EQ(Application->Title(), "ui_test");  // the test program's own file name
 }
 

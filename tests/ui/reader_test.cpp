@@ -6,8 +6,8 @@
 
 #include "TestComponents.h"
 #include "core/Errors.h"
+#include "stored/Resources.h"
 #include "ui/Application.h"
-#include "ui/Resources.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <clocale>
 #include <string>
 
-#include "Printable.h"
+#include "support/Printable.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/MessageText.h"
 #include "ui/Title.h"

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "Printable.h"
 #include "core/Errors.h"
-#include "ui/StoredText.h"
+#include "stored/StoredText.h"
+#include "support/Printable.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/Component.h"
-#include "ui/StoredText.h"
+#include "stored/StoredText.h"
 
 // Called for every child right after it is created and named, before its
 // properties are read: the root makes it one of its controls where it is one.

@@ -1,4 +1,4 @@
-#include "ui/ClassRegistry.h"
+#include "stored/ClassRegistry.h"
 
 #include <map>
 #include <string>

@@ -1,4 +1,4 @@
-#include "ui/Resources.h"
+#include "stored/Resources.h"
 
 #include <map>
 

@@ -1,10 +1,10 @@
-#include "ui/StoredText.h"
+#include "stored/StoredText.h"
 
 #include <cstdint>
 
 #include "core/Errors.h"
 #include "core/Text.h"
-#include "ui/Utf8.h"
+#include "core/Utf8.h"
 
 namespace {
 

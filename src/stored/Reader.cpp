@@ -1,11 +1,11 @@
-#include "ui/Reader.h"
+#include "stored/Reader.h"
 
 #include <vector>
 
 #include "core/ClassInfo.h"
 #include "core/Errors.h"
 #include "core/Text.h"
-#include "ui/ClassRegistry.h"
+#include "stored/ClassRegistry.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ class Reader {
           break;
         case PropertyKind::Component:
           if (stored.value.type != StoredValue::Type::Identifier)
-            Fail(component, stored.name, "Invalid property value");
+            Fail(component, stored.name, kInvalidPropertyValue);
           fixups_.push_back({&component, info, stored.name, stored.value.text});
           break;
         default:
@@ -100,7 +100,7 @@ class Reader {
 
   void BindEvent(TComponent& component, const PropertyInfo& info, const StoredProperty& stored) {
     if (stored.value.type != StoredValue::Type::Identifier || !info.setEvent)
-      Fail(component, stored.name, "Invalid property value");
+      Fail(component, stored.name, kInvalidPropertyValue);
     for (const PublishedMethod& m : root_.PublishedMethods()) {
       if (!SameText(m.name, stored.value.text)) continue;
       TComponent* root = &root_;
@@ -116,7 +116,7 @@ class Reader {
       TComponent* target =
           SameText(f.target, root_.Name()) ? &root_ : root_.FindComponent(f.target);
       if (!target) Fail(*f.component, f.property, "Component " + f.target + " not found");
-      if (!f.info->setComponent) Fail(*f.component, f.property, "Invalid property value");
+      if (!f.info->setComponent) Fail(*f.component, f.property, kInvalidPropertyValue);
       try {
         f.info->setComponent(*f.component, target);
       } catch (const EReadError& e) {
