@@ -66,15 +66,20 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {}
 
 void TApplication::FormCreated(TComponent* component) {
+  auto* form = dynamic_cast<TForm*>(component);
+  if (!form) return;
+  form->SetHost(this);
   if (mainForm_) return;
-  if (auto* form = dynamic_cast<TForm*>(component)) {
-    form->CreateHandle();
-    mainForm_ = form;
-  }
+  form->CreateHandle();
+  mainForm_ = form;
 }
 
-void TApplication::FormDestroyed(TForm* form) {
-  if (mainForm_ == form) mainForm_ = nullptr;
+void TApplication::FormClosed(TForm& form) {
+  if (mainForm_ == &form) Terminate();
+}
+
+void TApplication::FormDestroyed(TForm& form) {
+  if (mainForm_ == &form) mainForm_ = nullptr;
 }
 
 void TApplication::Run() {

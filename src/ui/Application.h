@@ -13,11 +13,12 @@
 
 #include "core/Component.h"
 #include "core/Errors.h"
+#include "ui/FormHost.h"
 
 class QApplication;
 class TForm;
 
-class TApplication : public TComponent {
+class TApplication : public TComponent, private TFormHost {
  public:
   // Creates the Qt application (no argument is read), computes the title from
   // `programFileName` (the running program's full file name, handed down by
@@ -35,8 +36,9 @@ class TApplication : public TComponent {
 
   // Allocates a T, stores it in `reference` and then constructs it with the
   // application as owner; on failure `reference` is null and the error goes
-  // on. The first form created this way becomes the main form, its native
-  // window created at once and left hidden.
+  // on. A form created this way tells the application when it is closed or
+  // destroyed; the first one becomes the main form, its native window created
+  // at once and left hidden. Closing the main form ends the event loop.
   template <class T>
   void CreateForm(T*& reference);
 
@@ -66,9 +68,10 @@ class TApplication : public TComponent {
   }
 
  private:
-  friend class TForm;
   void FormCreated(TComponent* component);
-  void FormDestroyed(TForm* form);
+  // TFormHost.
+  void FormClosed(TForm& form) override;
+  void FormDestroyed(TForm& form) override;
 
   std::unique_ptr<QApplication> qt_;
   std::string title_;

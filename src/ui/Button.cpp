@@ -1,41 +1,56 @@
 #include "ui/Button.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include "ui/Application.h"
 #include "ui/MessageText.h"
 
+namespace {
+
+// A push button that Enter and Return click as Space does.
+class PushButtonWidget : public QPushButton {
+ public:
+  PushButtonWidget() {
+    setAutoDefault(false);
+    setDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+      event->accept();
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
 TButton::TButton(TComponent* owner)
-    : QPushButton(nullptr), TComponent(owner), TControl(static_cast<QWidget&>(*this)) {
-  setAutoDefault(false);
-  setDefault(false);
-  setFocusPolicy(Qt::StrongFocus);
-  setGeometry(Left(), Top(), Width(), Height());
-  QObject::connect(this, &QAbstractButton::clicked, [this] { Click(); });
+    : TComponent(owner), TControl(std::make_unique<PushButtonWidget>()) {
+  QObject::connect(&PushButton(), &QAbstractButton::clicked, [this] { Click(); });
 }
 
 TButton::~TButton() { MarkDestroying(); }
 
+QPushButton& TButton::PushButton() const { return static_cast<QPushButton&>(Widget()); }
+
 void TButton::SetCaption(std::string caption) {
   caption_ = std::move(caption);
-  setText(QString::fromStdString(caption_));
+  PushButton().setText(QString::fromStdString(caption_));
   // What is shown: a single "&" marks the mnemonic and is not read out.
-  setAccessibleName(QString::fromStdString(FormatMessageText(caption_).plain));
+  PushButton().setAccessibleName(QString::fromStdString(FormatMessageText(caption_).plain));
 }
 
 void TButton::Click() {
   CallGuarded([this] {
     if (onClick_) onClick_(this);
   });
-}
-
-void TButton::keyPressEvent(QKeyEvent* event) {
-  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
-    event->accept();
-    click();
-    return;
-  }
-  QPushButton::keyPressEvent(event);
 }
 
 const ClassInfo& TButton::StaticClassInfo() {

@@ -1,16 +1,18 @@
 #pragma once
 // TButton: a push button on a form. It uses the form's font, takes the
 // keyboard focus, is neither the default nor the cancel button, and is
-// clicked by the mouse, Space, Enter or Return.
+// clicked by the mouse, Space, Enter or Return. Its widget belongs to it
+// alone (see TControl).
 
-#include <QPushButton>
 #include <string>
 
 #include "core/ClassInfo.h"
 #include "core/Component.h"
 #include "ui/Control.h"
 
-class TButton : public QPushButton, public TComponent, public TControl {
+class QPushButton;
+
+class TButton : public TComponent, public TControl {
  public:
   explicit TButton(TComponent* owner);
   ~TButton() override;
@@ -28,8 +30,8 @@ class TButton : public QPushButton, public TComponent, public TControl {
   // to the application error handler.
   void Click();
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  // The widget that shows the button.
+  QPushButton& PushButton() const;
 
  private:
   std::string caption_;

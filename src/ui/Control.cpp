@@ -2,27 +2,27 @@
 
 #include <QWidget>
 
-#include "ui/Form.h"
-
 int MulDiv(int v, int multiplier, int divisor) {
   const long long p = static_cast<long long>(v) * multiplier;
   const long long half = divisor / 2;
   return static_cast<int>(p >= 0 ? (p + half) / divisor : (p - half) / divisor);
 }
 
-TControl::~TControl() {
-  if (parent_) parent_->RemoveControl(*this);
+TControl::TControl(std::unique_ptr<QWidget> widget) : widget_(std::move(widget)) {
+  widget_->setGeometry(left_, top_, width_, height_);
 }
 
-void TControl::SetParent(TForm* form) {
-  if (form == parent_) return;
+TControl::~TControl() { SetParent(nullptr); }
+
+void TControl::SetParent(TControlParent* parent) {
+  if (parent == parent_) return;
   if (parent_) parent_->RemoveControl(*this);
-  parent_ = form;
-  widget_.setParent(form ? form->ClientArea() : nullptr);
-  widget_.setGeometry(left_, top_, width_, height_);
-  if (form) {
-    form->InsertControl(*this);
-    widget_.show();  // shown along with the form
+  parent_ = parent;
+  widget_->setParent(parent ? parent->ClientArea() : nullptr);
+  widget_->setGeometry(left_, top_, width_, height_);
+  if (parent) {
+    parent->InsertControl(*this);
+    widget_->show();  // shown along with the window
   }
 }
 
@@ -31,7 +31,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
-  widget_.setGeometry(left_, top_, width_, height_);
+  widget_->setGeometry(left_, top_, width_, height_);
   if (parent_) parent_->ControlsChanged();
 }
 
@@ -47,6 +47,6 @@ void TControl::SetTabOrder(int order) {
 
 void TControl::SetTabStop(bool stop) {
   tabStop_ = stop;
-  widget_.setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+  widget_->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
   if (parent_) parent_->ControlsChanged();
 }

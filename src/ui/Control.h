@@ -1,20 +1,41 @@
 #pragma once
-// TControl: what a form needs of a control it contains: bounds in the form's
-// client area, tab order, and the widget that shows it.
+// TControl: a control that a window contains: bounds in its parent's client
+// area, tab order, and the widget that shows it. A control talks to its
+// parent only through TControlParent, and is the one owner of its widget:
+// the widget lives exactly as long as the control, and a parent never frees it.
+
+#include <memory>
 
 class QWidget;
-class TForm;
+class TControl;
+
+// What a control needs of the window it is placed in.
+class TControlParent {
+ public:
+  // The widget that the controls' widgets are shown in.
+  virtual QWidget* ClientArea() const = 0;
+  // The control has become a child, or is no longer one.
+  virtual void InsertControl(TControl& control) = 0;
+  virtual void RemoveControl(TControl& control) = 0;
+  // A child's bounds or tab order has changed.
+  virtual void ControlsChanged() = 0;
+
+ protected:
+  ~TControlParent() = default;
+};
 
 class TControl {
  public:
-  explicit TControl(QWidget& widget) : widget_(widget) {}
+  explicit TControl(std::unique_ptr<QWidget> widget);
+  // Leaves the parent, then frees the widget.
   virtual ~TControl();
   TControl(const TControl&) = delete;
   TControl& operator=(const TControl&) = delete;
 
-  // Makes the control a child of `form`'s client area (null: of nothing).
-  void SetParent(TForm* form);
-  TForm* Parent() const { return parent_; }
+  // Makes the control a child of `parent`'s client area (null: of nothing).
+  // A parent takes every child out again before its client area goes.
+  void SetParent(TControlParent* parent);
+  TControlParent* Parent() const { return parent_; }
 
   int Left() const { return left_; }
   int Top() const { return top_; }
@@ -33,11 +54,11 @@ class TControl {
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool stop);
 
-  QWidget& Widget() const { return widget_; }
+  QWidget& Widget() const { return *widget_; }
 
  private:
-  QWidget& widget_;
-  TForm* parent_ = nullptr;
+  std::unique_ptr<QWidget> widget_;
+  TControlParent* parent_ = nullptr;
   int left_ = 0;
   int top_ = 0;
   int width_ = 75;

@@ -11,8 +11,6 @@
 #include "stored/Reader.h"
 #include "stored/Resources.h"
 #include "stored/StoredText.h"
-#include "ui/Application.h"
-#include "ui/Control.h"
 
 TForm::TForm(TComponent* owner)
     : QWidget(nullptr), TComponent(owner), scroll_(new QScrollArea(this)), client_(new QWidget) {
@@ -29,11 +27,11 @@ TForm::TForm(TComponent* owner)
 
 TForm::~TForm() {
   MarkDestroying();
-  if (Application) Application->FormDestroyed(this);
+  if (host_) host_->FormDestroyed(*this);
   hide();
   destroy();  // the native window, with the controls' native windows inside it
   // The controls, the last first. One owned elsewhere is only taken out of the
-  // window, so that Qt's deletion of the client area never reaches it.
+  // window: no control's widget is left in the client area when it goes.
   while (!controls_.empty()) {
     TControl* control = controls_.back();
     auto* component = dynamic_cast<TComponent*>(control);
@@ -229,7 +227,7 @@ bool TForm::event(QEvent* e) {
 }
 
 void TForm::closeEvent(QCloseEvent* e) {
-  // Nothing vetoes closing; closing the main form ends the application.
+  // Nothing vetoes closing; the host decides what closing means.
   e->accept();
-  if (Application && Application->MainForm() == this) Application->Terminate();
+  if (host_) host_->FormClosed(*this);
 }

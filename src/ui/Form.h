@@ -11,9 +11,10 @@
 
 #include "core/ClassInfo.h"
 #include "core/Component.h"
+#include "ui/Control.h"
+#include "ui/FormHost.h"
 
 class QScrollArea;
-class TControl;
 
 // Font settings as stored. Height < 0 is the character height in pixels
 // (internal leading not counted); Height > 0 is taken as the pixel size too.
@@ -29,12 +30,16 @@ struct TFontSettings {
   bool strikeOut = false;
 };
 
-class TForm : public QWidget, public TComponent {
+class TForm : public QWidget, public TComponent, public TControlParent {
  public:
   explicit TForm(TComponent* owner);
-  // Hides the window and destroys its native window, then the controls the
-  // last first, then the other components the last first.
+  // Tells the host, hides the window and destroys its native window, then
+  // destroys the controls it owns the last first (a control owned elsewhere
+  // is only taken out of the window), then the other components the last first.
   ~TForm() override;
+
+  // Who is told when the window is closed or destroyed (null: nobody).
+  void SetHost(TFormHost* host) { host_ = host; }
 
   static const ClassInfo& StaticClassInfo();
   const ClassInfo& GetClassInfo() const override { return StaticClassInfo(); }
@@ -75,7 +80,7 @@ class TForm : public QWidget, public TComponent {
   // Controls in the order they became children; tab order sorts them.
   const std::vector<TControl*>& Controls() const { return controls_; }
   std::vector<TControl*> TabOrderedControls() const;
-  QWidget* ClientArea() const { return client_; }
+  QWidget* ClientArea() const override { return client_; }
   QScrollArea* ScrollArea() const { return scroll_; }
 
   // Creates the native window, left hidden.
@@ -85,10 +90,10 @@ class TForm : public QWidget, public TComponent {
 
   void Loaded() override;
 
-  // For TControl.
-  void InsertControl(TControl& control);
-  void RemoveControl(TControl& control);
-  void ControlsChanged();
+  // TControlParent.
+  void InsertControl(TControl& control) override;
+  void RemoveControl(TControl& control) override;
+  void ControlsChanged() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -99,6 +104,7 @@ class TForm : public QWidget, public TComponent {
   void ApplyFont();
   void TrackFrame();
 
+  TFormHost* host_ = nullptr;
   QScrollArea* scroll_;
   QWidget* client_;
   std::vector<TControl*> controls_;

@@ -44,7 +44,7 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
   form->ShowAtStoredBounds();
   form->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  form->Button2->setFocus();
+  form->Button2->Widget().setFocus();
 
   struct Seen {
     QString caption, text, accessibleName;
@@ -77,7 +77,8 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
   EXPECT_EQ(seen.format, Qt::PlainText);
   EXPECT_EQ(seen.modality, Qt::ApplicationModal);
   EXPECT_TRUE(seen.formBlocked);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == form->Button2; }));
+  EXPECT_TRUE(
+      QTest::qWaitFor([&] { return QApplication::focusWidget() == &form->Button2->Widget(); }));
   EXPECT_EQ(QApplication::activeWindow(), form.get());
 }
 

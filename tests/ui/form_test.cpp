@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -69,15 +70,15 @@ TEST(Form, OpensAtItsStoredOuterBoundsWithItsCaptionsAndFont) {
                   {form->Button2, {232, 16, 145, 49}, "Button2"}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.caption);
-    EXPECT_EQ(e.button->geometry(), e.bounds);
-    EXPECT_EQ(e.button->mapTo(form.get(), QPoint(0, 0)), e.bounds.topLeft());
-    EXPECT_TRUE(e.button->isVisible());
-    EXPECT_EQ(e.button->text(), e.caption);
-    EXPECT_EQ(e.button->accessibleName(), e.caption);
-    EXPECT_EQ(e.button->font().pixelSize(), 11);
-    EXPECT_FALSE(e.button->isDefault());
-    EXPECT_FALSE(e.button->autoDefault());
-    EXPECT_EQ(e.button->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(e.button->Widget().geometry(), e.bounds);
+    EXPECT_EQ(e.button->Widget().mapTo(form.get(), QPoint(0, 0)), e.bounds.topLeft());
+    EXPECT_TRUE(e.button->Widget().isVisible());
+    EXPECT_EQ(e.button->PushButton().text(), e.caption);
+    EXPECT_EQ(e.button->PushButton().accessibleName(), e.caption);
+    EXPECT_EQ(e.button->PushButton().font().pixelSize(), 11);
+    EXPECT_FALSE(e.button->PushButton().isDefault());
+    EXPECT_FALSE(e.button->PushButton().autoDefault());
+    EXPECT_EQ(e.button->PushButton().focusPolicy(), Qt::StrongFocus);
   }
 }
 
@@ -88,7 +89,7 @@ TEST(Form, ScrollsItsClientAreaWhenSmallerThanTheButtonsNeed) {
   form->resize(200, 142);
   QApplication::processEvents();
   EXPECT_EQ(horizontal->maximum(), 377 - 200);
-  EXPECT_EQ(form->Button2->geometry(), QRect(232, 16, 145, 49));
+  EXPECT_EQ(form->Button2->Widget().geometry(), QRect(232, 16, 145, 49));
   // Button2 covers the columns 232 to 376.
   EXPECT_EQ(form->ClientArea()->minimumSize(), QSize(377, 65));
 }
@@ -98,7 +99,7 @@ TEST(Form, ScalesTheFontAndTheButtonsBounds) {
   form->ScaleBy(144, 96);
   EXPECT_EQ(form->Font().height, -17);  // -16.5 rounded away from zero
   EXPECT_EQ(form->font().pixelSize(), 17);
-  EXPECT_EQ(form->Button1->geometry(), QRect(132, 24, 218, 74));
+  EXPECT_EQ(form->Button1->Widget().geometry(), QRect(132, 24, 218, 74));
   EXPECT_EQ(form->Width(), 831);  // the window's own bounds are kept
 }
 
@@ -118,7 +119,7 @@ class Keyboard : public ::testing::TestWithParam<KeyboardCase> {};
 
 TEST_P(Keyboard, FocusStartsOnButton1AndKeysClickTheFocusedButton) {
   auto form = ShownMainWindow();
-  ASSERT_EQ(QApplication::focusWidget(), form->Button1);
+  ASSERT_EQ(QApplication::focusWidget(), &form->Button1->Widget());
   for (const KeyStroke& k : GetParam().keys)
     QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
   EXPECT_EQ(form->calls, std::vector<std::string>{GetParam().call});
@@ -178,15 +179,15 @@ TEST_P(HandlerErrors, GoToTheApplicationErrorHandlerAndTheProgramGoesOn) {
     }
   };
   // Two failing clicks in a row, by mouse and by key.
-  QTest::mouseClick(form->Button1, Qt::LeftButton);
-  QTest::keyClick(form->Button1, Qt::Key_Return);
+  QTest::mouseClick(&form->Button1->Widget(), Qt::LeftButton);
+  QTest::keyClick(&form->Button1->Widget(), Qt::Key_Return);
   EXPECT_EQ(form->calls.size(), 2u);
   if (GetParam().shown)
     EXPECT_EQ(displayed, (std::vector<std::string>(2, GetParam().message)));
   else
     EXPECT_TRUE(displayed.empty());
   // Still working afterwards.
-  QTest::mouseClick(form->Button2, Qt::LeftButton);
+  QTest::mouseClick(&form->Button2->Widget(), Qt::LeftButton);
   EXPECT_EQ(form->calls.back(), "Button2Click:Button2");
 }
 
@@ -224,7 +225,7 @@ TEST(FormDestruction, HidesTheWindowThenDestroysButtonsThenComponentsTheLastFirs
   QWidget* window = form.get();
   for (TButton* b : {form->Button1, form->Button2}) {
     const std::string name = b->Name();
-    QObject::connect(b, &QObject::destroyed, [window, name] {
+    QObject::connect(&b->Widget(), &QObject::destroyed, [window, name] {
       const bool windowGone = !window->isVisible() && !window->testAttribute(Qt::WA_WState_Created);
       EventLog().push_back("destroy:" + name + (windowGone ? "" : " (window still up)"));
     });
@@ -237,7 +238,7 @@ TEST(FormDestruction, HidesTheWindowThenDestroysButtonsThenComponentsTheLastFirs
             (std::vector<std::string>{"destroy:Button2", "destroy:Button1", "destroy:Probe3",
                                       "destroy:Probe2", "destroy:Probe1"}));
   EXPECT_EQ(foreign->Parent(), nullptr);
-  EXPECT_EQ(foreign->parentWidget(), nullptr);
+  EXPECT_EQ(foreign->Widget().parentWidget(), nullptr);
 }
 
 TEST(Run, ReturnsAtOnceWithoutAMainForm) {
