@@ -1,10 +1,7 @@
 #include "ui/ErrorDisplay.h"
 
-#include <QIcon>
-#include <QMessageBox>
-#include <QPushButton>
-
-#include "ui/ModalBox.h"
+#include "core/Utf8.h"
+#include "ui/TextBox.h"
 
 std::string ErrorDisplayText(std::string_view message) {
   // The last byte decides as the last character's lead byte would: in UTF-8
@@ -15,13 +12,12 @@ std::string ErrorDisplayText(std::string_view message) {
 }
 
 void ShowErrorBox(const std::string& caption, const std::string& text) {
-  const QString qCaption = QString::fromStdString(caption);
-  const QString qText = QString::fromStdString(text);
-  QMessageBox box(QMessageBox::Critical, qCaption, qText, QMessageBox::Ok);
-  box.setTextFormat(Qt::PlainText);
-  // Some styles put an icon on dialog buttons; the box's one button shows its text alone.
-  box.button(QMessageBox::Ok)->setIcon(QIcon());
-  box.setAccessibleName(qCaption);
-  box.setAccessibleDescription(qText);
-  ExecModal(box);
+  // Shown as it is: no "&" rule and no tab stops of the information box.
+  MessageText shown;
+  const std::string_view beginning = Utf8Prefix(text, kMaxShownBytes);
+  shown.runs.push_back({std::string(beginning), false});
+  shown.plain = beginning;
+  shown.shownBytes = beginning.size();
+  shown.totalBytes = text.size();
+  ShowTextBox(caption, BoxIcon::Stop, shown);
 }

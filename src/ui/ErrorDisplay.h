@@ -11,6 +11,8 @@
 // up get one, and ".", blanks, control characters and "!" to "-" do not.
 std::string ErrorDisplayText(std::string_view message);
 
-// Shows the box application-modal and returns when the user has closed it;
-// the window that was active before and its focus are restored afterwards.
+// Shows the box (see TextBox.h) application-modal and returns when the user
+// has closed it; the window that was active before and its focus are
+// restored afterwards. The text is shown as it is, without the information
+// box's "&" and tab rules.
 void ShowErrorBox(const std::string& caption, const std::string& text);

@@ -4,10 +4,10 @@
 #include <functional>
 #include <string_view>
 
-// Shows `text` (see FormatMessageText) in a modal box centred on the screen:
-// the application title as caption, no icon, the text wrapped to at most half
-// the screen's width, one "OK" button that is the default and the cancel
-// button. Returns when the user has closed the box.
+// Shows `text` (see FormatMessageText) in a modal box centred on the screen
+// (see TextBox.h): the application title as caption, no icon, one "OK"
+// button that is the default and the cancel button. Returns when the user
+// has closed the box.
 void ShowMessage(std::string_view text);
 
 // Tests only: replaces the box by `display` (an empty function restores it).

@@ -7,25 +7,22 @@ namespace {
 
 constexpr int kTabStop = 8;
 
-void AppendEscaped(std::string& html, std::string_view ch) {
-  if (ch == "<")
-    html += "&lt;";
-  else if (ch == ">")
-    html += "&gt;";
-  else if (ch == "&")
-    html += "&amp;";
-  else if (ch == "\"")
-    html += "&quot;";
+void Append(MessageText& out, std::string_view shown, bool underline) {
+  out.plain.append(shown);
+  if (out.runs.empty() || out.runs.back().underline != underline)
+    out.runs.push_back({std::string(shown), underline});
   else
-    html.append(ch);
+    out.runs.back().text.append(shown);
 }
 
 }  // namespace
 
-MessageText FormatMessageText(std::string_view input) {
-  const std::string_view text = UpToNul(input);
+MessageText FormatMessageText(std::string_view input, std::size_t maxBytes) {
+  const std::string_view whole = UpToNul(input);
+  const std::string_view text = Utf8Prefix(whole, maxBytes);
   MessageText out;
-  std::string body;
+  out.shownBytes = text.size();
+  out.totalBytes = whole.size();
   int column = 0;
   bool underline = false;
   std::size_t pos = 0;
@@ -43,27 +40,20 @@ MessageText FormatMessageText(std::string_view input) {
     }
     if (ch == "\r" || ch == "\n") {
       if (ch == "\r" && pos < text.size() && text[pos] == '\n') ++pos;
-      body += "<br/>";
-      out.plain += '\n';
+      Append(out, "\n", false);
       column = 0;
       underline = false;
       continue;
     }
-    std::string shown;
     if (ch == "\t") {
       const int spaces = kTabStop - column % kTabStop;
-      shown.assign(static_cast<std::size_t>(spaces), ' ');
+      Append(out, std::string(static_cast<std::size_t>(spaces), ' '), underline);
       column += spaces;
     } else {
-      shown = std::string(ch);
+      Append(out, ch, underline);
       ++column;
     }
-    out.plain += shown;
-    if (underline) body += "<u>";
-    AppendEscaped(body, shown);
-    if (underline) body += "</u>";
     underline = false;
   }
-  out.html = "<div style=\"white-space:pre-wrap\">" + body + "</div>";
   return out;
 }

@@ -4,12 +4,13 @@
 
 #include <QApplication>
 #include <QLabel>
-#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <QTextCursor>
-#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -48,21 +49,25 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
 
   struct Seen {
     QString caption, text, accessibleName;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool stopIcon = false;
     int buttons = 0;
-    Qt::TextFormat format = Qt::AutoText;
     Qt::WindowModality modality = Qt::NonModal;
     bool formBlocked = false;
   } seen;
-  WhenModalIsUp([&](QWidget* widget) {
-    auto* box = qobject_cast<QMessageBox*>(widget);
-    ASSERT_NE(box, nullptr);
+  WhenModalIsUp([&](QWidget* box) {
+    auto* text = box->findChild<QPlainTextEdit*>("text");
+    auto* icon = box->findChild<QLabel*>("icon");
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(icon, nullptr);
+    const QImage expected = box->style()
+                                ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, box)
+                                .pixmap(icon->pixmap().size())
+                                .toImage();
     seen = {box->windowTitle(),
-            box->text(),
+            text->toPlainText(),
             box->accessibleName(),
-            box->icon(),
-            static_cast<int>(box->buttons().size()),
-            box->textFormat(),
+            !icon->pixmap().isNull() && icon->pixmap().toImage() == expected,
+            static_cast<int>(box->findChildren<QPushButton*>().size()),
             box->windowModality(),
             QGuiApplication::modalWindow() == box->windowHandle()};
     QTest::keyClick(box, Qt::Key_Return);
@@ -72,9 +77,8 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
   EXPECT_EQ(seen.caption.toStdString(), Application->Title());
   EXPECT_EQ(seen.accessibleName.toStdString(), Application->Title());
   EXPECT_EQ(seen.text, "Table zorud21 does not exist.");
-  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_TRUE(seen.stopIcon);
   EXPECT_EQ(seen.buttons, 1);
-  EXPECT_EQ(seen.format, Qt::PlainText);
   EXPECT_EQ(seen.modality, Qt::ApplicationModal);
   EXPECT_TRUE(seen.formBlocked);
   EXPECT_TRUE(
@@ -101,7 +105,7 @@ TEST_P(InformationBox, ShowsTheTextAndClosesByEnterEscapeOrClick) {
   } seen;
   const CloseBy closeBy = GetParam();
   WhenModalIsUp([&seen, closeBy](QWidget* box) {
-    auto* text = box->findChild<QTextEdit*>("text");
+    auto* text = box->findChild<QPlainTextEdit*>("text");
     auto* ok = box->findChild<QPushButton*>("OK");
     ASSERT_NE(text, nullptr);
     ASSERT_NE(ok, nullptr);
@@ -189,6 +193,85 @@ INSTANTIATE_TEST_SUITE_P(Table, InformationBoxLayout,
                          ::testing::Values(WrapCase{"Words", Repeated("word ", 200)},
                                            WrapCase{"OneLongWord", Repeated("x", 400)}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Texts of every size, in the value box and in the error box: the box always
+// fits on the screen with its OK button, keeps the width rule, scrolls what
+// does not fit and says how much of a text too long to show is left out.
+enum class Which { Value, Error };
+struct FitCase {
+  const char* name;
+  Which which;
+  std::function<std::string()> make;
+  bool scrolls;
+  std::size_t shownBytes;  // of the text shown (the error box adds its period)
+};
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
+
+class BoxFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(BoxFit, FitsOnTheScreenAndSaysWhatIsNotShown) {
+  const FitCase& c = GetParam();
+  const std::string text = c.make();
+  struct Seen {
+    QRect frame, okOnScreen;
+    int viewWidth = 0, viewHeight = 0;
+    bool scrollBar = false;
+    QString shown, note;
+  } seen;
+  WhenModalIsUp([&seen](QWidget* box) {
+    auto* view = box->findChild<QPlainTextEdit*>("text");
+    auto* ok = box->findChild<QPushButton*>("OK");
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(ok, nullptr);
+    seen.frame = box->frameGeometry();
+    seen.okOnScreen = QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+    seen.viewWidth = view->width();
+    seen.viewHeight = view->height();
+    seen.scrollBar = view->verticalScrollBar()->isVisible();
+    seen.shown = view->toPlainText();
+    if (auto* note = box->findChild<QLabel*>("notShown")) seen.note = note->text();
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  if (c.which == Which::Value)
+    ShowMessage(text);
+  else
+    Application->ShowException(EConvertError(text));
+
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(seen.frame))
+      << "box " << seen.frame.width() << "x" << seen.frame.height();
+  EXPECT_TRUE(seen.frame.contains(seen.okOnScreen));
+  EXPECT_LE(seen.viewWidth, screen.width() / 2);
+  EXPECT_EQ(seen.scrollBar, c.scrolls);
+  const std::string shownText = c.which == Which::Value ? text : text + ".";
+  const std::size_t total = shownText.size();
+  EXPECT_EQ(seen.shown.toStdString(), shownText.substr(0, c.shownBytes));
+  if (c.shownBytes < total)
+    EXPECT_EQ(seen.note.toStdString(), "Only the first " + std::to_string(c.shownBytes) + " of " +
+                                           std::to_string(total) + " bytes are shown.");
+  else
+    EXPECT_EQ(seen.note, QString());
+}
+
+std::string Filled(std::size_t bytes, char c) { return std::string(bytes, c); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoxFit,
+    ::testing::Values(
+        FitCase{"ShortValue", Which::Value, [] { return std::string("42"); }, false, 2},
+        FitCase{"TwentyKilobytesOfWords", Which::Value, [] { return Repeated("word ", 4096); },
+                true, 4096 * 5},
+        FitCase{"FiveThousandLines", Which::Value, [] { return Repeated("line\n", 5000); }, true,
+                5000 * 5},
+        FitCase{"OneWordAtTheLimit", Which::Value, [] { return Filled(32 * 1024, 'x'); }, true,
+                32 * 1024},
+        FitCase{"TenMegabytes", Which::Value, [] { return Filled(10 << 20, 'v'); }, true,
+                32 * 1024},
+        FitCase{"ShortError", Which::Error, [] { return std::string("Failed"); }, false, 7},
+        FitCase{"HundredKilobyteError", Which::Error,
+                [] { return "'" + Filled(100 * 1024, 'e') + "' is not a valid integer value"; },
+                true, 32 * 1024}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InformationBoxHook, ReplacesTheBoxForTests) {
   std::vector<std::string> shown;

@@ -86,32 +86,55 @@ TEST(TitleRule, LowersMultiByteCharactersByTheLocaleAndKeepsTheFirst) {
 struct MessageCase {
   std::string text;
   std::string plain;
-  std::string body;  // the html inside the wrapping block
+  std::string marked;  // the runs, each underlined one as <u>...</u>
+  std::size_t maxBytes = std::string::npos;
+  std::size_t shownBytes = std::string::npos;  // npos: the whole text up to its NUL
 };
-void PrintTo(const MessageCase& c, std::ostream* os) { *os << Printable(c.text); }
+void PrintTo(const MessageCase& c, std::ostream* os) {
+  *os << Printable(c.text);
+  if (c.maxBytes != std::string::npos) *os << "_max" << c.maxBytes;
+}
+
+std::string Marked(const MessageText& shown) {
+  std::string out;
+  for (const TextRun& run : shown.runs) out += run.underline ? "<u>" + run.text + "</u>" : run.text;
+  return out;
+}
 
 class MessageTextRule : public ::testing::TestWithParam<MessageCase> {};
 
 TEST_P(MessageTextRule, ConvertsForTheBox) {
-  const MessageText shown = FormatMessageText(GetParam().text);
-  EXPECT_EQ(shown.plain, GetParam().plain);
-  EXPECT_EQ(shown.html, "<div style=\"white-space:pre-wrap\">" + GetParam().body + "</div>");
+  const MessageCase& c = GetParam();
+  const MessageText shown = FormatMessageText(c.text, c.maxBytes);
+  EXPECT_EQ(shown.plain, c.plain);
+  EXPECT_EQ(Marked(shown), c.marked);
+  const std::size_t whole =
+      c.text.find('\0') == std::string::npos ? c.text.size() : c.text.find('\0');
+  EXPECT_EQ(shown.totalBytes, whole);
+  EXPECT_EQ(shown.shownBytes, c.shownBytes == std::string::npos ? whole : c.shownBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MessageTextRule,
     ::testing::Values(
         MessageCase{"", "", ""}, MessageCase{"plain", "plain", "plain"},
-        MessageCase{"&File", "File", "<u>F</u>ile"}, MessageCase{"a&&b", "a&b", "a&amp;b"},
-        MessageCase{"a&&&b", "a&b", "a&amp;<u>b</u>"}, MessageCase{"end&", "end", "end"},
+        MessageCase{"&File", "File", "<u>F</u>ile"}, MessageCase{"a&&b", "a&b", "a&b"},
+        MessageCase{"a&&&b", "a&b", "a&<u>b</u>"}, MessageCase{"end&", "end", "end"},
         MessageCase{"&\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9", "<u>\xC3\xA9</u>t\xC3\xA9"},
-        MessageCase{"<b>&<</b>", "<b><</b>", "&lt;b&gt;<u>&lt;</u>&lt;/b&gt;"},
+        MessageCase{"<b>&<</b>", "<b><</b>", "<b><u><</u></b>"},
         MessageCase{"a\tb", "a       b", "a       b"},
         MessageCase{"12345678\tx", "12345678        x", "12345678        x"},
         MessageCase{"\xC3\xA9\tx", "\xC3\xA9       x", "\xC3\xA9       x"},  // one column
         MessageCase{"&a\tb", "a       b", "<u>a</u>       b"},               // "&" takes no column
-        MessageCase{"ab\ncd\te", "ab\ncd      e", "ab<br/>cd      e"},
-        MessageCase{"a\r\nb\rc", "a\nb\nc", "a<br/>b<br/>c"},
-        MessageCase{std::string("shown\0hidden", 12), "shown", "shown"}));
+        MessageCase{"&\tb", "        b", "<u>        </u>b"},
+        MessageCase{"ab\ncd\te", "ab\ncd      e", "ab\ncd      e"},
+        MessageCase{"a\r\nb\rc", "a\nb\nc", "a\nb\nc"},
+        MessageCase{"&a\n&b", "a\nb", "<u>a</u>\n<u>b</u>"},
+        MessageCase{std::string("shown\0hidden", 12), "shown", "shown"},
+        // Only the beginning of a longer text, never a split character.
+        MessageCase{"abcdef", "abc", "abc", 3, 3}, MessageCase{"ab\xC3\xA9z", "ab", "ab", 3, 2},
+        MessageCase{"ab\xC3\xA9z", "ab\xC3\xA9", "ab\xC3\xA9", 4, 4},
+        MessageCase{std::string("abcd\0efgh", 9), "ab", "ab", 2, 2},
+        MessageCase{"&abc", "a", "<u>a</u>", 2, 2}));
 
 }  // namespace
