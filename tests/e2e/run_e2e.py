@@ -16,6 +16,7 @@ Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
 """
 
 import argparse
+import contextlib
 import os
 import shutil
 import signal
@@ -58,13 +59,13 @@ class Box:
 class Program:
     """The running program, seen through X and AT-SPI."""
 
-    def __init__(self, session, deploy_dir, args=(), env_changes=None):
+    def __init__(self, session, deploy_dir, args=(), env_changes=None, address_space=None):
         self.session = session
         self.x = X(session.env)
         self.atspi = session.atspi
         self.program = os.path.join(deploy_dir, "issueview")
         self.title = application_title(self.program)
-        self.process = session.start_program(self.program, args, env_changes)
+        self.process = session.start_program(self.program, args, env_changes, address_space)
         self.form_wid = None
         self.app = None
         self.form = None
@@ -107,16 +108,18 @@ class Program:
     def other_accessibles(self):
         return [w for w in self.atspi.windows(self.app) if w.get_name() != "Form1"]
 
-    def wait_box(self):
+    def wait_box(self, timeout=WAIT):
         """Waits for one box; gives it the focus, as a window manager would."""
-        windows = wait_until(lambda: self._alive() and self.other_windows(), "a box to appear")
+        windows = wait_until(lambda: self._alive() and self.other_windows(), "a box to appear",
+                             timeout)
         check(len(windows) == 1, f"expected one box, the program shows {windows}")
         accessible = wait_until(lambda: _single(self.other_accessibles()), "the box on the AT-SPI bus")
         wait_until(lambda: self.atspi.buttons(accessible), "the box's buttons on the AT-SPI bus")
         self.x.focus(windows[0][0])
         box = Box(windows[0][0], accessible, self.atspi)
         x, y, w, h = self.x.geometry(box.wid)
-        print(f"box {box.caption!r} at {x},{y} size {w}x{h}: {box.text!r}")
+        shown = box.text if len(box.text) <= 300 else box.text[:150] + " ... " + box.text[-150:]
+        print(f"box {box.caption!r} at {x},{y} size {w}x{h}: {shown!r}")
         check_equal(windows[0][1], box.caption, "the box's X window name against its accessible name")
         return box
 
@@ -603,6 +606,122 @@ def scenario_odbc(session, args):
         check_equal(program.close(), 0, f"exit status after {label}")
 
 
+# Texts too large for a box: each box fits on the screen with its OK button
+# and shows the beginning of the text with a note of how much is left out.
+SHOWN_BYTES = 32 * 1024
+GIB = 1 << 30
+# Room for the program and a few copies of a 1 GB value; and room for the
+# program with less than one such copy.
+ONE_GB_LIMIT = 8 * GIB
+NO_ROOM_LIMIT = GIB + GIB // 2
+
+
+def not_shown_note(shown, total):
+    return f"Only the first {shown} of {total} bytes are shown."
+
+
+def check_box_fits(program, box):
+    x, y, w, h = program.x.geometry(box.wid)
+    sw, sh = e2e_session.SCREEN
+    check(0 <= x and 0 <= y and x + w <= sw and y + h <= sh,
+          f"box at {x},{y} size {w}x{h} does not fit on the {sw}x{sh} screen")
+    check(w <= sw // 2 + 40, f"box {w} px wide, more than half the {sw} px screen")
+    bx, by, bw, bh = program.atspi.extents(program.atspi.button(box.accessible, "OK"))
+    check(x <= bx and bx + bw <= x + w and y <= by and by + bh <= y + h,
+          f"the OK button at {bx},{by} size {bw}x{bh} is outside the box")
+
+
+def make_value_database(path, declared_type, size, piece):
+    """A database whose zorud21 holds one ISSUE_DATA value of `size` bytes,
+    `piece` repeated, written in pieces through SQLite's incremental BLOB I/O
+    so that the whole value is never held in memory here."""
+    import sqlite3
+
+    with contextlib.closing(sqlite3.connect(path)) as db:
+        db.execute(f"create table zorud21(ISSUE_DATA {declared_type})")
+        db.execute("insert into zorud21 values (zeroblob(?))", (size,))
+        chunk = piece * ((1 << 20) // len(piece))
+        with db.blobopen("zorud21", "ISSUE_DATA", 1) as blob:
+            written = 0
+            while written < size:
+                part = chunk[: size - written]
+                blob.write(part)
+                written += len(part)
+        db.commit()
+
+
+def show_value(session, args, name, database, address_space=None, timeout=WAIT):
+    """Starts the program on `database`, presses Button1 then Button2 and
+    returns the program and the box that comes up."""
+    deploy = session.copy_deployment(args.deploy, name=name)
+    with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+        f.write(CONNECTIONS.replace("demo.db", database))
+    program = Program(session, deploy, address_space=address_space)
+    program.show()
+    program.wait_focus("Button1")
+    program.x.key("Return")
+    program.x.key("Tab")
+    program.wait_focus("Button2")
+    program.x.key("Return")
+    return program, program.wait_box(timeout)
+
+
+def scenario_large_texts(session, args):
+    """A 100 KB error text, a 10 MB and a 1 GB value: boxes that fit, the
+    beginning shown, how much is not shown said; the program goes on."""
+    print("--- a 100 KB error text")
+    junk = "x" * (100 * 1024)
+    deploy = session.copy_deployment(args.deploy, name="long_error")
+    with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+        f.write(CONNECTIONS.replace("BlobSize=-1", f"BlobSize={junk}"))
+    program = Program(session, deploy)
+    program.show()
+    program.wait_focus("Button1")
+    program.x.key("Return")
+    box = program.wait_box()
+    message = f"'{junk}' is not a valid integer value."
+    check_error_box(program, box, message[:SHOWN_BYTES] + "\n" +
+                    not_shown_note(SHOWN_BYTES, len(message)),
+                    lambda: shoot(session, args, "large_texts-error-box"))
+    check_box_fits(program, box)
+    press_and_close_box(program, "Return")
+    check_equal(program.close(), 0, "exit status after the long error text")
+
+    print("--- a 10 MB value")
+    size = 10 * 1024 * 1024
+    piece = b"ten megabytes of words\n"
+    database = session.path("ten_mb.db")
+    make_value_database(database, "TEXT", size, piece)
+    program, box = show_value(session, args, "ten_mb", database)
+    shoot(session, args, "large_texts-value-box")
+    shown = (piece * (SHOWN_BYTES // len(piece) + 1))[:SHOWN_BYTES].decode()
+    # The text view reads as its lines; the note follows.
+    check_value_box(program, box, shown + "\n" + not_shown_note(SHOWN_BYTES, size))
+    check_box_fits(program, box)
+    press_and_close_box(program, "Escape")
+    check_equal(program.close(), 0, "exit status after the 10 MB value")
+
+    print("--- a 1 GB value, under an address-space limit")
+    # About the largest value SQLite stores: its row, header included, stays
+    # within SQLite's limit of 1,000,000,000 bytes.
+    size = 1000 * 1000 * 1000 - 1000
+    database = session.path("one_gb.db")
+    make_value_database(database, "BLOB", size, b"v")
+    program, box = show_value(session, args, "one_gb", database, address_space=ONE_GB_LIMIT,
+                              timeout=90)
+    check_value_box(program, box, "v" * SHOWN_BYTES + "\n" + not_shown_note(SHOWN_BYTES, size))
+    check_box_fits(program, box)
+    press_and_close_box(program, "Escape")
+    check_equal(program.close(), 0, "exit status after the 1 GB value")
+
+    print("--- the same value where it cannot be held in memory")
+    program, box = show_value(session, args, "one_gb_no_room", database,
+                              address_space=NO_ROOM_LIMIT, timeout=90)
+    check_error_box(program, box, "Out of memory.")
+    press_and_close_box(program, "Return")
+    check_equal(program.close(), 0, "exit status after the memory error")
+
+
 SCENARIOS = {
     "odbc": scenario_odbc,
     "failure_rows": scenario_failure_rows,
@@ -613,6 +732,7 @@ SCENARIOS = {
     "command_line": scenario_command_line,
     "installed": scenario_installed,
     "wayland": scenario_wayland,
+    "large_texts": scenario_large_texts,
 }
 
 

@@ -8,6 +8,7 @@ import ctypes
 import ctypes.util
 import os
 import random
+import resource
 import select
 import shutil
 import signal
@@ -86,13 +87,21 @@ def _wait_until_display_opens(display):
 class Process:
     """A child process in a process group of its own, stopped with its group."""
 
-    def __init__(self, name, argv, log_dir, **kwargs):
+    def __init__(self, name, argv, log_dir, address_space=None, **kwargs):
+        """address_space: a limit in bytes on the process's address space, so
+        that a fault cannot take the machine's memory."""
         self.name = name
         self.log = os.path.join(log_dir, name + ".log")
+
+        def prepare():
+            _die_with_parent()
+            if address_space:
+                resource.setrlimit(resource.RLIMIT_AS, (address_space, address_space))
+
         with open(self.log, "wb") as log:
             self.popen = subprocess.Popen(
                 argv, stdin=subprocess.DEVNULL, stdout=log,
-                stderr=log, start_new_session=True, preexec_fn=_die_with_parent, **kwargs)
+                stderr=log, start_new_session=True, preexec_fn=prepare, **kwargs)
 
     @property
     def pid(self):
@@ -259,17 +268,17 @@ class Session:
                    "the Wayland compositor's socket")
         return socket
 
-    def start_program(self, program, args=(), env_changes=None):
+    def start_program(self, program, args=(), env_changes=None, address_space=None):
         """Starts the program with `args`; `env_changes` sets variables, a value
-        of None removes one."""
+        of None removes one; `address_space` limits the program's address space."""
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         for name, value in (env_changes or {}).items():
             if value is None:
                 env.pop(name, None)
             else:
                 env[name] = value
-        process = Process("program", [program, *args], self.path("logs"), env=env,
-                          cwd=self.path("cwd"))
+        process = Process("program", [program, *args], self.path("logs"),
+                          address_space=address_space, env=env, cwd=self.path("cwd"))
         self.processes.append(process)
         return process
 
