@@ -70,6 +70,9 @@ void TApplication::FormCreated(TComponent* component) {
   if (!form) return;
   form->SetHost(this);
   if (mainForm_) return;
+  // A task bar names the program by the main window's icon text: the
+  // application title, while the caption stays the form's own.
+  form->setWindowIconText(QString::fromStdString(title_));
   form->CreateHandle();
   mainForm_ = form;
 }

@@ -47,6 +47,18 @@ class X:
         values = dict(line.split("=", 1) for line in out.split())
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
+    def text_property(self, wid, name):
+        """A text property of a window (such as _NET_WM_ICON_NAME), from xprop."""
+        result = subprocess.run(["xprop", "-id", str(wid), name], env=self.env, capture_output=True,
+                                text=True, timeout=TOOL_TIMEOUT)
+        if result.returncode != 0:
+            raise Failure(f"xprop {name} failed: {result.stderr.strip()}")
+        # NAME(TYPE) = "value"
+        _, _, value = result.stdout.partition(" = ")
+        value = value.strip()
+        check(value.startswith('"') and value.endswith('"'), f"no text in {result.stdout.strip()!r}")
+        return value[1:-1]
+
     def focus(self, wid):
         """Gives the window the input focus, as a window manager would."""
         self._xdotool("windowfocus", "--sync", wid)

@@ -263,6 +263,9 @@ TEST(Run, ShowsTheMainFormAndEndsWhenItIsClosed) {
   EXPECT_TRUE(Application->Terminated());
   EXPECT_TRUE(visible);
   EXPECT_EQ(shownAt, QRect(190, 104, 831, 142));
+  // A task bar shows the application title; the caption stays the form's.
+  EXPECT_EQ(form->windowIconText().toStdString(), Application->Title());
+  EXPECT_EQ(form->windowTitle(), "Form1");
 }
 
 }  // namespace
