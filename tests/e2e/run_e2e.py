@@ -635,6 +635,13 @@ def check_box_fits(program, box):
           f"the OK button at {bx},{by} size {bw}x{bh} is outside the box")
 
 
+def sanitized(program):
+    """Whether the program file carries a sanitizer's run-time (AddressSanitizer
+    reserves terabytes of address space for its shadow memory)."""
+    with open(program, "rb") as f:
+        return any(marker in f.read() for marker in (b"__asan_init", b"__msan_init", b"__tsan_init"))
+
+
 def make_value_database(path, declared_type, size, piece):
     """A database whose zorud21 holds one ISSUE_DATA value of `size` bytes,
     `piece` repeated, written in pieces through SQLite's incremental BLOB I/O
@@ -704,6 +711,12 @@ def scenario_large_texts(session, args):
     check_box_fits(program, box)
     press_and_close_box(program, "Escape")
     check_equal(program.close(), 0, "exit status after the 10 MB value")
+
+    if sanitized(program.program):
+        # A sanitizer's shadow memory does not fit under an address-space
+        # limit, and without one a fault could take the machine's memory.
+        print("--- the 1 GB rows are left out: the program is built with a sanitizer")
+        return
 
     print("--- a 1 GB value, under an address-space limit")
     # About the largest value SQLite stores: its row, header included, stays
