@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "app/EntryPoint.h"
-#include "ui/Form.h"
 #include "stored/Resources.h"
+#include "ui/Form.h"
 
 namespace {
 
