@@ -6,6 +6,7 @@
 #include "ui/AppIcon.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/Form.h"
+#include "ui/IconName.h"
 #include "ui/QtMessages.h"
 #include "ui/Title.h"
 
@@ -72,8 +73,8 @@ void TApplication::FormCreated(TComponent* component) {
   if (mainForm_) return;
   // A task bar names the program by the main window's icon text: the
   // application title, while the caption stays the form's own.
-  form->setWindowIconText(QString::fromStdString(title_));
   form->CreateHandle();
+  SetIconName(*form, QString::fromStdString(title_));
   mainForm_ = form;
 }
 

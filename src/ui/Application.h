@@ -39,7 +39,7 @@ class TApplication : public TComponent, private TFormHost {
   // on. A form created this way tells the application when it is closed or
   // destroyed; the first one becomes the main form, its native window created
   // at once and left hidden, with the title as its icon text (what a task bar
-  // shows). Closing the main form ends the event loop.
+  // shows; see IconName.h). Closing the main form ends the event loop.
   template <class T>
   void CreateForm(T*& reference);
 

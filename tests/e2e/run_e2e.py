@@ -172,10 +172,11 @@ def scenario_start(session, args):
     program.show()
 
     check_equal(program.x.geometry(program.form_wid), FORM_GEOMETRY, "Form1 position and outer size")
-    # A task bar names the program by the window's icon text (the EWMH
-    # property, which Qt sets): the application title, not the caption.
-    check_equal(program.x.text_property(program.form_wid, "_NET_WM_ICON_NAME"), program.title,
-                "Form1's icon text")
+    # A task bar names the program by the window's icon text: the application
+    # title, not the caption, in the newer property and in the older one.
+    for prop in ("_NET_WM_ICON_NAME", "WM_ICON_NAME"):
+        check_equal(program.x.text_property(program.form_wid, prop), program.title,
+                    f"Form1's {prop}")
     check_equal(sorted(b.get_name() for b in program.atspi.buttons(program.form)), sorted(BUTTONS),
                 "the buttons of Form1")
     # Without a window manager the X window is the client area, so client
