@@ -3,7 +3,6 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -13,25 +12,17 @@ namespace platform {
 
 namespace {
 
-// The locale name in effect for a category, by the POSIX order of precedence.
-std::string LocaleName(const char* categoryVariable) {
-  for (const char* variable : {"LC_ALL", categoryVariable, "LANG"}) {
-    const char* value = std::getenv(variable);
-    if (value != nullptr && *value != '\0') return value;
-  }
-  return "C";
-}
-
 bool IsCLocale(std::string_view name) {
   return name == "C" || name == "POSIX" || name.starts_with("C.");
 }
 
-// A locale object of one category, freed with its owner.
+// The user's locale object of one category, freed with its owner. The name ""
+// has the C library pick it by the POSIX order: LC_ALL, the category's own
+// variable, LANG.
 class Locale {
  public:
-  Locale(int categoryMask, const std::string& name)
-      : locale_(IsCLocale(name) ? locale_t(nullptr)
-                                : newlocale(categoryMask, name.c_str(), locale_t(nullptr))) {}
+  Locale(int category, int categoryMask)
+      : locale_(newlocale(categoryMask, "", locale_t(nullptr))), category_(category) {}
   ~Locale() {
     if (locale_ != nullptr) freelocale(locale_);
   }
@@ -39,11 +30,12 @@ class Locale {
   Locale& operator=(const Locale&) = delete;
 
   // False for the C locale and for one the system does not have.
-  bool Usable() const { return locale_ != nullptr; }
+  bool Usable() const { return locale_ != nullptr && !IsCLocale(Info(NL_LOCALE_NAME(category_))); }
   std::string Info(nl_item item) const { return nl_langinfo_l(item, locale_); }
 
  private:
   locale_t locale_;
+  int category_;
 };
 
 }  // namespace
@@ -51,13 +43,13 @@ class Locale {
 FormatSettings ReadRegionalSettings() {
   FormatSettings fs;
 
-  const Locale numeric(LC_NUMERIC_MASK, LocaleName("LC_NUMERIC"));
+  const Locale numeric(LC_NUMERIC, LC_NUMERIC_MASK);
   if (numeric.Usable()) {
     const std::string radix = numeric.Info(RADIXCHAR);
     if (!radix.empty()) fs.decimalSeparator = radix;
   }
 
-  const Locale time(LC_TIME_MASK, LocaleName("LC_TIME"));
+  const Locale time(LC_TIME, LC_TIME_MASK);
   if (!time.Usable()) return fs;
   const std::string am = time.Info(AM_STR);
   if (const auto date = ShortDateFormatFromPattern(time.Info(D_FMT))) {
