@@ -1,6 +1,9 @@
 #include "core/DateText.h"
 
+#include <array>
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace {
@@ -23,6 +26,26 @@ std::size_t RunLength(std::string_view s, char c) {
   std::size_t n = 0;
   while (n < s.size() && Lower(s[n]) == c) ++n;
   return n;
+}
+
+// Sunday 0 to Saturday 6; nullopt for a day that the calendar does not have.
+std::optional<unsigned> Weekday(const DateTime& t) {
+  using namespace std::chrono;
+  const year_month_day date{year(t.year), month(static_cast<unsigned>(t.month)),
+                            day(static_cast<unsigned>(t.day))};
+  if (!date.ok()) return std::nullopt;
+  return weekday(sys_days(date)).c_encoding();
+}
+
+// A month's or weekday's name; empty where there is no such month or day.
+template <std::size_t N>
+std::string Name(const std::array<std::string, N>& names, std::optional<unsigned> index) {
+  return index && *index < N ? names[*index] : std::string();
+}
+
+std::optional<unsigned> MonthIndex(const DateTime& t) {
+  if (t.month < 1 || t.month > 12) return std::nullopt;
+  return static_cast<unsigned>(t.month - 1);
 }
 
 std::string Number(int value, int width) {
@@ -103,13 +126,24 @@ std::string Format(std::string_view format, const DateTime& t, const FormatSetti
     std::size_t used = run;
     switch (c) {
       case 'd':
-        used = run >= 2 ? 2 : 1;
-        text += Number(t.day, static_cast<int>(used));
+        used = run >= 4 ? 4 : run;
+        if (used == 4)
+          text += Name(fs.longDayNames, Weekday(t));
+        else if (used == 3)
+          text += Name(fs.shortDayNames, Weekday(t));
+        else
+          text += Number(t.day, static_cast<int>(used));
         afterHour = false;
         break;
       case 'm':
-        used = run >= 2 ? 2 : 1;
-        text += Number(afterHour ? t.minute : t.month, static_cast<int>(used));
+        // The names stay the month's after an hour too.
+        used = run >= 4 ? 4 : run;
+        if (used == 4)
+          text += Name(fs.longMonthNames, MonthIndex(t));
+        else if (used == 3)
+          text += Name(fs.shortMonthNames, MonthIndex(t));
+        else
+          text += Number(afterHour ? t.minute : t.month, static_cast<int>(used));
         afterHour = false;
         break;
       case 'y':

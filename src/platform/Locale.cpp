@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,12 @@ class Locale {
   int category_;
 };
 
+template <std::size_t N>
+void ReadNames(const Locale& locale, const std::array<nl_item, N>& items,
+               std::array<std::string, N>& names) {
+  for (std::size_t i = 0; i < N; ++i) names[i] = locale.Info(items[i]);
+}
+
 }  // namespace
 
 FormatSettings ReadRegionalSettings() {
@@ -62,6 +69,16 @@ FormatSettings ReadRegionalSettings() {
   }
   fs.timeAMString = am;
   fs.timePMString = time.Info(PM_STR);
+  ReadNames(time,
+            {ABMON_1, ABMON_2, ABMON_3, ABMON_4, ABMON_5, ABMON_6, ABMON_7, ABMON_8, ABMON_9,
+             ABMON_10, ABMON_11, ABMON_12},
+            fs.shortMonthNames);
+  ReadNames(time,
+            {MON_1, MON_2, MON_3, MON_4, MON_5, MON_6, MON_7, MON_8, MON_9, MON_10, MON_11, MON_12},
+            fs.longMonthNames);
+  ReadNames(time, {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4, ABDAY_5, ABDAY_6, ABDAY_7},
+            fs.shortDayNames);
+  ReadNames(time, {DAY_1, DAY_2, DAY_3, DAY_4, DAY_5, DAY_6, DAY_7}, fs.longDayNames);
   return fs;
 }
 

@@ -9,14 +9,18 @@
 namespace platform {
 
 struct ShortDateFormat {
-  std::string format;     // tokens d, dd, m, mm, yy, yyyy; "/" for the separator
+  std::string format;     // tokens of core/FormatSettings.h; "/" for the separator
   std::string separator;  // what "/" stands for
 };
 
-// %d -> dd, %e -> d, %m -> mm, %y -> yy, %Y -> yyyy (%D and %F by their
-// parts); the first text between two fields becomes the separator, other
-// text is kept as quoted text. nullopt for a pattern without fields or with
-// fields these tokens cannot express.
+// The fields in the pattern's own order: %d -> dd, %e -> d, %m -> mm,
+// %b -> mmm, %B -> mmmm, %y -> yy, %Y (or %C%y) -> yyyy, %a -> ddd,
+// %A -> dddd; %D and %F by their parts; the E and O modifiers are left out.
+// When the pattern is a day, a month and a year with one and the same text
+// between them, that text is the separator and is written "/"; otherwise the
+// separator is "/" and all text is kept as quoted text, so that no part of
+// the pattern's own words moves. nullopt for a pattern without fields or with
+// a conversion these tokens cannot express.
 std::optional<ShortDateFormat> ShortDateFormatFromPattern(std::string_view pattern);
 
 struct LongTimeFormat {
@@ -27,8 +31,10 @@ struct LongTimeFormat {
 // The hour form of the locale's time pattern followed by ":mm:ss"; " AMPM"
 // after it, or "AMPM " before it when the pattern puts the marker first, when
 // the pattern uses the 12-hour clock (%I, %l, %r, %p) and `amString` is not
-// empty. `ampmPattern` is what %r stands for. nullopt for a pattern without
-// an hour.
+// empty. The separator is the text between hour and minute when the same text
+// stands between minute and second (or the pattern has no seconds), ":"
+// otherwise: the format has no place for the pattern's other words.
+// `ampmPattern` is what %r stands for. nullopt for a pattern without an hour.
 std::optional<LongTimeFormat> LongTimeFormatFromPattern(std::string_view pattern,
                                                         std::string_view ampmPattern,
                                                         std::string_view amString);

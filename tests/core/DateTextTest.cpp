@@ -40,15 +40,20 @@ TEST_P(DateToTextTest, ShortDateFormat) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, DateToTextTest,
-    testing::Values(DateCase{"M/d/yyyy", 2024, 3, 7, "3/7/2024"},
-                    DateCase{"mm/dd/yy", 2024, 3, 7, "03/07/24"},
-                    DateCase{"dd/mm/yyyy", 2024, 12, 31, "31/12/2024"},
-                    DateCase{"yyyy-mm-dd", 2024, 3, 7, "2024-03-07"},
-                    DateCase{"yy/m/d", 2005, 11, 22, "05/11/22"},
-                    DateCase{"yyyy/mm/dd", 987, 1, 2, "0987/01/02"},
-                    // quoted text is copied without its quotes and is not read as tokens
-                    DateCase{"d 'of' m, yyyy", 2024, 3, 7, "7 of 3, 2024"},
-                    DateCase{"\"day\" d", 2024, 3, 7, "day 7"}));
+    testing::Values(
+        DateCase{"M/d/yyyy", 2024, 3, 7, "3/7/2024"}, DateCase{"mm/dd/yy", 2024, 3, 7, "03/07/24"},
+        DateCase{"dd/mm/yyyy", 2024, 12, 31, "31/12/2024"},
+        DateCase{"yyyy-mm-dd", 2024, 3, 7, "2024-03-07"},
+        DateCase{"yy/m/d", 2005, 11, 22, "05/11/22"},
+        DateCase{"yyyy/mm/dd", 987, 1, 2, "0987/01/02"},
+        // quoted text is copied without its quotes and is not read as tokens
+        DateCase{"d 'of' m, yyyy", 2024, 3, 7, "7 of 3, 2024"},
+        DateCase{"\"day\" d", 2024, 3, 7, "day 7"}, DateCase{"dd'\"'mm", 2024, 3, 7, "07\"03"},
+        // names of the month and of the weekday, the month's after an hour too
+        DateCase{"ddd d mmm yyyy", 2024, 1, 2, "Tue 2 Jan 2024"},
+        DateCase{"dddd, mmmm d", 2024, 3, 7, "Thursday, March 7"},
+        DateCase{"ddd yyyy-mm-dd", 2000, 2, 29, "Tue 2000-02-29"},
+        DateCase{"dddd", 1900, 3, 1, "Thursday"}, DateCase{"h mmm", 2024, 12, 7, "0 Dec"}));
 
 TEST(DateToText, SlashStandsForTheDateSeparator) {
   EXPECT_EQ(DateToText(2024, 3, 7, German()), "07.03.2024");

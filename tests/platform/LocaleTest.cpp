@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "core/DateText.h"
@@ -64,32 +65,60 @@ TEST_F(LocaleEnvironment, CAndUnknownLocalesGiveTheCValues) {
   }
 }
 
-TEST_F(LocaleEnvironment, UnitedStatesUseTheTwelveHourClock) {
-  if (!Installed("en_US.UTF-8")) GTEST_SKIP() << "locale en_US.UTF-8 is not installed";
-  setenv("LANG", "en_US.UTF-8", 1);
+// One locale's settings and its texts of the exact number 12.50 and of the
+// time stamp 2024-01-02 13:05:03.
+struct LocaleCase {
+  const char* name;
+  const char* shortDateFormat;
+  const char* dateSeparator;
+  const char* longTimeFormat;
+  const char* timeSeparator;
+  const char* number;
+  const char* timeStamp;
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
+
+class RegionalSettingsTest : public LocaleEnvironment,
+                             public testing::WithParamInterface<LocaleCase> {};
+
+TEST_P(RegionalSettingsTest, FormatsAndShownTexts) {
+  const LocaleCase& c = GetParam();
+  if (!Installed(c.name)) GTEST_SKIP() << "locale " << c.name << " is not installed";
+  setenv("LANG", c.name, 1);
   const FormatSettings fs = platform::ReadRegionalSettings();
-  EXPECT_EQ(fs.decimalSeparator, ".");
-  EXPECT_EQ(fs.shortDateFormat, "mm/dd/yyyy");
-  EXPECT_EQ(fs.dateSeparator, "/");
-  EXPECT_EQ(fs.longTimeFormat, "hh:mm:ss AMPM");
-  EXPECT_EQ(fs.timeSeparator, ":");
-  EXPECT_EQ(fs.timeAMString, "AM");
-  EXPECT_EQ(fs.timePMString, "PM");
-  EXPECT_EQ(TimeStampToText(2024, 3, 7, 14, 5, 6, fs), "03/07/2024 02:05:06 PM");
+  EXPECT_EQ(fs.shortDateFormat, c.shortDateFormat);
+  EXPECT_EQ(fs.dateSeparator, c.dateSeparator);
+  EXPECT_EQ(fs.longTimeFormat, c.longTimeFormat);
+  EXPECT_EQ(fs.timeSeparator, c.timeSeparator);
+  EXPECT_EQ(FmtBcdToText("12.50", {10, 2}, fs), c.number);
+  EXPECT_EQ(TimeStampToText(2024, 1, 2, 13, 5, 3, fs), c.timeStamp);
 }
 
-TEST_F(LocaleEnvironment, GermanyUsesCommaDotsAndTheTwentyFourHourClock) {
-  if (!Installed("de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
-  setenv("LANG", "de_DE.UTF-8", 1);
-  const FormatSettings fs = platform::ReadRegionalSettings();
-  EXPECT_EQ(fs.decimalSeparator, ",");
-  EXPECT_EQ(fs.shortDateFormat, "dd/mm/yyyy");
-  EXPECT_EQ(fs.dateSeparator, ".");
-  EXPECT_EQ(fs.longTimeFormat, "hh:mm:ss");
-  EXPECT_EQ(fs.timeSeparator, ":");
-  EXPECT_EQ(TimeStampToText(2024, 3, 7, 14, 5, 6, fs), "07.03.2024 14:05:06");
-  EXPECT_EQ(FmtBcdToText("12.50", {10, 2}, fs), "12,5");
-}
+INSTANTIATE_TEST_SUITE_P(
+    Locales, RegionalSettingsTest,
+    testing::Values(
+        LocaleCase{"C", "M/d/yyyy", "/", "h:mm:ss AMPM", ":", "12.5", "1/2/2024 1:05:03 PM"},
+        LocaleCase{"en_US.UTF-8", "mm/dd/yyyy", "/", "hh:mm:ss AMPM", ":", "12.5",
+                   "01/02/2024 01:05:03 PM"},
+        LocaleCase{"en_GB.UTF-8", "dd/mm/yy", "/", "hh:mm:ss", ":", "12.5", "02/01/24 13:05:03"},
+        LocaleCase{"fr_FR.UTF-8", "dd/mm/yyyy", "/", "hh:mm:ss", ":", "12,5",
+                   "02/01/2024 13:05:03"},
+        LocaleCase{"de_DE.UTF-8", "dd/mm/yyyy", ".", "hh:mm:ss", ":", "12,5",
+                   "02.01.2024 13:05:03"},
+        LocaleCase{"hu_HU.UTF-8", "yyyy/mm/dd", "-", "hh:mm:ss", ":", "12,5",
+                   "2024-01-02 13:05:03"},
+        // a different word after each field: the words stay where they are,
+        // and the time, whose format has no room for words, takes ":"
+        LocaleCase{"ja_JP.UTF-8", "yyyy\"年\"mm\"月\"dd\"日\"", "/", "hh:mm:ss", ":", "12.5",
+                   "2024年01月02日 13:05:03"},
+        LocaleCase{"zh_CN.UTF-8", "yyyy\"年\"mm\"月\"dd\"日\"", "/", "hh:mm:ss", ":", "12.5",
+                   "2024年01月02日 13:05:03"},
+        LocaleCase{"ko_KR.UTF-8", "yyyy\"년 \"mm\"월 \"dd\"일\"", "/", "hh:mm:ss", ":", "12.5",
+                   "2024년 01월 02일 13:05:03"},
+        // day first, the month by its name, the 12-hour clock with the marker after
+        LocaleCase{"ar_EG.UTF-8", "dd\" \"mmm\", \"yyyy", "/", "hh:mm:ss AMPM", ":", "12.5",
+                   "02 ينا, 2024 01:05:03 م"}));
 
 TEST_F(LocaleEnvironment, CategoriesFollowTheirOwnVariablesUnderLcAll) {
   if (!Installed("de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
