@@ -16,11 +16,7 @@ int RunApplication(TMainForm*& mainForm) {
     Application->ShowException(e);
   } catch (...) {
     // Not a framework error: shown as a framework error with an empty text.
-    try {
-      throw Exception("");
-    } catch (const Exception& e) {
-      Application->ShowException(e);
-    }
+    Application->ShowException(Exception(""));
   }
   return 0;
 }
