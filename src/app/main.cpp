@@ -6,6 +6,7 @@
 
 #include "Unit1.h"
 #include "app/CommandLine.h"
+#include "app/DisplayOpening.h"
 #include "app/EntryPoint.h"
 #include "core/FormatSettings.h"
 #include "platform/Locale.h"
@@ -38,7 +39,9 @@ int main(int argc, char** argv) {
                stderr);
     return 0;
   }
+  DisplayOpening opening;
   TApplication application(platform::ProgramFileName(), argc, argv);
+  opening.Opened();
   SetCurrentFormatSettings(platform::ReadRegionalSettings());
   return RunApplication(Form1);
 }
