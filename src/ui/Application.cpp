@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <exception>
 
 #include "ui/AppIcon.h"
 #include "ui/ErrorDisplay.h"
@@ -19,6 +20,10 @@ int fakeArgc = 1;
 std::string fakeArg0 = "issueview";
 char* fakeArgv[] = {fakeArg0.data(), nullptr};
 
+// While the main form is first shown: where the first error raised in its
+// events is kept for Run to raise, instead of being handled; null otherwise.
+std::exception_ptr* firstShowError = nullptr;
+
 // No error raised while Qt delivers an event may escape into Qt.
 class GuardedApplication : public QApplication {
  public:
@@ -28,10 +33,32 @@ class GuardedApplication : public QApplication {
     try {
       return QApplication::notify(receiver, event);
     } catch (...) {
-      if (Application) Application->HandleCurrentException();
+      if (firstShowError) {
+        if (!*firstShowError) *firstShowError = std::current_exception();
+      } else if (Application) {
+        Application->HandleCurrentException();
+      }
       return false;
     }
   }
+};
+
+// Keeps the errors of the events of the main form's first showing.
+class FirstShow {
+ public:
+  FirstShow() { firstShowError = &error_; }
+  ~FirstShow() { firstShowError = nullptr; }
+  FirstShow(const FirstShow&) = delete;
+  FirstShow& operator=(const FirstShow&) = delete;
+
+  // Raises the first error kept, if any.
+  void RaiseError() {
+    firstShowError = nullptr;
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  std::exception_ptr error_;
 };
 
 }  // namespace
@@ -88,7 +115,14 @@ void TApplication::FormDestroyed(TForm& form) {
 
 void TApplication::Run() {
   if (!mainForm_) return;
-  mainForm_->ShowAtStoredBounds();
+  {
+    // An error while the main form is first shown goes to the entry point,
+    // like one in its creation, and the loop never runs. It is raised from
+    // here once Qt has delivered the show, never through Qt's own frames.
+    FirstShow show;
+    mainForm_->ShowAtStoredBounds();
+    show.RaiseError();
+  }
   // Errors raised while an event is handled are caught in notify(), so the
   // loop only ends when the quit message is taken.
   QApplication::exec();

@@ -45,7 +45,8 @@ class TApplication : public TComponent, private TFormHost {
 
   // Shows the main form at its stored bounds in the normal state and runs
   // the event loop until the quit message is taken. Returns at once when
-  // there is no main form.
+  // there is no main form. An error raised while the form is first shown
+  // escapes from here, and the loop does not run.
   void Run();
   // Posts the quit message.
   void Terminate();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTimer>
+#include <ostream>
 #include <stdexcept>
 
 #include "app/EntryPoint.h"
@@ -43,6 +44,27 @@ class TClosingForm : public TForm {
   static inline bool shownWhenLoopRan = false;
 };
 
+const ResourceRegistration showFailingFormResource(
+    "TSHOWFAILINGFORM", "object ShowFailingForm: TShowFailingForm\n  Caption = 'Failing'\nend\n");
+
+// Raises the error of the case while it is first shown; would note, and close
+// itself, if the event loop ran.
+class TShowFailingForm : public TForm {
+ public:
+  explicit TShowFailingForm(TComponent* owner) : TForm(owner) {
+    InitInheritedComponent("TShowFailingForm");
+    QTimer::singleShot(0, this, [this] {
+      loopRan = true;
+      close();
+    });
+  }
+  static inline void (*raise)() = nullptr;
+  static inline bool loopRan = false;
+
+ protected:
+  void showEvent(QShowEvent*) override { raise(); }
+};
+
 class EntryPoint : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,8 +75,8 @@ class EntryPoint : public ::testing::Test {
   std::vector<std::string> shown;
 };
 
-// CTest runs each case in a process of its own; run directly, the one case that
-// leaves a main form comes last.
+// CTest runs each case in a process of its own; run directly, a case that
+// leaves a main form lets it go at its end.
 TEST_F(EntryPoint, MissingStoredDescriptionIsShownOnceAndTheWindowNeverOpens) {
   TMissingForm* form = nullptr;
   EXPECT_EQ(RunApplication(form), 0);
@@ -70,6 +92,41 @@ TEST_F(EntryPoint, ErrorOfAnotherKindIsShownWithAnEmptyText) {
   EXPECT_EQ(shown, std::vector<std::string>{""});
 }
 
+struct ShowFailure {
+  const char* name;
+  void (*raise)();
+  const char* shown;  // the one box's text
+};
+
+void PrintTo(const ShowFailure& c, std::ostream* os) { *os << c.name; }
+
+class FirstShowFailure : public EntryPoint, public testing::WithParamInterface<ShowFailure> {
+ protected:
+  // The application owns the form that stays made; letting it go here lets
+  // the next case start without a main form.
+  void TearDown() override {
+    delete form;
+    EntryPoint::TearDown();
+  }
+  TShowFailingForm* form = nullptr;
+};
+
+TEST_P(FirstShowFailure, ReachesTheEntryPointOnceAndTheLoopNeverRuns) {
+  TShowFailingForm::raise = GetParam().raise;
+  TShowFailingForm::loopRan = false;
+  EXPECT_EQ(RunApplication(form), 0);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(Application->MainForm(), form);
+  EXPECT_FALSE(TShowFailingForm::loopRan);
+  EXPECT_EQ(shown, std::vector<std::string>{GetParam().shown});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, FirstShowFailure,
+    testing::Values(
+        ShowFailure{"FrameworkError", [] { throw EDatabaseError("Cannot show"); }, "Cannot show"},
+        ShowFailure{"OtherError", [] { throw std::runtime_error("not a framework error"); }, ""}));
+
 TEST_F(EntryPoint, ClosingTheMainWindowEndsTheLoopAndReturnsZero) {
   TClosingForm* form = nullptr;
   EXPECT_EQ(RunApplication(form), 0);
@@ -78,6 +135,7 @@ TEST_F(EntryPoint, ClosingTheMainWindowEndsTheLoopAndReturnsZero) {
   EXPECT_TRUE(TClosingForm::shownWhenLoopRan);
   EXPECT_TRUE(Application->Terminated());
   EXPECT_TRUE(shown.empty());
+  delete form;
 }
 
 }  // namespace
