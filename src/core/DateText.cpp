@@ -31,6 +31,10 @@ std::size_t RunLength(std::string_view s, char c) {
 // Sunday 0 to Saturday 6; nullopt for a day that the calendar does not have.
 std::optional<unsigned> Weekday(const DateTime& t) {
   using namespace std::chrono;
+  // Checked before the calendar types take them, which keep fewer bits.
+  if (t.year < int(year::min()) || t.year > int(year::max()) || t.month < 1 || t.month > 12 ||
+      t.day < 1 || t.day > 31)
+    return std::nullopt;
   const year_month_day date{year(t.year), month(static_cast<unsigned>(t.month)),
                             day(static_cast<unsigned>(t.day))};
   if (!date.ok()) return std::nullopt;
