@@ -53,7 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"ddd d mmm yyyy", 2024, 1, 2, "Tue 2 Jan 2024"},
         DateCase{"dddd, mmmm d", 2024, 3, 7, "Thursday, March 7"},
         DateCase{"ddd yyyy-mm-dd", 2000, 2, 29, "Tue 2000-02-29"},
-        DateCase{"dddd", 1900, 3, 1, "Thursday"}, DateCase{"h mmm", 2024, 12, 7, "0 Dec"}));
+        DateCase{"dddd", 1900, 3, 1, "Thursday"}, DateCase{"h mmm", 2024, 12, 7, "0 Dec"},
+        // no name for a day or month that the calendar does not have
+        DateCase{"ddd d/m", 2023, 2, 29, " 29/2"}, DateCase{"ddd mmm", 2023, 13, 1, " "}));
 
 TEST(DateToText, SlashStandsForTheDateSeparator) {
   EXPECT_EQ(DateToText(2024, 3, 7, German()), "07.03.2024");
