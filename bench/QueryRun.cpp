@@ -10,6 +10,8 @@
 #include "db/Commands.h"
 #include "db/Profile.h"
 
+namespace iv {
+
 namespace bench {
 
 std::string DriverLibraryPath() {
@@ -52,7 +54,7 @@ std::string RunQueryCommand(const std::string& databaseFile, const std::string& 
   SetProfile(connection, databaseFile, driverLibrary);
   TSQLDataSet dataSet(nullptr);
   dataSet.SetSQLConnection(&connection);
-  return db::QueryCommand(dataSet);
+  return QueryCommand(dataSet);
 }
 
 StepTimes TimeQuerySteps(const std::string& databaseFile, const std::string& driverLibrary) {
@@ -65,12 +67,12 @@ StepTimes TimeQuerySteps(const std::string& databaseFile, const std::string& dri
     dataSet->SetSQLConnection(connection.get());
     connection->SetConnected(true);
     times.connect = SecondsSince(start);
-    dataSet->SetCommandText(db::kQueryStatement);
+    dataSet->SetCommandText(kQueryStatement);
     dataSet->ExecSQL();
     times.execute = SecondsSince(start);
     dataSet->Open();
     times.open = SecondsSince(start);
-    const std::string value = dataSet->FieldByName(db::kShownColumn).AsString();
+    const std::string value = dataSet->FieldByName(kShownColumn).AsString();
     times.valueBytes = value.size();
     times.read = SecondsSince(start);
     dataSet.reset();
@@ -81,3 +83,5 @@ StepTimes TimeQuerySteps(const std::string& databaseFile, const std::string& dri
 }
 
 }  // namespace bench
+
+}  // namespace iv

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+namespace iv {
+
 namespace bench {
 
 // The SQLite driver library this program was built with; IV_BENCH_DRIVER
@@ -32,3 +34,5 @@ StepTimes TimeQuerySteps(const std::string& databaseFile,
 std::string AbsolutePath(const std::string& file);
 
 }  // namespace bench
+
+}  // namespace iv

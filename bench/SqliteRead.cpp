@@ -5,6 +5,8 @@
 #include <memory>
 #include <stdexcept>
 
+namespace iv {
+
 namespace bench {
 
 std::size_t ReadFirstValueWithSqlite(const std::string& databaseFile) {
@@ -28,3 +30,5 @@ std::size_t ReadFirstValueWithSqlite(const std::string& databaseFile) {
 }
 
 }  // namespace bench
+
+}  // namespace iv

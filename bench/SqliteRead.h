@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+namespace iv {
+
 namespace bench {
 
 // Opens `databaseFile` read-only, steps the statement once and returns the
@@ -12,3 +14,5 @@ namespace bench {
 std::size_t ReadFirstValueWithSqlite(const std::string& databaseFile);
 
 }  // namespace bench
+
+}  // namespace iv

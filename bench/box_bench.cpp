@@ -25,6 +25,8 @@
 #include "ui/MessageBox.h"
 #include "ui/TextBox.h"
 
+using namespace iv;
+
 namespace {
 
 // Runs `show`, which puts up a modal box; returns the milliseconds until the
@@ -81,7 +83,7 @@ std::string Repeated(std::string_view piece, std::size_t bytes) {
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  TApplication application(platform::ProgramFileName());
+  TApplication application(ProgramFileName());
 
   struct Case {
     const char* name;

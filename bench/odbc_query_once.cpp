@@ -14,6 +14,8 @@
 #include "data/SQLDataSet.h"
 #include "db/Commands.h"
 
+using namespace iv;
+
 namespace {
 
 std::string Env(const char* name) {
@@ -58,7 +60,7 @@ int main(int argc, char** argv) {
          "Password=" + Env("IV_BENCH_PASSWORD"), "RowsetSize=20", "BlobSize=-1"});
     TSQLDataSet dataSet(nullptr);
     dataSet.SetSQLConnection(&connection);
-    const std::string value = db::QueryCommand(dataSet);
+    const std::string value = QueryCommand(dataSet);
     std::printf("%zu %ld\n", value.size(), PeakKilobytes());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());

@@ -20,6 +20,8 @@
 #include "QueryRun.h"
 #include "SqliteRead.h"
 
+using namespace iv;
+
 namespace {
 
 std::vector<std::string> DatabaseFiles(int argc, char** argv) {

@@ -6,6 +6,8 @@
 
 #include "QueryRun.h"
 
+using namespace iv;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s DATABASE_FILE\n", argv[0]);

@@ -27,7 +27,7 @@ bool WriteSvg(const QString& path) {
   svg.setTitle("issueview");
   QPainter painter;
   if (!painter.begin(&svg)) return false;
-  PaintApplicationIcon(painter, kSvgSize);
+  iv::PaintApplicationIcon(painter, kSvgSize);
   return painter.end();
 }
 
@@ -36,7 +36,7 @@ bool WritePng(const QString& folder, int size) {
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);
-    PaintApplicationIcon(painter, size);
+    iv::PaintApplicationIcon(painter, size);
   }
   const QString sizeFolder = QString("%1/%2x%2/apps").arg(folder).arg(size);
   return QDir().mkpath(sizeFolder) && image.save(sizeFolder + "/issueview.png", "PNG");

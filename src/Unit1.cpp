@@ -4,6 +4,8 @@
 #include "db/Commands.h"
 #include "ui/MessageBox.h"
 
+namespace iv {
+
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1(TComponent* owner) : TForm(owner) { InitInheritedComponent("TForm1"); }
@@ -52,6 +54,8 @@ std::span<const PublishedMethod> TForm1::PublishedMethods() const {
   return methods;
 }
 
-void TForm1::Button1Click(TObject*) { db::ConnectCommand(*SQLConnection1); }
+void TForm1::Button1Click(TObject*) { ConnectCommand(*SQLConnection1); }
 
-void TForm1::Button2Click(TObject*) { ShowMessage(db::QueryCommand(*SQLDataSet1)); }
+void TForm1::Button2Click(TObject*) { ShowMessage(QueryCommand(*SQLDataSet1)); }
+
+}  // namespace iv

@@ -10,6 +10,8 @@
 #include "ui/Button.h"
 #include "ui/Form.h"
 
+namespace iv {
+
 class TForm1 : public TForm {
  public:
   explicit TForm1(TComponent* owner);
@@ -33,3 +35,5 @@ class TForm1 : public TForm {
 
 // The one main window; null until the application creates it.
 extern TForm1* Form1;
+
+}  // namespace iv

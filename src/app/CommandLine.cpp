@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace iv {
+
 namespace {
 
 // Qt takes its options with one dash or two.
@@ -53,3 +55,5 @@ std::string UsageText() {
 }
 
 std::string VersionText() { return "issueview " ISSUEVIEW_VERSION "\n"; }
+
+}  // namespace iv

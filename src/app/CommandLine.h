@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace iv {
+
 enum class CommandLineRequest { OpenWindow, Help, Version };
 
 // What the arguments ask for. The first of "--help" ("-h") and "--version"
@@ -18,3 +20,5 @@ bool CommandLineChoosesDisplay(int argc, const char* const* argv);
 // The texts printed on standard output for Help and Version.
 std::string UsageText();
 std::string VersionText();
+
+}  // namespace iv

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace iv {
+
 namespace {
 
 // A message of Qt's, held while the display is being opened. The context's
@@ -75,3 +77,5 @@ void DisplayOpening::Opened() {
   }
   Held().clear();
 }
+
+}  // namespace iv

@@ -1,4 +1,7 @@
 #pragma once
+
+namespace iv {
+
 // The opening of the display while the application object is made. Qt ends
 // the process with a fatal message (an abort) when its platform cannot reach
 // the display; while a DisplayOpening is in progress that message becomes one
@@ -20,3 +23,5 @@ class DisplayOpening {
   // ones first.
   void Opened();
 };
+
+}  // namespace iv

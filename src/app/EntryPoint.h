@@ -6,6 +6,8 @@
 #include "core/Errors.h"
 #include "ui/Application.h"
 
+namespace iv {
+
 template <class TMainForm>
 int RunApplication(TMainForm*& mainForm) {
   try {
@@ -20,3 +22,5 @@ int RunApplication(TMainForm*& mainForm) {
   }
   return 0;
 }
+
+}  // namespace iv

@@ -13,6 +13,8 @@
 #include "platform/ProgramPath.h"
 #include "ui/Application.h"
 
+using namespace iv;
+
 namespace {
 
 bool Set(const char* name) {
@@ -40,8 +42,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   DisplayOpening opening;
-  TApplication application(platform::ProgramFileName(), argc, argv);
+  TApplication application(ProgramFileName(), argc, argv);
   opening.Opened();
-  SetCurrentFormatSettings(platform::ReadRegionalSettings());
+  SetCurrentFormatSettings(ReadRegionalSettings());
   return RunApplication(Form1);
 }

@@ -5,6 +5,8 @@
 #include "core/Errors.h"
 #include "core/Text.h"
 
+namespace iv {
+
 const PropertyInfo* ClassInfo::FindProperty(std::string_view property) const {
   for (const ClassInfo* c = this; c; c = c->parent)
     for (const PropertyInfo& p : c->properties)
@@ -58,3 +60,5 @@ const std::vector<std::string>& StoredLines(const StoredValue& v) {
   if (v.type != StoredValue::Type::StringList) InvalidPropertyValue();
   return v.items;
 }
+
+}  // namespace iv

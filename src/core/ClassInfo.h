@@ -9,6 +9,8 @@
 
 #include "core/Component.h"
 
+namespace iv {
+
 // A value as it stands in a stored description.
 struct StoredValue {
   enum class Type { Integer, String, Identifier, Set, StringList, Collection };
@@ -68,3 +70,5 @@ bool StoredBoolean(const StoredValue& v);
 std::string StoredIdentifier(const StoredValue& v);
 const std::vector<std::string>& StoredSet(const StoredValue& v);
 const std::vector<std::string>& StoredLines(const StoredValue& v);
+
+}  // namespace iv

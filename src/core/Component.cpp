@@ -5,6 +5,8 @@
 #include "core/ClassInfo.h"
 #include "core/Text.h"
 
+namespace iv {
+
 TComponent::TComponent(TComponent* owner) : owner_(owner) {
   if (owner_) owner_->components_.emplace_back(this);
 }
@@ -55,3 +57,5 @@ const ClassInfo& TComponent::StaticClassInfo() {
   static const ClassInfo info{"TComponent", nullptr, nullptr, {}};
   return info;
 }
+
+}  // namespace iv

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace iv {
+
 struct ClassInfo;
 class TComponent;
 
@@ -82,3 +84,5 @@ class TComponent : public TObject {
   bool loading_ = false;
   bool destroying_ = false;
 };
+
+}  // namespace iv

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace iv {
+
 namespace {
 
 struct DateTime {
@@ -202,3 +204,5 @@ std::string TimeStampToText(int year, int month, int day, int hour, int minute, 
   }
   return text;
 }
+
+}  // namespace iv

@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+namespace iv {
+
 class Exception : public std::exception {
  public:
   explicit Exception(std::string message) : message_(std::move(message)) {}
@@ -69,3 +71,5 @@ class ERegistryException : public Exception {
 inline std::string NamedMessage(const std::string& name, const std::string& message) {
   return name.empty() ? message : name + ": " + message;
 }
+
+}  // namespace iv

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace iv {
+
 namespace {
 
 // Set once at start on the GUI thread and only read afterwards.
@@ -15,3 +17,5 @@ FormatSettings& Current() {
 const FormatSettings& CurrentFormatSettings() { return Current(); }
 
 void SetCurrentFormatSettings(FormatSettings settings) { Current() = std::move(settings); }
+
+}  // namespace iv

@@ -8,6 +8,8 @@
 #include <array>
 #include <string>
 
+namespace iv {
+
 struct FormatSettings {
   std::string decimalSeparator = ".";
   std::string dateSeparator = "/";
@@ -31,3 +33,5 @@ struct FormatSettings {
 // user's at start.
 const FormatSettings& CurrentFormatSettings();
 void SetCurrentFormatSettings(FormatSettings settings);
+
+}  // namespace iv

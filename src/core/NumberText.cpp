@@ -6,6 +6,8 @@
 
 #include "core/Errors.h"
 
+namespace iv {
+
 namespace {
 
 // A plain decimal number split into its parts: sign, integer digits without
@@ -147,3 +149,5 @@ std::string FmtBcdToText(std::string_view decimal, FmtBcdSize size, const Format
     DropTrailingZeros(d.fraction);  // filling would add only zeros that are dropped
   return Compose(d, fs);
 }
+
+}  // namespace iv

@@ -6,6 +6,8 @@
 
 #include "core/FormatSettings.h"
 
+namespace iv {
+
 // General number format, at most 15 significant digits: plain notation when
 // the rounded value is zero or at least 0.0001 in magnitude with at most 15
 // integer digits; otherwise d.dddE[-]x. Trailing zeros dropped.
@@ -31,3 +33,5 @@ FmtBcdSize FmtBcdFieldSize(int columnPrecision, int columnScale);
 // value's own digits, whatever the scale: zeros are filled in only where they
 // are shown (precision equal to scale, at most 32 digits).
 std::string FmtBcdToText(std::string_view decimal, FmtBcdSize size, const FormatSettings& fs);
+
+}  // namespace iv

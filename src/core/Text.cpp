@@ -5,6 +5,8 @@
 
 #include "core/Errors.h"
 
+namespace iv {
+
 namespace {
 
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -88,3 +90,5 @@ std::string_view WithoutUtf8Bom(std::string_view s) {
   constexpr std::string_view kBom = "\xEF\xBB\xBF";
   return s.starts_with(kBom) ? s.substr(kBom.size()) : s;
 }
+
+}  // namespace iv

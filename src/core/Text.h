@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace iv {
+
 // Removes characters of code 32 (blank) and below at both ends.
 std::string Trim(std::string_view s);
 std::string TrimLeft(std::string_view s);
@@ -27,3 +29,5 @@ std::string_view UpToNul(std::string_view s);
 // The text without the UTF-8 byte-order mark that some editors put at the
 // start of a file.
 std::string_view WithoutUtf8Bom(std::string_view s);
+
+}  // namespace iv

@@ -1,5 +1,7 @@
 #include "core/Utf8.h"
 
+namespace iv {
+
 namespace {
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 }  // namespace
@@ -78,3 +80,5 @@ std::string Utf16LeToUtf8(std::string_view bytes, bool stopAtNul) {
   }
   return out;
 }
+
+}  // namespace iv

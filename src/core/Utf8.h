@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+namespace iv {
+
 // The length in bytes of the character starting at `pos`.
 std::size_t Utf8CharLength(std::string_view text, std::size_t pos);
 // The code point of the well-formed character at `pos`, or -1 for a stray byte.
@@ -27,3 +29,5 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // UTF-16LE bytes as UTF-8, up to the first NUL unit when `stopAtNul`; a lone
 // surrogate becomes U+FFFD and an odd last byte is dropped.
 std::string Utf16LeToUtf8(std::string_view bytes, bool stopAtNul);
+
+}  // namespace iv

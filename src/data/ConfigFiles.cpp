@@ -6,27 +6,27 @@
 #include "platform/Registry.h"
 #include "platform/Trace.h"
 
-namespace dbxconfig {
+namespace iv {
 
 std::string ConfigFilePath(std::string_view valueName, std::string_view defaultName) {
-  if (const auto key = platform::OpenCurrentUserKey(kRegistryKey)) {
+  if (const auto key = OpenCurrentUserKey(kRegistryKey)) {
     if (const auto value = key->Value(valueName)) {
-      using Type = platform::RegistryType;
+      using Type = RegistryType;
       const bool isText = value->type == Type::String || value->type == Type::ExpandString;
       // Text is taken as it stands, variables unexpanded; an empty value of
       // any type counts as missing.
       if (isText && !value->data.empty()) {
-        platform::Trace(defaultName, ": ", value->data, " (registry value \"", valueName, "\")");
+        Trace(defaultName, ": ", value->data, " (registry value \"", valueName, "\")");
         return value->data;
       }
       if (!isText && !value->data.empty()) {
-        platform::Trace("registry value \"", valueName, "\" refused: not text");
-        throw ERegistryException(dbmsg::Format(dbmsg::kInvalidRegistryDataType, valueName));
+        Trace("registry value \"", valueName, "\" refused: not text");
+        throw ERegistryException(Format(kInvalidRegistryDataType, valueName));
       }
     }
   }
-  const std::string besideProgram = platform::ProgramFolder() + "/" + std::string(defaultName);
-  platform::Trace(defaultName, ": ", besideProgram, " (beside the program)");
+  const std::string besideProgram = ProgramFolder() + "/" + std::string(defaultName);
+  Trace(defaultName, ": ", besideProgram, " (beside the program)");
   return besideProgram;
 }
 
@@ -40,4 +40,4 @@ std::string ConnectionConfigFilePath() {
 
 std::string DriverConfigFilePath() { return ConfigFilePath(kDriverRegistryValue, kDriverFileName); }
 
-}  // namespace dbxconfig
+}  // namespace iv

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace dbxconfig {
+namespace iv {
 
 inline constexpr std::string_view kRegistryKey = "\\Software\\Borland\\DBExpress";
 inline constexpr std::string_view kConnectionRegistryValue = "Connection Registry File";
@@ -25,4 +25,4 @@ std::string ConnectionConfigFilePath();
 // The driver configuration file; raises ERegistryException as above.
 std::string DriverConfigFilePath();
 
-}  // namespace dbxconfig
+}  // namespace iv

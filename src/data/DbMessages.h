@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace dbmsg {
+namespace iv {
 
 inline constexpr std::string_view kConnectionNameMissing = "Connection name missing";
 inline constexpr std::string_view kConfigFileNotFound =
@@ -46,4 +46,4 @@ inline std::string Format(std::string_view text,
   return result.append(text.substr(from));
 }
 
-}  // namespace dbmsg
+}  // namespace iv

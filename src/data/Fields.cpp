@@ -4,6 +4,8 @@
 #include "core/FormatSettings.h"
 #include "core/Text.h"
 
+namespace iv {
+
 TField::TField(TFieldRowSource& source, int fieldNo, std::string fieldName, TFieldType dataType)
     : source_(source), fieldNo_(fieldNo), fieldName_(std::move(fieldName)), dataType_(dataType) {}
 
@@ -236,3 +238,5 @@ std::unique_ptr<TField> CreateField(TFieldRowSource& source, int fieldNo, std::s
   }
   return nullptr;
 }
+
+}  // namespace iv

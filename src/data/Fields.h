@@ -10,6 +10,8 @@
 #include "core/NumberText.h"
 #include "dbx/DbxDriver.h"
 
+namespace iv {
+
 // The kind of a field object.
 enum class TFieldType {
   ftString,
@@ -315,3 +317,5 @@ class TMemoField : public TBlobField {
 // The field object for a result column as the driver reports it.
 std::unique_ptr<TField> CreateField(TFieldRowSource& source, int fieldNo, std::string fieldName,
                                     dbx::ColumnKind kind, int precision, int scale);
+
+}  // namespace iv

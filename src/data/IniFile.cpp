@@ -8,20 +8,22 @@
 #include "data/Strings.h"
 #include "platform/WholeFile.h"
 
+namespace iv {
+
 namespace {
 
 // The whole file; empty when nothing is at the path.
 std::string ReadWhole(const std::string& path) {
-  platform::WholeFile file = platform::ReadWholeFile(path);
+  WholeFile file = ReadWholeFile(path);
   switch (file.status) {
-    case platform::WholeFile::Status::Read:
+    case WholeFile::Status::Read:
       return std::move(file.content);
-    case platform::WholeFile::Status::Missing:
+    case WholeFile::Status::Missing:
       return {};
-    case platform::WholeFile::Status::Unreadable:
+    case WholeFile::Status::Unreadable:
       break;
   }
-  throw EFOpenError(dbmsg::Format(dbmsg::kCannotOpenFile, path));
+  throw EFOpenError(Format(kCannotOpenFile, path));
 }
 
 // The name of an entry as the refusal of a NUL shows it.
@@ -71,12 +73,11 @@ std::vector<std::string> ParseIniSection(std::string_view text, std::string_view
     }
   }
   if (nulLine != 0)
-    throw EReadError(
-        dbmsg::Format(dbmsg::kNulInEntry, {nulName, std::to_string(nulLine), fileName}));
+    throw EReadError(Format(kNulInEntry, {nulName, std::to_string(nulLine), fileName}));
   return found;
 }
 
-bool TIniFile::Exists(const std::string& path) { return platform::SomethingAt(path); }
+bool TIniFile::Exists(const std::string& path) { return SomethingAt(path); }
 
 std::vector<std::string> TIniFile::ReadSectionValues(std::string_view section) const {
   return ParseIniSection(ReadWhole(fileName_), section, fileName_);
@@ -87,3 +88,5 @@ std::string TIniFile::ReadString(std::string_view section, std::string_view name
   entries.Assign(ReadSectionValues(section));
   return entries.Value(name);
 }
+
+}  // namespace iv

@@ -9,13 +9,15 @@
 // name matches it). Names compare without regard to letter case; the last section of a name is the
 // one read, and within it the first entry of a name. An entry of the section read that holds a NUL
 // character (inside; NULs at its ends are trimmed) raises EReadError naming the entry, its line and
-// the file: handed on, its text would end at the NUL. The file is read by platform::ReadWholeFile:
-// anything there but a regular file of at most platform::kWholeFileLimit bytes raises EFOpenError
+// the file: handed on, its text would end at the NUL. The file is read by ReadWholeFile:
+// anything there but a regular file of at most kWholeFileLimit bytes raises EFOpenError
 // "Cannot open file %s".
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace iv {
 
 // The entries of the last section named `section` in the file content `text`,
 // by the rules above; `fileName` names the file in the refusal of a NUL.
@@ -40,3 +42,5 @@ class TIniFile {
  private:
   std::string fileName_;
 };
+
+}  // namespace iv

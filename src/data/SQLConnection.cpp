@@ -12,6 +12,8 @@
 #include "platform/Loader.h"
 #include "platform/Trace.h"
 
+namespace iv {
+
 namespace {
 
 [[noreturn]] void Fail(std::string_view text) { throw EDatabaseError(std::string(text)); }
@@ -33,7 +35,7 @@ TSQLConnection& AsConnection(TComponent& component) {
 }  // namespace
 
 TSQLConnection::TSQLConnection(TComponent* owner)
-    : TComponent(owner), connectionConfigPath_(dbxconfig::ConnectionConfigFilePath()) {}
+    : TComponent(owner), connectionConfigPath_(ConnectionConfigFilePath()) {}
 
 TSQLConnection::~TSQLConnection() {
   MarkDestroying();
@@ -121,12 +123,12 @@ void TSQLConnection::Loaded() {
 
 void TSQLConnection::LoadParams() {
   if (!loadParamsOnConnect_ || paramsLoaded_) return;
-  if (connectionName_.empty()) Fail(dbmsg::kConnectionNameMissing);
+  if (connectionName_.empty()) Fail(kConnectionNameMissing);
   if (!TIniFile::Exists(connectionConfigPath_))
-    Fail(dbmsg::Format(dbmsg::kConfigFileNotFound, connectionConfigPath_));
+    Fail(Format(kConfigFileNotFound, connectionConfigPath_));
   params_.Assign(TIniFile(connectionConfigPath_).ReadSectionValues(connectionName_));
-  platform::Trace("connection section [", connectionName_, "] of ", connectionConfigPath_, ": ",
-                  params_.Count(), " parameters");
+  Trace("connection section [", connectionName_, "] of ", connectionConfigPath_, ": ",
+        params_.Count(), " parameters");
   paramsLoaded_ = true;
 }
 
@@ -135,22 +137,19 @@ void TSQLConnection::CompleteSettings() {
     LoadParams();
     driverName_ = TIniFile(connectionConfigPath_).ReadString(connectionName_, "DriverName");
   }
-  if (driverName_.empty()) Fail(dbmsg::kMissingDriverName);
-  if (loadParamsOnConnect_) platform::Trace("driver section [", driverName_, "]");
+  if (driverName_.empty()) Fail(kMissingDriverName);
+  if (loadParamsOnConnect_) Trace("driver section [", driverName_, "]");
   // The driver configuration file is located anew for each entry read from it.
   if (loadParamsOnConnect_)
-    libraryName_ =
-        TIniFile(dbxconfig::DriverConfigFilePath()).ReadString(driverName_, "LibraryName");
-  if (libraryName_.empty()) Fail(NamedMessage(Name(), std::string(dbmsg::kLibraryNameNotSet)));
+    libraryName_ = TIniFile(DriverConfigFilePath()).ReadString(driverName_, "LibraryName");
+  if (libraryName_.empty()) Fail(NamedMessage(Name(), std::string(kLibraryNameNotSet)));
   if (loadParamsOnConnect_)
-    vendorLib_ =
-        Trim(TIniFile(dbxconfig::DriverConfigFilePath()).ReadString(driverName_, "VendorLib"));
-  if (vendorLib_.empty()) Fail(NamedMessage(Name(), std::string(dbmsg::kLibraryNameNotSet)));
+    vendorLib_ = Trim(TIniFile(DriverConfigFilePath()).ReadString(driverName_, "VendorLib"));
+  if (vendorLib_.empty()) Fail(NamedMessage(Name(), std::string(kLibraryNameNotSet)));
   if (loadParamsOnConnect_)
-    getDriverFunc_ =
-        TIniFile(dbxconfig::DriverConfigFilePath()).ReadString(driverName_, "GetDriverFunc");
+    getDriverFunc_ = TIniFile(DriverConfigFilePath()).ReadString(driverName_, "GetDriverFunc");
   if (params_.Value("Database").empty())
-    Fail(connectionName_.empty() ? dbmsg::kConnectionNameMissing : dbmsg::kMissingDatabase);
+    Fail(connectionName_.empty() ? kConnectionNameMissing : kMissingDatabase);
 }
 
 void TSQLConnection::Open() {
@@ -180,11 +179,11 @@ void TSQLConnection::Open() {
 
 dbx::GetDriverFunc TSQLConnection::LoadDriver() {
   if (!libraryHandle_) {
-    libraryHandle_ = platform::LoadLibrary(Trim(libraryName_));
-    if (!libraryHandle_) Fail(dbmsg::Format(dbmsg::kUnableToLoad, libraryName_));
+    libraryHandle_ = LoadLibrary(Trim(libraryName_));
+    if (!libraryHandle_) Fail(Format(kUnableToLoad, libraryName_));
   }
-  void* function = platform::FindFunction(libraryHandle_, Trim(getDriverFunc_));
-  if (!function) Fail(dbmsg::Format(dbmsg::kUnableToFindProcedure, getDriverFunc_));
+  void* function = FindFunction(libraryHandle_, Trim(getDriverFunc_));
+  if (!function) Fail(Format(kUnableToFindProcedure, getDriverFunc_));
   return reinterpret_cast<dbx::GetDriverFunc>(function);
 }
 
@@ -193,7 +192,7 @@ void TSQLConnection::Connect(dbx::GetDriverFunc entryPoint) {
   const dbx::Status entryStatus =
       entryPoint(vendorLib_.c_str(), Trim(params_.Value("ErrorResourceFile")).c_str(), &driver);
   driver_.reset(driver);
-  if (entryStatus != dbx::kSuccess) Fail(dbmsg::Format(dbmsg::kUnableToLoad, vendorLib_));
+  if (entryStatus != dbx::kSuccess) Fail(Format(kUnableToLoad, vendorLib_));
 
   dbx::ISQLConnection* connection = nullptr;
   const dbx::Status connectionStatus = driver_->getSQLConnection(&connection);
@@ -293,7 +292,9 @@ void TSQLConnection::DetachClient(TSQLConnectionClient* client) {
 
 void TSQLConnection::CheckStatus(dbx::Status status, dbx::IErrorSource* source) {
   if (status == dbx::kSuccess) return;
-  if (status < dbx::kDriverError) Fail(dbx::FrameworkStatusText(status));
-  lastError_ = dbx::DriverErrorText(source ? source : connection_.get(), lastError_);
+  if (status < dbx::kDriverError) Fail(FrameworkStatusText(status));
+  lastError_ = DriverErrorText(source ? source : connection_.get(), lastError_);
   Fail(lastError_);
 }
+
+}  // namespace iv

@@ -13,6 +13,8 @@
 #include "dbx/DbxDriver.h"
 #include "dbx/DbxPtr.h"
 
+namespace iv {
+
 // What the connection needs of each data set attached to it.
 class TSQLConnectionClient {
  public:
@@ -131,3 +133,5 @@ class TSQLConnection : public TComponent {
   std::string lastError_;
   std::vector<TSQLConnectionClient*> clients_;
 };
+
+}  // namespace iv

@@ -6,6 +6,8 @@
 #include "data/DataSetMessages.h"
 #include "platform/Trace.h"
 
+namespace iv {
+
 using CommandPtr = dbx::Owned<dbx::ISQLCommand>;
 using CursorPtr = dbx::Owned<dbx::ISQLCursor>;
 
@@ -47,14 +49,14 @@ void TCustomSQLDataSet::SetSQLConnection(TSQLConnection* connection) {
 void TCustomSQLDataSet::SetCommandText(std::string_view text) {
   std::string trimmed = TrimLeft(text);
   if (trimmed == commandText_) return;
-  if (active_) RaiseNamed(dbmsg::kDataSetOpen);
+  if (active_) RaiseNamed(kDataSetOpen);
   commandText_ = std::move(trimmed);
   FreeStatement();
 }
 
 void TCustomSQLDataSet::SetCommandType(TSQLCommandType type) {
   if (type == commandType_) return;
-  if (active_) RaiseNamed(dbmsg::kDataSetOpen);
+  if (active_) RaiseNamed(kDataSetOpen);
   commandType_ = type;
   FreeStatement();
 }
@@ -79,7 +81,7 @@ void TCustomSQLDataSet::Loaded() {
 }
 
 std::int64_t TCustomSQLDataSet::ExecSQL(bool executeDirect) {
-  if (active_) RaiseNamed(dbmsg::kDataSetOpen);
+  if (active_) RaiseNamed(kDataSetOpen);
   const std::string& sql = Statement();
   TSQLConnection& connection = OpenConnection();
   // A statement of its own, freed on every way out; a statement that the data
@@ -88,7 +90,7 @@ std::int64_t TCustomSQLDataSet::ExecSQL(bool executeDirect) {
   dbx::ISQLCursor* result = nullptr;
   dbx::Status status;
   {
-    const platform::TraceStatement traced("executed", sql);
+    const TraceStatement traced("executed", sql);
     if (executeDirect) {
       status = command->executeImmediate(sql.c_str(), &result);
     } else {
@@ -115,7 +117,7 @@ void TCustomSQLDataSet::Open() {
   dbx::ISQLCursor* result = nullptr;
   dbx::Status status;
   {
-    const platform::TraceStatement traced("opened", sql);
+    const TraceStatement traced("opened", sql);
     if (command == nullptr) {
       command = NewCommand(connection);
       Check(command->prepare(sql.c_str()), command.get());
@@ -124,7 +126,7 @@ void TCustomSQLDataSet::Open() {
   }
   CursorPtr cursor(result);
   Check(status, command.get());
-  if (cursor == nullptr) RaiseNamed(dbmsg::kNoCursor);
+  if (cursor == nullptr) RaiseNamed(kNoCursor);
   std::vector<std::unique_ptr<TField>> fields = MakeFields(*cursor);
 
   command_ = std::move(command);
@@ -133,9 +135,9 @@ void TCustomSQLDataSet::Open() {
   active_ = true;
   // From here on a failure leaves the data set open, without a current row.
   const dbx::Status fetched = cursor_->next();
-  platform::Trace("rows fetched: ", fetched == dbx::kSuccess ? "1 (the first row)"
-                                    : fetched == dbx::kEof   ? "0 (no row)"
-                                                             : "none (the fetch failed)");
+  Trace("rows fetched: ", fetched == dbx::kSuccess ? "1 (the first row)"
+                          : fetched == dbx::kEof   ? "0 (no row)"
+                                                   : "none (the fetch failed)");
   if (fetched == dbx::kEof) return;
   Check(fetched, cursor_.get());
   hasRow_ = true;
@@ -180,13 +182,13 @@ TField* TCustomSQLDataSet::FindField(std::string_view name) const {
 
 TField& TCustomSQLDataSet::FieldByName(std::string_view name) const {
   TField* field = FindField(name);
-  if (field == nullptr) RaiseNamed(dbmsg::Format(dbmsg::kFieldNotFound, name));
+  if (field == nullptr) RaiseNamed(Format(kFieldNotFound, name));
   return *field;
 }
 
 void TCustomSQLDataSet::Check(dbx::Status status, dbx::IErrorSource* source) {
   if (status == dbx::kSuccess) return;
-  if (connection_ == nullptr) RaiseNamed(dbmsg::kMissingConnection);
+  if (connection_ == nullptr) RaiseNamed(kMissingConnection);
   connection_->CheckStatus(status, source);
 }
 
@@ -195,13 +197,13 @@ void TCustomSQLDataSet::RaiseNamed(std::string_view message) const {
 }
 
 TSQLConnection& TCustomSQLDataSet::OpenConnection() {
-  if (connection_ == nullptr) RaiseNamed(dbmsg::kMissingConnection);
+  if (connection_ == nullptr) RaiseNamed(kMissingConnection);
   connection_->SetConnected(true);
   return *connection_;
 }
 
 const std::string& TCustomSQLDataSet::Statement() const {
-  if (commandType_ != TSQLCommandType::ctQuery) RaiseNamed(dbmsg::kCommandTypeNotSupported);
+  if (commandType_ != TSQLCommandType::ctQuery) RaiseNamed(kCommandTypeNotSupported);
   return commandText_;
 }
 
@@ -355,3 +357,5 @@ const ClassInfo& TSQLQuery::StaticClassInfo() {
       }};
   return info;
 }
+
+}  // namespace iv

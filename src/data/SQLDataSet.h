@@ -16,6 +16,8 @@
 #include "dbx/DbxDriver.h"
 #include "dbx/DbxPtr.h"
 
+namespace iv {
+
 enum class TSQLCommandType { ctQuery, ctTable, ctStoredProc };
 
 class TCustomSQLDataSet : public TComponent, public TSQLConnectionClient, private TFieldRowSource {
@@ -142,3 +144,5 @@ class TSQLQuery : public TCustomSQLDataSet {
  private:
   TStrings sql_;
 };
+
+}  // namespace iv

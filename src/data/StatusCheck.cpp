@@ -6,9 +6,9 @@
 #include "core/Text.h"
 #include "data/DbMessages.h"
 
-namespace dbx {
+namespace iv {
 
-std::string_view FrameworkStatusText(Status status) {
+std::string_view FrameworkStatusText(dbx::Status status) {
   static constexpr std::array<std::string_view, 19> kTexts = {
       "",
       "DBX Error: Insufficient Memory for Operation",
@@ -30,24 +30,23 @@ std::string_view FrameworkStatusText(Status status) {
       "",  // 17 has no text of its own
       "DBX Error: Local Transaction already active",
   };
-  if (status == kSuccess || status >= kDriverError) return {};
-  if (status > 0 && status < static_cast<Status>(kTexts.size()) && !kTexts[status].empty())
+  if (status == dbx::kSuccess || status >= dbx::kDriverError) return {};
+  if (status > 0 && status < static_cast<dbx::Status>(kTexts.size()) && !kTexts[status].empty())
     return kTexts[status];
-  return dbmsg::kNoErrorMapping;
+  return kNoErrorMapping;
 }
 
-std::string DriverErrorText(IErrorSource* source, const std::string& lastError) {
-  const std::string callFailed =
-      lastError.empty() ? std::string(dbmsg::kErrorMappingFailed) : lastError;
+std::string DriverErrorText(dbx::IErrorSource* source, const std::string& lastError) {
+  const std::string callFailed = lastError.empty() ? std::string(kErrorMappingFailed) : lastError;
   std::string text;
   std::int32_t length = 0;
-  if (source == nullptr || source->getErrorMessageLen(&length) != kSuccess) {
+  if (source == nullptr || source->getErrorMessageLen(&length) != dbx::kSuccess) {
     text = callFailed;
   } else if (length <= 0) {
-    text = dbmsg::kErrorMappingFailed;
+    text = kErrorMappingFailed;
   } else {
     std::string buffer(static_cast<std::size_t>(length) + 1, '\0');
-    if (source->getErrorMessage(buffer.data()) != kSuccess)
+    if (source->getErrorMessage(buffer.data()) != dbx::kSuccess)
       text = callFailed;
     else
       text = UpToNul(buffer);
@@ -56,4 +55,4 @@ std::string DriverErrorText(IErrorSource* source, const std::string& lastError) 
   return text;
 }
 
-}  // namespace dbx
+}  // namespace iv

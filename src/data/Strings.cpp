@@ -2,6 +2,8 @@
 
 #include "core/Text.h"
 
+namespace iv {
+
 namespace {
 
 // The name of a line is the text before its first "="; a line without "="
@@ -25,3 +27,5 @@ std::string TStrings::Value(std::string_view name) const {
   const std::string& line = lines_[static_cast<std::size_t>(index)];
   return line.substr(line.find('=') + 1);
 }
+
+}  // namespace iv

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace iv {
+
 class TStrings {
  public:
   std::size_t Count() const { return lines_.size(); }
@@ -23,3 +25,5 @@ class TStrings {
  private:
   std::vector<std::string> lines_;
 };
+
+}  // namespace iv

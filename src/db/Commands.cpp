@@ -7,7 +7,7 @@
 #include "db/Credentials.h"
 #include "db/Profile.h"
 
-namespace db {
+namespace iv {
 
 namespace {
 
@@ -30,7 +30,7 @@ void ConnectCommand(TSQLConnection& connection) {
 
 std::string QueryCommand(TSQLDataSet& dataSet) {
   if (!dataSet.SQLConnection())
-    throw EDatabaseError(NamedMessage(dataSet.Name(), std::string(dbmsg::kMissingConnection)));
+    throw EDatabaseError(NamedMessage(dataSet.Name(), std::string(kMissingConnection)));
   OpenConnection(*dataSet.SQLConnection());
   dataSet.SetCommandText(kQueryStatement);
   dataSet.ExecSQL();
@@ -38,4 +38,4 @@ std::string QueryCommand(TSQLDataSet& dataSet) {
   return dataSet.FieldByName(kShownColumn).AsString();
 }
 
-}  // namespace db
+}  // namespace iv

@@ -3,10 +3,10 @@
 
 #include <string>
 
+namespace iv {
+
 class TSQLConnection;
 class TSQLDataSet;
-
-namespace db {
 
 // Switches the connection to taking its parameters and driver from the
 // configuration files at each opening, then opens it unless it is open.
@@ -17,4 +17,4 @@ void ConnectCommand(TSQLConnection& connection);
 // the text of the shown column in the first row (empty for no row or NULL).
 std::string QueryCommand(TSQLDataSet& dataSet);
 
-}  // namespace db
+}  // namespace iv

@@ -12,7 +12,7 @@
 #include "platform/ConfigFolder.h"
 #include "platform/WholeFile.h"
 
-namespace db {
+namespace iv {
 
 namespace {
 
@@ -28,7 +28,7 @@ void SetLine(TStrings& params, const std::string& name, const std::string& value
 
 }  // namespace
 
-std::string CredentialsFilePath() { return platform::UserConfigFolder() + "/credentials"; }
+std::string CredentialsFilePath() { return UserConfigFolder() + "/credentials"; }
 
 StoredCredentials ParseStoredCredentials(std::string_view text, std::string_view fileName) {
   text = WithoutUtf8Bom(text);
@@ -59,15 +59,14 @@ StoredCredentials ParseStoredCredentials(std::string_view text, std::string_view
     *value = line.substr(eq + 1);
     // Handed to the driver, the text would end at the NUL.
     if (value->find('\0') != std::string::npos)
-      throw EReadError(
-          dbmsg::Format(dbmsg::kNulInEntry, {name, std::to_string(lineNumber), fileName}));
+      throw EReadError(Format(kNulInEntry, {name, std::to_string(lineNumber), fileName}));
   }
   return result;
 }
 
 StoredCredentials ReadStoredCredentials(const std::string& path) {
-  platform::WholeFile file = platform::ReadWholeFile(path);
-  if (file.status == platform::WholeFile::Status::Missing) return {};
+  WholeFile file = ReadWholeFile(path);
+  if (file.status == WholeFile::Status::Missing) return {};
   // Refused before anything else, also when it cannot be read as it stands.
   if (file.regular && (file.owner != geteuid() || (file.mode & (S_IRWXG | S_IRWXO)) != 0))
     // The command is quoted, so that the box's closing period is not taken for
@@ -76,8 +75,7 @@ StoredCredentials ReadStoredCredentials(const std::string& path) {
                     " may be read by other users and is not used; make it yours and private "
                     "with \"chmod 600 " +
                     path + "\"");
-  if (file.status != platform::WholeFile::Status::Read)
-    throw EFOpenError(dbmsg::Format(dbmsg::kCannotOpenFile, path));
+  if (file.status != WholeFile::Status::Read) throw EFOpenError(Format(kCannotOpenFile, path));
   return ParseStoredCredentials(file.content, path);
 }
 
@@ -86,4 +84,4 @@ void SupplyStoredCredentials(TSQLConnection& connection, const StoredCredentials
   SetLine(connection.Params(), "Password", credentials.password);
 }
 
-}  // namespace db
+}  // namespace iv

@@ -6,16 +6,16 @@
 #include <string>
 #include <string_view>
 
-class TSQLConnection;
+namespace iv {
 
-namespace db {
+class TSQLConnection;
 
 struct StoredCredentials {
   std::string userName;
   std::string password;
 };
 
-// "credentials" in the user's configuration folder (platform::UserConfigFolder).
+// "credentials" in the user's configuration folder (UserConfigFolder).
 std::string CredentialsFilePath();
 
 // The values of the file content `text` (a UTF-8 byte-order mark at its start
@@ -27,7 +27,7 @@ StoredCredentials ParseStoredCredentials(std::string_view text, std::string_view
 // Reads the file: no file gives empty values; a file that others than its
 // owner may read or write is refused with an error naming the file and the
 // fix; anything else that is there but cannot be read whole (not a regular
-// file, larger than platform::kWholeFileLimit) raises EFOpenError
+// file, larger than kWholeFileLimit) raises EFOpenError
 // "Cannot open file %s".
 StoredCredentials ReadStoredCredentials(const std::string& path = CredentialsFilePath());
 
@@ -35,4 +35,4 @@ StoredCredentials ReadStoredCredentials(const std::string& path = CredentialsFil
 // connection's parameters, keeping their place in the list.
 void SupplyStoredCredentials(TSQLConnection& connection, const StoredCredentials& credentials);
 
-}  // namespace db
+}  // namespace iv

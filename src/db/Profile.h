@@ -1,7 +1,8 @@
 #pragma once
-// The fixed values of the two commands.
 
-namespace db {
+namespace iv {
+
+// The fixed values of the two commands.
 
 // The driver library that the connect command names before the driver
 // configuration file takes its place.
@@ -9,4 +10,4 @@ inline constexpr const char* kConnectLibraryName = "dbexpora.dll";
 inline constexpr const char* kQueryStatement = "select * from zorud21";
 inline constexpr const char* kShownColumn = "ISSUE_DATA";
 
-}  // namespace db
+}  // namespace iv

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace platform {
+namespace iv {
 
 namespace {
 
@@ -27,4 +27,4 @@ std::string UserConfigFolder() {
   return base + "/issueview";
 }
 
-}  // namespace platform
+}  // namespace iv

@@ -3,11 +3,11 @@
 
 #include <string>
 
-namespace platform {
+namespace iv {
 
 // $XDG_CONFIG_HOME/issueview; $HOME/.config in place of XDG_CONFIG_HOME when
 // that is unset, empty or not an absolute path (and the account's home folder
 // from the user database when HOME is unset).
 std::string UserConfigFolder();
 
-}  // namespace platform
+}  // namespace iv

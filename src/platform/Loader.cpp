@@ -9,7 +9,7 @@
 #include "platform/ProgramPath.h"
 #include "platform/Trace.h"
 
-namespace platform {
+namespace iv {
 
 namespace {
 
@@ -73,4 +73,4 @@ void* FindFunction(void* library, std::string_view name) {
   return dlsym(library, symbol.c_str());
 }
 
-}  // namespace platform
+}  // namespace iv

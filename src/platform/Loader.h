@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace platform {
+namespace iv {
 
 // Loads `fileName` and returns its handle, or nullptr when it cannot be
 // loaded. An absolute path is loaded as it is. A relative name containing "/"
@@ -19,4 +19,4 @@ void* LoadLibrary(std::string_view fileName);
 // or nullptr when there is none (or `library` is nullptr).
 void* FindFunction(void* library, std::string_view name);
 
-}  // namespace platform
+}  // namespace iv

@@ -9,7 +9,7 @@
 
 #include "platform/StrftimePatterns.h"
 
-namespace platform {
+namespace iv {
 
 namespace {
 
@@ -82,4 +82,4 @@ FormatSettings ReadRegionalSettings() {
   return fs;
 }
 
-}  // namespace platform
+}  // namespace iv

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace platform {
+namespace iv {
 
 std::string ProgramFileName() {
   // readlink neither terminates nor reports truncation: grow until it fits.
@@ -25,4 +25,4 @@ std::string ProgramFolder() {
   return file.substr(0, slash);
 }
 
-}  // namespace platform
+}  // namespace iv

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace platform {
+namespace iv {
 
 // The absolute path of the program file, as the kernel reports it
 // (/proc/self/exe); empty when it cannot be read.
@@ -12,4 +12,4 @@ std::string ProgramFileName();
 // The folder that holds the program file, without a trailing "/".
 std::string ProgramFolder();
 
-}  // namespace platform
+}  // namespace iv

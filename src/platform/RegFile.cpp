@@ -6,7 +6,7 @@
 #include "core/Text.h"
 #include "core/Utf8.h"
 
-namespace platform {
+namespace iv {
 
 namespace {
 
@@ -268,4 +268,4 @@ std::optional<RegistryKeys> ParseRegFile(std::string_view content) {
   return keys;
 }
 
-}  // namespace platform
+}  // namespace iv

@@ -9,7 +9,7 @@
 
 #include "platform/Registry.h"
 
-namespace platform {
+namespace iv {
 
 // Keys of HKEY_CURRENT_USER by their path below it, in lower case, components
 // joined by "\" ("" is HKEY_CURRENT_USER itself); each with its values by
@@ -25,4 +25,4 @@ std::string NormalizedKeyPath(std::string_view path);
 // be read are skipped.
 std::optional<RegistryKeys> ParseRegFile(std::string_view content);
 
-}  // namespace platform
+}  // namespace iv

@@ -6,7 +6,7 @@
 #include "platform/Trace.h"
 #include "platform/WholeFile.h"
 
-namespace platform {
+namespace iv {
 
 RegistryKey::RegistryKey(std::map<std::string, RegistryValue> values)
     : values_(std::move(values)) {}
@@ -32,4 +32,4 @@ std::optional<RegistryKey> OpenCurrentUserKey(std::string_view keyPath) {
   return RegistryKey(std::move(it->second));
 }
 
-}  // namespace platform
+}  // namespace iv

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace iv {
 
 enum class RegistryType { String, ExpandString, DWord, Binary, Other };
 
@@ -41,4 +41,4 @@ std::string CurrentUserRegistryFile();
 // regular file, or larger than kWholeFileLimit).
 std::optional<RegistryKey> OpenCurrentUserKey(std::string_view keyPath);
 
-}  // namespace platform
+}  // namespace iv

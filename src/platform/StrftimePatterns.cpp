@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace platform {
+namespace iv {
 
 namespace {
 
@@ -244,4 +244,4 @@ std::optional<LongTimeFormat> LongTimeFormatFromPattern(std::string_view pattern
   return result;
 }
 
-}  // namespace platform
+}  // namespace iv

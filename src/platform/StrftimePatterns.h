@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace iv {
 
 struct ShortDateFormat {
   std::string format;     // tokens of core/FormatSettings.h; "/" for the separator
@@ -39,4 +39,4 @@ std::optional<LongTimeFormat> LongTimeFormatFromPattern(std::string_view pattern
                                                         std::string_view ampmPattern,
                                                         std::string_view amString);
 
-}  // namespace platform
+}  // namespace iv

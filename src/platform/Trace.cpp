@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <iomanip>
 
-namespace platform {
+namespace iv {
 
 bool Tracing() {
   const char* value = std::getenv("ISSUEVIEW_TRACE");
@@ -36,4 +36,4 @@ TraceStatement::~TraceStatement() {
         took.count(), " ms");
 }
 
-}  // namespace platform
+}  // namespace iv

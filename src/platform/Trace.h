@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace iv {
 
 // Whether tracing is on; read from the environment at each call.
 bool Tracing();
@@ -45,4 +45,4 @@ class TraceStatement {
   std::chrono::steady_clock::time_point started_;
 };
 
-}  // namespace platform
+}  // namespace iv

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace platform {
+namespace iv {
 
 namespace {
 
@@ -92,4 +92,4 @@ bool SomethingAt(const std::string& path) {
   return StatPath(path, st) != Status::Missing;
 }
 
-}  // namespace platform
+}  // namespace iv

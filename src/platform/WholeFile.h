@@ -14,7 +14,7 @@
 #include <cstddef>
 #include <string>
 
-namespace platform {
+namespace iv {
 
 // Configuration files are a few hundred bytes; a file past this bound is not
 // one, and is refused rather than read into memory.
@@ -41,4 +41,4 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t limit = kWholeFileL
 // True when something is at `path`, by the same rule as Status::Missing.
 bool SomethingAt(const std::string& path);
 
-}  // namespace platform
+}  // namespace iv

@@ -5,6 +5,8 @@
 
 #include "core/Text.h"
 
+namespace iv {
+
 namespace {
 
 std::map<std::string, const ClassInfo*>& Registry() {
@@ -23,3 +25,5 @@ const ClassInfo* GetClass(std::string_view name) {
   auto it = registry.find(UpperCase(name));
   return it == registry.end() ? nullptr : it->second;
 }
+
+}  // namespace iv

@@ -7,6 +7,8 @@
 #include "core/Text.h"
 #include "stored/ClassRegistry.h"
 
+namespace iv {
+
 namespace {
 
 struct Fixup {
@@ -136,3 +138,5 @@ class Reader {
 void ReadRootComponent(TComponent& root, const StoredObject& description, const AdoptChild& adopt) {
   Reader(root, adopt).Read(description);
 }
+
+}  // namespace iv

@@ -6,6 +6,8 @@
 #include "core/Component.h"
 #include "stored/StoredText.h"
 
+namespace iv {
+
 // Called for every child right after it is created and named, before its
 // properties are read: the root makes it one of its controls where it is one.
 using AdoptChild = std::function<void(TComponent& child)>;
@@ -30,3 +32,5 @@ using AdoptChild = std::function<void(TComponent& child)>;
 //   "A component named %s already exists"
 // The components already created stay owned by the root, which destroys them.
 void ReadRootComponent(TComponent& root, const StoredObject& description, const AdoptChild& adopt);
+
+}  // namespace iv

@@ -4,6 +4,8 @@
 
 #include "core/Text.h"
 
+namespace iv {
+
 namespace {
 
 std::map<std::string, std::string>& Table() {
@@ -24,3 +26,5 @@ const std::string* FindResource(std::string_view name) {
   auto it = table.find(UpperCase(name));
   return it == table.end() ? nullptr : &it->second;
 }
+
+}  // namespace iv

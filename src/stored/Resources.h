@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace iv {
+
 void RegisterResource(std::string name, std::string text);
 // The text stored under that name; null when there is none.
 const std::string* FindResource(std::string_view name);
@@ -15,3 +17,5 @@ struct ResourceRegistration {
     RegisterResource(std::move(name), std::move(text));
   }
 };
+
+}  // namespace iv

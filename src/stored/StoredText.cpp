@@ -6,6 +6,8 @@
 #include "core/Text.h"
 #include "core/Utf8.h"
 
+namespace iv {
+
 namespace {
 
 bool IsIdentStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -262,3 +264,5 @@ StoredObject ParseStoredText(std::string_view text) {
   parser.ExpectEnd();
   return object;
 }
+
+}  // namespace iv

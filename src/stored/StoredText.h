@@ -22,6 +22,8 @@
 
 #include "core/ClassInfo.h"
 
+namespace iv {
+
 struct StoredProperty {
   std::string name;  // may be dotted: "Font.Name"
   StoredValue value;
@@ -37,3 +39,5 @@ struct StoredObject {
 // Reads one object with everything inside it; raises EReadError naming the
 // line for text that is not in this form.
 StoredObject ParseStoredText(std::string_view text);
+
+}  // namespace iv

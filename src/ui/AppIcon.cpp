@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+namespace iv {
+
 // A database drum with a magnifier-like highlight: "look at one value".
 void PaintApplicationIcon(QPainter& p, qreal s) {
   p.setRenderHint(QPainter::Antialiasing);
@@ -36,3 +38,5 @@ QIcon ApplicationIcon() {
   for (int size : {16, 32, 48}) icon.addPixmap(DrawIcon(size));
   return icon;
 }
+
+}  // namespace iv

@@ -6,7 +6,11 @@
 
 class QPainter;
 
+namespace iv {
+
 QIcon ApplicationIcon();
 
 // Paints the icon on a square of `size` device units at (0, 0).
 void PaintApplicationIcon(QPainter& painter, qreal size);
+
+}  // namespace iv

@@ -11,6 +11,8 @@
 #include "ui/QtMessages.h"
 #include "ui/Title.h"
 
+namespace iv {
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -179,3 +181,5 @@ void CallGuarded(const std::function<void()>& action) noexcept {
     if (Application) Application->HandleCurrentException();
   }
 }
+
+}  // namespace iv

@@ -16,6 +16,9 @@
 #include "ui/FormHost.h"
 
 class QApplication;
+
+namespace iv {
+
 class TForm;
 
 class TApplication : public TComponent, private TFormHost {
@@ -115,3 +118,5 @@ void TApplication::CreateForm(T*& reference) {
   reference = object;
   FormCreated(object);
 }
+
+}  // namespace iv

@@ -6,6 +6,8 @@
 #include "ui/Application.h"
 #include "ui/MessageText.h"
 
+namespace iv {
+
 namespace {
 
 // A push button that Enter and Return click as Space does.
@@ -90,3 +92,5 @@ const ClassInfo& TButton::StaticClassInfo() {
       }};
   return info;
 }
+
+}  // namespace iv

@@ -12,6 +12,8 @@
 
 class QPushButton;
 
+namespace iv {
+
 class TButton : public TComponent, public TControl {
  public:
   explicit TButton(TComponent* owner);
@@ -37,3 +39,5 @@ class TButton : public TComponent, public TControl {
   std::string caption_;
   TNotifyEvent onClick_;
 };
+
+}  // namespace iv

@@ -7,6 +7,8 @@
 #include "core/Errors.h"
 #include "core/Text.h"
 
+namespace iv {
+
 namespace {
 
 struct SystemColor {
@@ -57,3 +59,5 @@ QColor StoredColor(const StoredValue& value) {
   }
   InvalidPropertyValue();
 }
+
+}  // namespace iv

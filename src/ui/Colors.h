@@ -7,5 +7,9 @@
 
 #include "core/ClassInfo.h"
 
+namespace iv {
+
 // Raises InvalidPropertyValue() for anything else.
 QColor StoredColor(const StoredValue& value);
+
+}  // namespace iv

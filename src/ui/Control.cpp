@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace iv {
+
 int MulDiv(int v, int multiplier, int divisor) {
   const long long p = static_cast<long long>(v) * multiplier;
   const long long half = divisor / 2;
@@ -50,3 +52,5 @@ void TControl::SetTabStop(bool stop) {
   widget_->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
   if (parent_) parent_->ControlsChanged();
 }
+
+}  // namespace iv

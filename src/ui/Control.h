@@ -7,6 +7,9 @@
 #include <memory>
 
 class QWidget;
+
+namespace iv {
+
 class TControl;
 
 // What a control needs of the window it is placed in.
@@ -69,3 +72,5 @@ class TControl {
 
 // v * multiplier / divisor, rounded half away from zero.
 int MulDiv(int v, int multiplier, int divisor);
+
+}  // namespace iv

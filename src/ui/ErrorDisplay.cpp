@@ -3,6 +3,8 @@
 #include "core/Utf8.h"
 #include "ui/TextBox.h"
 
+namespace iv {
+
 std::string ErrorDisplayText(std::string_view message) {
   // The last byte decides as the last character's lead byte would: in UTF-8
   // both are 0x80 or above for a multi-byte character, and equal otherwise.
@@ -21,3 +23,5 @@ void ShowErrorBox(const std::string& caption, const std::string& text) {
   shown.totalBytes = text.size();
   ShowTextBox(caption, BoxIcon::Stop, shown);
 }
+
+}  // namespace iv

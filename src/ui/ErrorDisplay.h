@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace iv {
+
 // The text shown for an error message: a "." is appended when the message is
 // not empty and its last character compares greater than "." by its lead byte
 // (unsigned), so letters, digits, ":", ";", "?" and every character from 0x80
@@ -16,3 +18,5 @@ std::string ErrorDisplayText(std::string_view message);
 // restored afterwards. The text is shown as it is, without the information
 // box's "&" and tab rules.
 void ShowErrorBox(const std::string& caption, const std::string& text);
+
+}  // namespace iv

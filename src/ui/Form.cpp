@@ -12,6 +12,8 @@
 #include "stored/Resources.h"
 #include "stored/StoredText.h"
 
+namespace iv {
+
 TForm::TForm(TComponent* owner)
     : QWidget(nullptr), TComponent(owner), scroll_(new QScrollArea(this)), client_(new QWidget) {
   scroll_->setFrameShape(QFrame::NoFrame);
@@ -231,3 +233,5 @@ void TForm::closeEvent(QCloseEvent* e) {
   e->accept();
   if (host_) host_->FormClosed(*this);
 }
+
+}  // namespace iv

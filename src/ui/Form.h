@@ -16,6 +16,8 @@
 
 class QScrollArea;
 
+namespace iv {
+
 // Font settings as stored. Height < 0 is the character height in pixels
 // (internal leading not counted); Height > 0 is taken as the pixel size too.
 // The face is the stored one or, where the system lacks it, the nearest sans face.
@@ -125,3 +127,5 @@ class TForm : public QWidget, public TComponent, public TControlParent {
   int pixelsPerInch_ = 96;
   int textHeight_ = 13;
 };
+
+}  // namespace iv

@@ -4,6 +4,8 @@
 #include "ui/Colors.h"
 #include "ui/Form.h"
 
+namespace iv {
+
 namespace {
 
 TForm& AsForm(TComponent& c) { return static_cast<TForm&>(c); }
@@ -89,3 +91,5 @@ const ClassInfo& TForm::StaticClassInfo() {
       }};
   return info;
 }
+
+}  // namespace iv

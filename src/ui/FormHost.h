@@ -1,4 +1,7 @@
 #pragma once
+
+namespace iv {
+
 // TFormHost: what a form tells whoever runs it (the application), so that a
 // form needs to know nothing of the application object.
 
@@ -14,3 +17,5 @@ class TFormHost {
  protected:
   ~TFormHost() = default;
 };
+
+}  // namespace iv

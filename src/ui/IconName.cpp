@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+namespace iv {
+
 namespace {
 
 // WM_ICON_NAME in UTF-8, typed UTF8_STRING as X11 toolkits write it.
@@ -33,3 +35,5 @@ void SetIconName(QWidget& window, const QString& text) {
   if (!x11 || !x11->connection() || !window.testAttribute(Qt::WA_WState_Created)) return;
   SetX11IconName(x11->connection(), static_cast<xcb_window_t>(window.winId()), text.toUtf8());
 }
+
+}  // namespace iv

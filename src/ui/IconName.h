@@ -6,8 +6,12 @@
 
 class QWidget;
 
+namespace iv {
+
 // Sets `window`'s icon text. Qt itself gives it to the windowing system
 // (_NET_WM_ICON_NAME on X11); on X11 the older WM_ICON_NAME property, which
 // task bars without the newer conventions read, is set to it as well once the
 // window's native window exists.
 void SetIconName(QWidget& window, const QString& text);
+
+}  // namespace iv

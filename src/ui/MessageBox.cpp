@@ -4,6 +4,8 @@
 #include "ui/MessageText.h"
 #include "ui/TextBox.h"
 
+namespace iv {
+
 namespace {
 
 std::function<void(std::string_view)>& Hook() {
@@ -25,3 +27,5 @@ void ShowMessage(std::string_view text) {
   ShowTextBox(Application ? Application->Title() : std::string(), BoxIcon::None,
               FormatMessageText(text, kMaxShownBytes));
 }
+
+}  // namespace iv

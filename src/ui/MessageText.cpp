@@ -3,6 +3,8 @@
 #include "core/Text.h"
 #include "core/Utf8.h"
 
+namespace iv {
+
 namespace {
 
 constexpr int kTabStop = 8;
@@ -57,3 +59,5 @@ MessageText FormatMessageText(std::string_view input, std::size_t maxBytes) {
   }
   return out;
 }
+
+}  // namespace iv

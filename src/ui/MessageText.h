@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+namespace iv {
+
 // A stretch of shown text, underlined or not.
 struct TextRun {
   std::string text;
@@ -25,3 +27,5 @@ struct MessageText {
 // 8 columns, breaks lines at "\n", "\r\n" and "\r", hides each single "&" and
 // underlines the character after it, and shows "&&" as one "&".
 MessageText FormatMessageText(std::string_view text, std::size_t maxBytes = std::string_view::npos);
+
+}  // namespace iv

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QPointer>
 
+namespace iv {
+
 void ExecModal(QDialog& box) {
   QPointer<QWidget> active = QApplication::activeWindow();
   QPointer<QWidget> focus = QApplication::focusWidget();
@@ -12,3 +14,5 @@ void ExecModal(QDialog& box) {
   if (active) active->activateWindow();
   if (focus) focus->setFocus(Qt::OtherFocusReason);
 }
+
+}  // namespace iv

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+namespace iv {
+
 namespace {
 
 QtMessageHandler previousHandler = nullptr;
@@ -22,3 +24,5 @@ void QuietenQtStartMessages() {
   // qInstallMessageHandler hands back Qt's default handler when none was set.
   if (previousHandler == nullptr) previousHandler = qInstallMessageHandler(FilterMessage);
 }
+
+}  // namespace iv

@@ -6,8 +6,12 @@
 
 #include <string_view>
 
+namespace iv {
+
 // Installs the filter before the Qt application is made; once per process.
 void QuietenQtStartMessages();
 
 // Whether a message of Qt's is the start notice that is dropped.
 bool IsDroppedQtStartMessage(std::string_view message);
+
+}  // namespace iv

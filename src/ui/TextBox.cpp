@@ -18,6 +18,8 @@
 
 #include "ui/ModalBox.h"
 
+namespace iv {
+
 namespace {
 
 // Room left for a window manager's frame and title bar.
@@ -192,3 +194,5 @@ void ShowTextBox(std::string_view caption, BoxIcon icon, const MessageText& text
 
   ExecModal(box);
 }
+
+}  // namespace iv

@@ -17,6 +17,8 @@
 
 #include "ui/MessageText.h"
 
+namespace iv {
+
 // The most of a text that a box shows: far more than anyone reads in a box,
 // and little enough that laying out even one unbroken word of that length
 // takes a small part of a second.
@@ -31,3 +33,5 @@ std::string NotShownNote(std::size_t shownBytes, std::size_t totalBytes);
 // `icon`, the text and an "OK" button that is the default and closes it, as
 // Escape does; returns when the user has closed it.
 void ShowTextBox(std::string_view caption, BoxIcon icon, const MessageText& text);
+
+}  // namespace iv

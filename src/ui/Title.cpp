@@ -4,6 +4,8 @@
 
 #include "core/Utf8.h"
 
+namespace iv {
+
 namespace {
 constexpr std::size_t kMaxFileName = 255;
 }  // namespace
@@ -29,3 +31,5 @@ std::string ApplicationTitle(std::string_view fileName) {
   }
   return title;
 }
+
+}  // namespace iv

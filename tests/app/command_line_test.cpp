@@ -8,6 +8,8 @@
 
 #include "app/CommandLine.h"
 
+namespace iv {
+
 namespace {
 
 struct ArgumentsCase {
@@ -53,3 +55,5 @@ TEST(CommandLineTexts, NameTheProgramAndItsVersion) {
 }
 
 }  // namespace
+
+}  // namespace iv

@@ -11,6 +11,8 @@
 #include "stored/Resources.h"
 #include "ui/Form.h"
 
+namespace iv {
+
 namespace {
 
 // No stored description is kept under this class's name.
@@ -139,3 +141,5 @@ TEST_F(EntryPoint, ClosingTheMainWindowEndsTheLoopAndReturnsZero) {
 }
 
 }  // namespace
+
+}  // namespace iv

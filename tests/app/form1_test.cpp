@@ -16,6 +16,8 @@
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
 
+namespace iv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -213,3 +215,5 @@ TEST_F(Form1Test, ClosingTheWindowWithAnOpenDataSetDisconnectsBeforeTheEnd) {
 }
 
 }  // namespace
+
+}  // namespace iv

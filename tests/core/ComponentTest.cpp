@@ -5,6 +5,8 @@
 
 #include "core/Component.h"
 
+namespace iv {
+
 namespace {
 
 // Records its name in `log` when it is destroyed.
@@ -55,3 +57,5 @@ TEST(TComponent, FindsOwnedComponentsByNameWithoutRegardToCase) {
 }
 
 }  // namespace
+
+}  // namespace iv

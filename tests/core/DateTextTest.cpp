@@ -5,6 +5,8 @@
 
 #include "core/DateText.h"
 
+namespace iv {
+
 namespace {
 
 FormatSettings German() {
@@ -111,3 +113,5 @@ TEST(TimeStampToText, MidnightShowsTheDateAlone) {
 }
 
 }  // namespace
+
+}  // namespace iv

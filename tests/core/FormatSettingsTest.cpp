@@ -2,6 +2,8 @@
 
 #include "core/FormatSettings.h"
 
+namespace iv {
+
 namespace {
 
 TEST(CurrentFormatSettings, StartsWithTheCValuesAndTakesTheSetOnes) {
@@ -23,3 +25,5 @@ TEST(CurrentFormatSettings, StartsWithTheCValuesAndTakesTheSetOnes) {
 }
 
 }  // namespace
+
+}  // namespace iv

@@ -14,6 +14,8 @@
 #include "core/Errors.h"
 #include "core/NumberText.h"
 
+namespace iv {
+
 namespace {
 
 FormatSettings WithComma() {
@@ -246,3 +248,5 @@ TEST(DecimalText, OtherFormsAreRejected) {
 }
 
 }  // namespace
+
+}  // namespace iv

@@ -7,6 +7,8 @@
 #include "core/Errors.h"
 #include "core/Text.h"
 
+namespace iv {
+
 namespace {
 
 struct IntCase {
@@ -68,3 +70,5 @@ TEST(UpToNul, CutsAtTheFirstNul) {
 }
 
 }  // namespace
+
+}  // namespace iv

@@ -13,6 +13,8 @@
 #include "platform/ProgramPath.h"
 #include "support/NotAFile.h"
 
+namespace iv {
+
 namespace {
 
 using namespace connection_test;
@@ -54,7 +56,7 @@ class RegistryLookup : public ::testing::TestWithParam<LookupCase> {
   // The path that the case expects for a file of that default name.
   std::string Expected(std::string_view defaultName) const {
     const std::string& path = *GetParam().path;
-    return path.empty() ? platform::ProgramFolder() + "/" + std::string(defaultName) : path;
+    return path.empty() ? ProgramFolder() + "/" + std::string(defaultName) : path;
   }
 
   TempDir dir_;
@@ -63,13 +65,13 @@ class RegistryLookup : public ::testing::TestWithParam<LookupCase> {
 
 TEST_P(RegistryLookup, GivesTheValueTheDefaultOrTheError) {
   if (GetParam().path) {
-    EXPECT_EQ(dbxconfig::ConnectionConfigFilePath(), Expected("dbxconnections.ini"));
-    EXPECT_EQ(dbxconfig::DriverConfigFilePath(), Expected("dbxdrivers.ini"));
+    EXPECT_EQ(ConnectionConfigFilePath(), Expected("dbxconnections.ini"));
+    EXPECT_EQ(DriverConfigFilePath(), Expected("dbxdrivers.ini"));
     return;
   }
-  EXPECT_EQ(dbxconfig::ConnectionConfigFilePath(), "");  // the error is dropped
+  EXPECT_EQ(ConnectionConfigFilePath(), "");  // the error is dropped
   try {
-    dbxconfig::DriverConfigFilePath();
+    DriverConfigFilePath();
     FAIL() << "no error raised";
   } catch (const ERegistryException& error) {
     EXPECT_EQ(error.Message(), "Invalid data type for 'Driver Registry File'");
@@ -92,9 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RegistryLookupWithoutFile, GivesTheDefaultsBesideTheProgram) {
   TempDir dir;
   UserRegistry registry(dir);  // the folder holds no registry file
-  EXPECT_EQ(dbxconfig::ConnectionConfigFilePath(),
-            platform::ProgramFolder() + "/dbxconnections.ini");
-  EXPECT_EQ(dbxconfig::DriverConfigFilePath(), platform::ProgramFolder() + "/dbxdrivers.ini");
+  EXPECT_EQ(ConnectionConfigFilePath(), ProgramFolder() + "/dbxconnections.ini");
+  EXPECT_EQ(DriverConfigFilePath(), ProgramFolder() + "/dbxdrivers.ini");
 }
 
 // A registry file that cannot be read whole is as good as none.
@@ -105,11 +106,10 @@ TEST_P(RegistryFileNotAFile, GivesTheDefaultsBesideTheProgram) {
   UserRegistry registry(dir);
   registry.SetDBExpressValues({UserRegistry::Text("Connection Registry File", "/elsewhere.ini"),
                                UserRegistry::Text("Driver Registry File", "/elsewhere.ini")});
-  ASSERT_EQ(dbxconfig::DriverConfigFilePath(), "/elsewhere.ini");
+  ASSERT_EQ(DriverConfigFilePath(), "/elsewhere.ini");
   testfiles::PutInPlace(dir.File("config/issueview/registry.reg"), GetParam());
-  EXPECT_EQ(dbxconfig::ConnectionConfigFilePath(),
-            platform::ProgramFolder() + "/dbxconnections.ini");
-  EXPECT_EQ(dbxconfig::DriverConfigFilePath(), platform::ProgramFolder() + "/dbxdrivers.ini");
+  EXPECT_EQ(ConnectionConfigFilePath(), ProgramFolder() + "/dbxconnections.ini");
+  EXPECT_EQ(DriverConfigFilePath(), ProgramFolder() + "/dbxdrivers.ini");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RegistryFileNotAFile, ::testing::ValuesIn(testfiles::kEveryKind));
@@ -120,7 +120,7 @@ TEST(RegistryLookupWithoutKey, GivesTheDefaultsBesideTheProgram) {
   WriteFile(dir.File("config/issueview/registry.reg"),
             "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Other]\r\n"
             "\"Driver Registry File\"=\"/elsewhere.ini\"\r\n");
-  EXPECT_EQ(dbxconfig::DriverConfigFilePath(), platform::ProgramFolder() + "/dbxdrivers.ini");
+  EXPECT_EQ(DriverConfigFilePath(), ProgramFolder() + "/dbxdrivers.ini");
 }
 
 using ConnectionPath = ConnectionFixture;
@@ -138,7 +138,7 @@ TEST_F(ConnectionPath, NonTextValueLeavesItEmptyAndNothingIsFoundThere) {
 TEST_F(ConnectionPath, NoRegistryValueNamesTheFileBesideTheProgram) {
   registry_.Remove();
   auto connection = MakeLoadingConnection();
-  const std::string path = platform::ProgramFolder() + "/dbxconnections.ini";
+  const std::string path = ProgramFolder() + "/dbxconnections.ini";
   ASSERT_FALSE(fs::exists(path)) << "the test folder must hold no " << path;
 
   EXPECT_EQ(ErrorText([&] { connection->SetConnected(true); }),
@@ -165,3 +165,5 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ConnectionPathNotAFile,
                                            testfiles::NotAFile::DevZero));
 
 }  // namespace
+
+}  // namespace iv

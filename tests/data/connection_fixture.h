@@ -17,6 +17,8 @@
 #include "data/SQLConnection.h"
 #include "support/TestDriver.h"
 
+namespace iv {
+
 namespace connection_test {
 
 namespace fs = std::filesystem;
@@ -159,3 +161,5 @@ std::string ErrorText(Action&& action) {
 }
 
 }  // namespace connection_test
+
+}  // namespace iv

@@ -13,6 +13,8 @@
 #include "data/Strings.h"
 #include "support/NotAFile.h"
 
+namespace iv {
+
 namespace {
 
 using connection_test::TempDir;
@@ -250,3 +252,5 @@ TEST(IniFile, ReadsTheFileAnewForEveryValue) {
 }
 
 }  // namespace
+
+}  // namespace iv

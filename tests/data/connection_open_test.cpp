@@ -13,6 +13,8 @@
 #include "core/ClassInfo.h"
 #include "support/NotAFile.h"
 
+namespace iv {
+
 namespace {
 
 using namespace connection_test;
@@ -710,3 +712,5 @@ TEST_F(StoredDescription, WithoutStoredConnectedLoadedOpensNothing) {
 }
 
 }  // namespace
+
+}  // namespace iv

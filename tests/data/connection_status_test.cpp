@@ -10,6 +10,8 @@
 
 #include "connection_fixture.h"
 
+namespace iv {
+
 namespace {
 
 using namespace connection_test;
@@ -183,3 +185,5 @@ TEST_F(StatusSource, AGivenSourceIsAskedInPlaceOfTheConnection) {
 }
 
 }  // namespace
+
+}  // namespace iv

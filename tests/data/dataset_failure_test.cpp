@@ -9,6 +9,8 @@
 
 #include "dataset_fixture.h"
 
+namespace iv {
+
 namespace {
 
 using dbx::ColumnKind;
@@ -125,3 +127,5 @@ INSTANTIATE_TEST_SUITE_P(
     kCaseName);
 
 }  // namespace
+
+}  // namespace iv

@@ -19,6 +19,8 @@
 #include "data/SQLDataSet.h"
 #include "support/TestDriver.h"
 
+namespace iv {
+
 // Names the instances of a table of cases by their `name` member.
 inline constexpr auto kCaseName = [](const auto& info) { return std::string(info.param.name); };
 
@@ -107,3 +109,5 @@ class DataSetFixture : public ::testing::Test {
   TSQLDataSet* dataSet;        // owned by window_
   TSQLQuery* query;            // owned by window_
 };
+
+}  // namespace iv

@@ -8,6 +8,8 @@
 #include "connection_fixture.h"
 #include "dataset_fixture.h"
 
+namespace iv {
+
 namespace {
 
 using dbx::ColumnKind;
@@ -277,3 +279,5 @@ TEST_F(StatementPreparation, LoadsTheParametersOfAConnectionSwitchedOverWhileOpe
 }
 
 }  // namespace
+
+}  // namespace iv

@@ -8,6 +8,8 @@
 #include "core/ClassInfo.h"
 #include "dataset_fixture.h"
 
+namespace iv {
+
 namespace {
 
 using dbx::ColumnKind;
@@ -251,3 +253,5 @@ TEST_F(StoredSettingsTest, StoredActiveOpensOnceLoadingIsComplete) {
 }
 
 }  // namespace
+
+}  // namespace iv

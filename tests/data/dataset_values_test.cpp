@@ -8,6 +8,8 @@
 #include "core/FormatSettings.h"
 #include "dataset_fixture.h"
 
+namespace iv {
+
 namespace {
 
 using dbx::ColumnKind;
@@ -214,3 +216,5 @@ TEST_F(LargeValueTest, EmptyResultReadsAsNoValue) {
 }
 
 }  // namespace
+
+}  // namespace iv

@@ -13,6 +13,8 @@
 #include "data/SQLConnection.h"
 #include "support/NotAFile.h"
 
+namespace iv {
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
@@ -39,14 +41,14 @@ class CredentialsFile : public ::testing::Test {
 };
 
 TEST_F(CredentialsFile, MissingFileGivesEmptyValues) {
-  const auto c = db::ReadStoredCredentials(path_);
+  const auto c = ReadStoredCredentials(path_);
   EXPECT_EQ(c.userName, "");
   EXPECT_EQ(c.password, "");
 }
 
 TEST_F(CredentialsFile, PrivateFileIsReadFirstLineOfANameCounting) {
   Write("; deployment account\r\nuser_name=scott\r\nPASSWORD=TIGR\nUser_Name=other\n", 0600);
-  const auto c = db::ReadStoredCredentials(path_);
+  const auto c = ReadStoredCredentials(path_);
   EXPECT_EQ(c.userName, "scott");
   EXPECT_EQ(c.password, "TIGR");
 }
@@ -55,7 +57,7 @@ TEST_F(CredentialsFile, FileOthersCanReadIsRefusedNamingFileAndFix) {
   for (mode_t mode : {0640, 0604, 0660, 0602}) {
     Write("User_Name=scott\nPassword=TIGR\n", mode);
     try {
-      db::ReadStoredCredentials(path_);
+      ReadStoredCredentials(path_);
       ADD_FAILURE() << "mode " << std::oct << mode << " was accepted";
     } catch (const Exception& e) {
       EXPECT_NE(e.Message().find(path_), std::string::npos) << e.Message();
@@ -77,7 +79,7 @@ TEST_P(CredentialsNotAFile, CannotBeOpened) {
     ASSERT_EQ(::chmod(path_.c_str(), 0600), 0);
   }
   try {
-    db::ReadStoredCredentials(path_);
+    ReadStoredCredentials(path_);
     FAIL() << "no error raised";
   } catch (const EFOpenError& e) {
     EXPECT_EQ(e.Message(), "Cannot open file " + path_);
@@ -99,7 +101,7 @@ class CredentialsText : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(CredentialsText, GivesTheFirstLineOfEachName) {
   const ParseCase& c = GetParam();
-  const auto credentials = db::ParseStoredCredentials(c.text, "/c");
+  const auto credentials = ParseStoredCredentials(c.text, "/c");
   EXPECT_EQ(credentials.userName, c.userName);
   EXPECT_EQ(credentials.password, c.password);
 }
@@ -121,7 +123,7 @@ TEST(CredentialsNul, IsRefusedNamingTheEntryLineAndFile) {
         std::pair{"\xEF\xBB\xBF; account\r\n user_name=sc\0ott\r\n"s,
                   "The entry 'user_name' on line 2 of /c holds a NUL character"}}) {
     try {
-      db::ParseStoredCredentials(text, "/c");
+      ParseStoredCredentials(text, "/c");
       ADD_FAILURE() << "no error raised for " << expected;
     } catch (const EReadError& e) {
       EXPECT_EQ(e.Message(), expected);
@@ -133,14 +135,16 @@ TEST(SupplyStoredCredentials, FillsTheLinesInPlaceAndAddsMissingOnes) {
   TSQLConnection connection(nullptr);
   connection.Params().Assign(
       {"DriverName=Oracle", "Database=DAZ0", "User_Name=", "Password=", "RowsetSize=20"});
-  db::SupplyStoredCredentials(connection, {"scott", "TIGR"});
+  SupplyStoredCredentials(connection, {"scott", "TIGR"});
   EXPECT_EQ(connection.Params().Lines(),
             (std::vector<std::string>{"DriverName=Oracle", "Database=DAZ0", "User_Name=scott",
                                       "Password=TIGR", "RowsetSize=20"}));
 
   TSQLConnection bare(nullptr);
-  db::SupplyStoredCredentials(bare, {"u", "p"});
+  SupplyStoredCredentials(bare, {"u", "p"});
   EXPECT_EQ(bare.Params().Lines(), (std::vector<std::string>{"User_Name=u", "Password=p"}));
 }
 
 }  // namespace
+
+}  // namespace iv

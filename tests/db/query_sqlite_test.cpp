@@ -20,6 +20,8 @@
 #include "db/Commands.h"
 #include "support/NotAFile.h"
 
+namespace iv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -75,7 +77,7 @@ class QueryOnSqlite : public ::testing::Test {
     sqlite3_close(db);
   }
 
-  std::string Query() { return db::QueryCommand(*dataSet_); }
+  std::string Query() { return QueryCommand(*dataSet_); }
 
   std::string QueryError() {
     try {
@@ -236,3 +238,5 @@ TEST_F(QueryOnSqlite, ClosingTheLastDataSetClosesTheConnection) {
 }
 
 }  // namespace
+
+}  // namespace iv

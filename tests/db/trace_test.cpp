@@ -18,6 +18,8 @@
 #include "data/SQLDataSet.h"
 #include "db/Commands.h"
 
+namespace iv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -99,8 +101,8 @@ class Trace : public ::testing::TestWithParam<TraceCase> {
     dataSet.SetName("SQLDataSet1");
     dataSet.SetSQLConnection(&connection);
     try {
-      db::ConnectCommand(connection);
-      EXPECT_EQ(db::QueryCommand(dataSet), "traced value");
+      ConnectCommand(connection);
+      EXPECT_EQ(QueryCommand(dataSet), "traced value");
     } catch (const Exception& e) {
       return e.Message();
     }
@@ -191,3 +193,5 @@ TEST(TraceOff, WritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace iv

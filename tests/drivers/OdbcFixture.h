@@ -17,6 +17,8 @@
 
 #include "dbx/DbxDriver.h"
 
+namespace iv {
+
 namespace odbctest {
 
 template <class T>
@@ -259,3 +261,5 @@ inline std::string KindedValue(dbx::ISQLCursor& cursor, std::int32_t column) {
 }
 
 }  // namespace odbctest
+
+}  // namespace iv

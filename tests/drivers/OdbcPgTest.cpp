@@ -10,6 +10,8 @@
 
 #include "OdbcFixture.h"
 
+namespace iv {
+
 namespace odbctest {
 namespace {
 
@@ -267,3 +269,5 @@ TEST_F(OdbcPgTest, FailuresInTheServersOwnWordsWithoutThePassword) {
 
 }  // namespace
 }  // namespace odbctest
+
+}  // namespace iv

@@ -9,6 +9,8 @@
 
 #include "OdbcFixture.h"
 
+namespace iv {
+
 namespace odbctest {
 namespace {
 
@@ -311,3 +313,5 @@ TEST_F(OdbcSqliteTest, AMissingDriverManagerFailsTheEntryPoint) {
 
 }  // namespace
 }  // namespace odbctest
+
+}  // namespace iv

@@ -10,6 +10,8 @@
 
 #include "SqliteFixture.h"
 
+namespace iv {
+
 namespace sqlitetest {
 namespace {
 
@@ -320,3 +322,5 @@ TEST_F(SqliteUnreadCursorTest, ReleasingACursorReadsNoFurtherRow) {
 
 }  // namespace
 }  // namespace sqlitetest
+
+}  // namespace iv

@@ -13,6 +13,8 @@
 
 #include "dbx/DbxDriver.h"
 
+namespace iv {
+
 namespace sqlitetest {
 
 template <class T>
@@ -113,3 +115,5 @@ class SqliteFixture : public ::testing::Test {
 };
 
 }  // namespace sqlitetest
+
+}  // namespace iv

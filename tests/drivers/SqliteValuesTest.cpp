@@ -7,6 +7,8 @@
 
 #include "SqliteFixture.h"
 
+namespace iv {
+
 namespace sqlitetest {
 namespace {
 
@@ -305,3 +307,5 @@ TEST_F(SqliteFixture, LargeBlobIsReadWhole) {
 
 }  // namespace
 }  // namespace sqlitetest
+
+}  // namespace iv

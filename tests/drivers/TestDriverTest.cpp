@@ -10,6 +10,8 @@
 
 #include "support/TestDriver.h"
 
+namespace iv {
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -246,3 +248,5 @@ TEST_F(TestDriverTest, ScriptedValueAndNextStatusesApply) {
 }
 
 }  // namespace
+
+}  // namespace iv

@@ -20,6 +20,8 @@
 #include "dbx/DbxPtr.h"
 #include "dbxcommon/VendorLibrary.h"
 
+namespace iv {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -153,3 +155,5 @@ TEST(DriverVendorLibNotAFile, NamedPipeIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace iv

@@ -3,4 +3,8 @@
 
 #include <stdlib.h>
 
+namespace iv {
+
 __attribute__((constructor)) static void MarkLoaded() { setenv("IV_PLANTED_LIBRARY_RAN", "1", 1); }
+
+}  // namespace iv

@@ -10,6 +10,8 @@
 #include "platform/ProgramPath.h"
 #include "support/NotAFile.h"
 
+namespace iv {
+
 // Libraries built beside this test (see CMakeLists.txt): "libivprobe_beside.so"
 // in the program's folder (origin 1), "probe/libivprobe_sub.so" in a folder
 // below it (origin 2), and IV_PROBE_ELSEWHERE, a library with origin 3 kept
@@ -22,49 +24,49 @@ namespace fs = std::filesystem;
 using ProbeFunction = int (*)();
 
 int OriginOf(void* library) {
-  auto* function = reinterpret_cast<ProbeFunction>(platform::FindFunction(library, "ProbeOrigin"));
+  auto* function = reinterpret_cast<ProbeFunction>(FindFunction(library, "ProbeOrigin"));
   return function == nullptr ? -1 : function();
 }
 
 TEST(ProgramPath, IsThisTestsExecutable) {
-  const fs::path file = platform::ProgramFileName();
+  const fs::path file = ProgramFileName();
   EXPECT_TRUE(file.is_absolute());
   EXPECT_TRUE(fs::equivalent(file, "/proc/self/exe"));
-  EXPECT_EQ(platform::ProgramFolder(), file.parent_path().string());
-  EXPECT_NE(platform::ProgramFolder().back(), '/');
+  EXPECT_EQ(ProgramFolder(), file.parent_path().string());
+  EXPECT_NE(ProgramFolder().back(), '/');
 }
 
 TEST(LoadLibrary, BareNameIsFoundInTheProgramsFolder) {
-  void* library = platform::LoadLibrary("libivprobe_beside.so");
+  void* library = LoadLibrary("libivprobe_beside.so");
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(OriginOf(library), 1);
 }
 
 TEST(LoadLibrary, RelativePathIsTakenFromTheProgramsFolder) {
-  void* library = platform::LoadLibrary("probe/libivprobe_sub.so");
+  void* library = LoadLibrary("probe/libivprobe_sub.so");
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(OriginOf(library), 2);
 }
 
 TEST(LoadLibrary, AbsolutePathIsLoadedAsItIs) {
   ASSERT_TRUE(fs::path(IV_PROBE_ELSEWHERE).is_absolute());
-  void* library = platform::LoadLibrary(IV_PROBE_ELSEWHERE);
+  void* library = LoadLibrary(IV_PROBE_ELSEWHERE);
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(OriginOf(library), 3);
 }
 
 TEST(LoadLibrary, BareNameFallsBackToTheSystemLibraryPath) {
   // A library every glibc system has, found by the system's search alone.
-  void* library = platform::LoadLibrary("libm.so.6");
+  void* library = LoadLibrary("libm.so.6");
   ASSERT_NE(library, nullptr);
-  EXPECT_NE(platform::FindFunction(library, "cos"), nullptr);
+  EXPECT_NE(FindFunction(library, "cos"), nullptr);
 }
 
 TEST(LoadLibrary, MissingLibraryGivesNull) {
-  EXPECT_EQ(platform::LoadLibrary("libivprobe_missing.so"), nullptr);
-  EXPECT_EQ(platform::LoadLibrary("probe/libivprobe_missing.so"), nullptr);
-  EXPECT_EQ(platform::LoadLibrary("/nonexistent/libivprobe_beside.so"), nullptr);
-  EXPECT_EQ(platform::LoadLibrary(""), nullptr);
+  EXPECT_EQ(LoadLibrary("libivprobe_missing.so"), nullptr);
+  EXPECT_EQ(LoadLibrary("probe/libivprobe_missing.so"), nullptr);
+  EXPECT_EQ(LoadLibrary("/nonexistent/libivprobe_beside.so"), nullptr);
+  EXPECT_EQ(LoadLibrary(""), nullptr);
 }
 
 TEST(LoadLibrary, NotALibraryGivesNull) {
@@ -76,7 +78,7 @@ TEST(LoadLibrary, NotALibraryGivesNull) {
     std::fputs("text", f);
     std::fclose(f);
   }
-  EXPECT_EQ(platform::LoadLibrary(bogus.string()), nullptr);
+  EXPECT_EQ(LoadLibrary(bogus.string()), nullptr);
 }
 
 // The current directory is never searched, neither for a bare name nor for a
@@ -99,14 +101,14 @@ class InOtherCurrentDirectory : public testing::Test {
 
 TEST_F(InOtherCurrentDirectory, LibraryThereIsNotLoaded) {
   ASSERT_TRUE(fs::exists("libivprobe_cwd.so"));
-  EXPECT_EQ(platform::LoadLibrary("libivprobe_cwd.so"), nullptr);
-  EXPECT_EQ(platform::LoadLibrary("probe/libivprobe_cwdsub.so"), nullptr);
-  EXPECT_EQ(platform::LoadLibrary("./libivprobe_cwd.so"), nullptr);
+  EXPECT_EQ(LoadLibrary("libivprobe_cwd.so"), nullptr);
+  EXPECT_EQ(LoadLibrary("probe/libivprobe_cwdsub.so"), nullptr);
+  EXPECT_EQ(LoadLibrary("./libivprobe_cwd.so"), nullptr);
 }
 
 TEST_F(InOtherCurrentDirectory, SameNameBesideTheProgramWins) {
   fs::copy_file(IV_PROBE_ELSEWHERE, "libivprobe_beside.so");
-  void* library = platform::LoadLibrary("libivprobe_beside.so");
+  void* library = LoadLibrary("libivprobe_beside.so");
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(OriginOf(library), 1);
 }
@@ -137,11 +139,11 @@ TEST_P(NotALibrary, GivesNull) {
   const NotALibraryCase& c = GetParam();
   const std::string file = "libivprobe-" + std::to_string(getpid()) + ".so";
   const std::string how = c.how;
-  const fs::path base = how == "absolute" ? folder_.Path() : fs::path(platform::ProgramFolder());
+  const fs::path base = how == "absolute" ? folder_.Path() : fs::path(ProgramFolder());
   const std::string name = how == "relative" ? "notalib/" + file : file;
   placed_ = base / (how == "relative" ? "notalib" : file);
   testfiles::PutInPlace((base / name).string(), c.kind);
-  EXPECT_EQ(platform::LoadLibrary(how == "absolute" ? (base / name).string() : name), nullptr);
+  EXPECT_EQ(LoadLibrary(how == "absolute" ? (base / name).string() : name), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NotALibrary,
@@ -152,12 +154,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotALibrary,
                                          NotALibraryCase{testfiles::NotAFile::Folder, "relative"}));
 
 TEST(FindFunction, MissingSymbolGivesNull) {
-  void* library = platform::LoadLibrary("libivprobe_beside.so");
+  void* library = LoadLibrary("libivprobe_beside.so");
   ASSERT_NE(library, nullptr);
-  EXPECT_NE(platform::FindFunction(library, "ProbeOrigin"), nullptr);
-  EXPECT_EQ(platform::FindFunction(library, "NoSuchFunction"), nullptr);
-  EXPECT_EQ(platform::FindFunction(library, ""), nullptr);
-  EXPECT_EQ(platform::FindFunction(nullptr, "ProbeOrigin"), nullptr);
+  EXPECT_NE(FindFunction(library, "ProbeOrigin"), nullptr);
+  EXPECT_EQ(FindFunction(library, "NoSuchFunction"), nullptr);
+  EXPECT_EQ(FindFunction(library, ""), nullptr);
+  EXPECT_EQ(FindFunction(nullptr, "ProbeOrigin"), nullptr);
 }
 
 }  // namespace
+
+}  // namespace iv

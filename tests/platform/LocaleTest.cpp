@@ -11,6 +11,8 @@
 #include "core/NumberText.h"
 #include "platform/Locale.h"
 
+namespace iv {
+
 namespace {
 
 // Clears the locale variables for the test and puts them back afterwards.
@@ -57,11 +59,11 @@ void ExpectCValues(const FormatSettings& fs) {
 }
 
 TEST_F(LocaleEnvironment, CAndUnknownLocalesGiveTheCValues) {
-  ExpectCValues(platform::ReadRegionalSettings());
+  ExpectCValues(ReadRegionalSettings());
   for (const char* name : {"C", "POSIX", "C.UTF-8", "xx_YY.UTF-8"}) {
     SCOPED_TRACE(name);
     setenv("LANG", name, 1);
-    ExpectCValues(platform::ReadRegionalSettings());
+    ExpectCValues(ReadRegionalSettings());
   }
 }
 
@@ -86,7 +88,7 @@ TEST_P(RegionalSettingsTest, FormatsAndShownTexts) {
   const LocaleCase& c = GetParam();
   if (!Installed(c.name)) GTEST_SKIP() << "locale " << c.name << " is not installed";
   setenv("LANG", c.name, 1);
-  const FormatSettings fs = platform::ReadRegionalSettings();
+  const FormatSettings fs = ReadRegionalSettings();
   EXPECT_EQ(fs.shortDateFormat, c.shortDateFormat);
   EXPECT_EQ(fs.dateSeparator, c.dateSeparator);
   EXPECT_EQ(fs.longTimeFormat, c.longTimeFormat);
@@ -124,18 +126,20 @@ TEST_F(LocaleEnvironment, CategoriesFollowTheirOwnVariablesUnderLcAll) {
   if (!Installed("de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 is not installed";
   setenv("LANG", "de_DE.UTF-8", 1);
   setenv("LC_NUMERIC", "C", 1);
-  FormatSettings fs = platform::ReadRegionalSettings();
+  FormatSettings fs = ReadRegionalSettings();
   EXPECT_EQ(fs.decimalSeparator, ".");
   EXPECT_EQ(fs.dateSeparator, ".");
 
   setenv("LC_TIME", "C", 1);
   setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
-  fs = platform::ReadRegionalSettings();
+  fs = ReadRegionalSettings();
   EXPECT_EQ(fs.decimalSeparator, ",");
   EXPECT_EQ(fs.shortDateFormat, "M/d/yyyy");
 
   setenv("LC_ALL", "C", 1);
-  ExpectCValues(platform::ReadRegionalSettings());
+  ExpectCValues(ReadRegionalSettings());
 }
 
 }  // namespace
+
+}  // namespace iv

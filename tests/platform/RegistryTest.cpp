@@ -10,9 +10,9 @@
 #include "platform/Registry.h"
 #include "support/NotAFile.h"
 
-namespace {
+namespace iv {
 
-using platform::RegistryType;
+namespace {
 
 // Points XDG_CONFIG_HOME at a temporary folder for the test's registry file,
 // restoring the previous environment afterwards.
@@ -48,7 +48,7 @@ struct ValueCase {
   const char* title;
   std::string body;  // after the header
   const char* name;
-  std::optional<platform::RegistryValue> expected;
+  std::optional<RegistryValue> expected;
 };
 
 void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.title; }
@@ -58,7 +58,7 @@ class RegistryValueTest : public RegistryFile, public testing::WithParamInterfac
 TEST_P(RegistryValueTest, ReadsTheValue) {
   const ValueCase& c = GetParam();
   Write(kHeader + c.body);
-  const auto key = platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  const auto key = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
   ASSERT_TRUE(key.has_value());
   const auto value = key->Value(c.name);
   ASSERT_EQ(value.has_value(), c.expected.has_value());
@@ -67,7 +67,7 @@ TEST_P(RegistryValueTest, ReadsTheValue) {
   EXPECT_EQ(value->data, c.expected->data);
 }
 
-using V = platform::RegistryValue;
+using V = RegistryValue;
 using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -130,51 +130,49 @@ INSTANTIATE_TEST_SUITE_P(
                   "A", std::nullopt}));
 
 TEST_F(RegistryFile, FileLocationFollowsXdgConfigHome) {
-  EXPECT_EQ(platform::CurrentUserRegistryFile(), File().string());
+  EXPECT_EQ(CurrentUserRegistryFile(), File().string());
   const char* home = std::getenv("HOME");
   ASSERT_NE(home, nullptr);
   for (const char* notUsable : {"", "relative/config"}) {
     setenv("XDG_CONFIG_HOME", notUsable, 1);
-    EXPECT_EQ(platform::CurrentUserRegistryFile(),
-              std::string(home) + "/.config/issueview/registry.reg");
+    EXPECT_EQ(CurrentUserRegistryFile(), std::string(home) + "/.config/issueview/registry.reg");
   }
   unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(platform::CurrentUserRegistryFile(),
-            std::string(home) + "/.config/issueview/registry.reg");
+  EXPECT_EQ(CurrentUserRegistryFile(), std::string(home) + "/.config/issueview/registry.reg");
 }
 
 TEST_F(RegistryFile, NoFileNoKey) {
-  EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
   Write("");
-  EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software").has_value());
   Write("not a registry file\n" + kKey + "\"A\"=\"1\"\n");
-  EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
 }
 
 TEST_F(RegistryFile, KeysOpenWithoutRegardToCaseAndWithAncestors) {
   Write(kHeader + kKey + "\"A\"=\"1\"\n");
   for (const char* path : {"\\Software\\Borland\\DBExpress", "Software\\Borland\\DBExpress",
                            "\\SOFTWARE\\borland\\dbexpress", "\\Software\\Borland", "\\Software"})
-    EXPECT_TRUE(platform::OpenCurrentUserKey(path).has_value()) << path;
-  EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress2").has_value());
-  EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software\\Other").has_value());
-  EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress\\Sub").has_value());
+    EXPECT_TRUE(OpenCurrentUserKey(path).has_value()) << path;
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress2").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Other").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress\\Sub").has_value());
 }
 
 TEST_F(RegistryFile, DeletedKeyTakesItsSubkeysAndKeepsItsParent) {
   Write(kHeader + kKey + "\"A\"=\"1\"\n[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress\\Sub]\n" +
         "[HKEY_CURRENT_USER\\Software\\Borland\\DBExpressOther]\n" +
         "[-HKEY_CURRENT_USER\\Software\\Borland\\dbexpress]\n\"B\"=\"after the deletion\"\n");
-  EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
-  EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress\\Sub").has_value());
-  EXPECT_TRUE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpressOther").has_value());
-  EXPECT_TRUE(platform::OpenCurrentUserKey("\\Software\\Borland").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress\\Sub").has_value());
+  EXPECT_TRUE(OpenCurrentUserKey("\\Software\\Borland\\DBExpressOther").has_value());
+  EXPECT_TRUE(OpenCurrentUserKey("\\Software\\Borland").has_value());
 }
 
 TEST_F(RegistryFile, KeyMadeAgainAfterDeletionStartsEmpty) {
   Write(kHeader + kKey + "\"A\"=\"1\"\n[-HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\n" +
         kKey + "\"B\"=\"2\"\n");
-  const auto key = platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  const auto key = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
   ASSERT_TRUE(key.has_value());
   EXPECT_FALSE(key->Value("A").has_value());
   ASSERT_TRUE(key->Value("B").has_value());
@@ -195,7 +193,7 @@ TEST_F(RegistryFile, ReadsUtf16FilesAsRegeditExportsThem) {
       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"
               u"[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\r\n"
               u"\"Connection Registry File\"=\"/home/j\u00f6rg/dbxconnections.ini\"\r\n"));
-  const auto key = platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  const auto key = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
   ASSERT_TRUE(key.has_value());
   const auto value = key->Value("Connection Registry File");
   ASSERT_TRUE(value.has_value());
@@ -205,14 +203,14 @@ TEST_F(RegistryFile, ReadsUtf16FilesAsRegeditExportsThem) {
 
 TEST_F(RegistryFile, ReadsUtf8WithBomAndRegedit4) {
   Write("\xef\xbb\xbf" + kHeader + kKey + "\"A\"=\"bom\"\n");
-  auto key = platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  auto key = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
   ASSERT_TRUE(key.has_value());
   ASSERT_TRUE(key->Value("A").has_value());
   EXPECT_EQ(key->Value("A")->data, "bom");
 
   // REGEDIT4 keeps expandable text as 8-bit characters.
   Write("REGEDIT4\n\n" + kKey + "\"E\"=hex(2):25,48,25,2f,78,00\n");
-  key = platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  key = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
   ASSERT_TRUE(key.has_value());
   ASSERT_TRUE(key->Value("E").has_value());
   EXPECT_EQ(key->Value("E")->type, RegistryType::ExpandString);
@@ -221,14 +219,14 @@ TEST_F(RegistryFile, ReadsUtf8WithBomAndRegedit4) {
 
 TEST_F(RegistryFile, EveryOpeningReadsTheFileAnew) {
   Write(kHeader + kKey + "\"A\"=\"first\"\n");
-  const auto before = platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  const auto before = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
   Write(kHeader + kKey + "\"A\"=\"second\"\n");
-  const auto after = platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  const auto after = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
   ASSERT_TRUE(before && after);
   EXPECT_EQ(before->Value("A")->data, "first");
   EXPECT_EQ(after->Value("A")->data, "second");
   std::filesystem::remove(File());
-  EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
 }
 
 // Whatever is in the registry file's place but a regular file within the
@@ -238,11 +236,13 @@ class RegistryFileNotAFile : public RegistryFile,
 
 TEST_P(RegistryFileNotAFile, NoKey) {
   Write(kHeader + kKey + "\"A\"=\"1\"\n");
-  ASSERT_TRUE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  ASSERT_TRUE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
   testfiles::PutInPlace(File().string(), GetParam());
-  EXPECT_FALSE(platform::OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RegistryFileNotAFile, testing::ValuesIn(testfiles::kEveryKind));
 
 }  // namespace
+
+}  // namespace iv

@@ -4,6 +4,8 @@
 
 #include "platform/StrftimePatterns.h"
 
+namespace iv {
+
 namespace {
 
 struct DateCase {
@@ -18,7 +20,7 @@ class ShortDateFormatTest : public testing::TestWithParam<DateCase> {};
 
 TEST_P(ShortDateFormatTest, FromPattern) {
   const DateCase& c = GetParam();
-  const auto date = platform::ShortDateFormatFromPattern(c.pattern);
+  const auto date = ShortDateFormatFromPattern(c.pattern);
   ASSERT_EQ(date.has_value(), c.format != nullptr);
   if (!date) return;
   EXPECT_EQ(date->format, c.format);
@@ -64,7 +66,7 @@ class LongTimeFormatTest : public testing::TestWithParam<TimeCase> {};
 
 TEST_P(LongTimeFormatTest, FromPattern) {
   const TimeCase& c = GetParam();
-  const auto time = platform::LongTimeFormatFromPattern(c.pattern, c.ampmPattern, c.am);
+  const auto time = LongTimeFormatFromPattern(c.pattern, c.ampmPattern, c.am);
   ASSERT_EQ(time.has_value(), c.format != nullptr);
   if (!time) return;
   EXPECT_EQ(time->format, c.format);
@@ -92,3 +94,5 @@ INSTANTIATE_TEST_SUITE_P(
         TimeCase{"%M:%S", "", "AM", nullptr, nullptr}, TimeCase{"", "", "AM", nullptr, nullptr}));
 
 }  // namespace
+
+}  // namespace iv

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace iv {
+
 class TempFolder {
  public:
   TempFolder() {
@@ -26,3 +28,5 @@ class TempFolder {
  private:
   std::filesystem::path path_;
 };
+
+}  // namespace iv

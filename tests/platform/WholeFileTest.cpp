@@ -15,11 +15,12 @@
 #include "platform/WholeFile.h"
 #include "support/NotAFile.h"
 
+namespace iv {
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
-using platform::WholeFile;
 using Status = WholeFile::Status;
 using testfiles::NotAFile;
 
@@ -39,14 +40,14 @@ struct ReadCase {
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
 
-class ReadWholeFile : public testing::TestWithParam<ReadCase> {
+class WholeFileReading : public testing::TestWithParam<ReadCase> {
  protected:
   TempFolder folder_;
 };
 
-TEST_P(ReadWholeFile, ReadsOnlyARegularFileWithinTheBound) {
+TEST_P(WholeFileReading, ReadsOnlyARegularFileWithinTheBound) {
   const ReadCase& c = GetParam();
-  const WholeFile file = platform::ReadWholeFile(c.arrange(folder_.Path()), c.limit);
+  const WholeFile file = ReadWholeFile(c.arrange(folder_.Path()), c.limit);
   EXPECT_EQ(file.status, c.status);
   EXPECT_EQ(file.content, c.content);
   EXPECT_EQ(file.regular, c.regular);
@@ -67,10 +68,10 @@ std::function<std::string(const fs::path&)> Put(NotAFile kind) {
   };
 }
 
-const std::size_t kLimit = platform::kWholeFileLimit;
+const std::size_t kLimit = kWholeFileLimit;
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ReadWholeFile,
+    Cases, WholeFileReading,
     testing::Values(
         ReadCase{"bytes kept as they are", FileOf("a\0b\r\n\xff"s), kLimit, Status::Read,
                  "a\0b\r\n\xff"s, true},
@@ -121,7 +122,7 @@ TEST(ReadWholeFileOfProc, ReadsWhatTheFileGivesNotItsSize) {
   struct stat st {};
   ASSERT_EQ(::stat("/proc/self/cmdline", &st), 0);
   ASSERT_EQ(st.st_size, 0);
-  const WholeFile file = platform::ReadWholeFile("/proc/self/cmdline");
+  const WholeFile file = ReadWholeFile("/proc/self/cmdline");
   ASSERT_EQ(file.status, Status::Read);
   // The first argument is this test program's path.
   EXPECT_EQ(fs::path(file.content.c_str()).filename(),
@@ -134,7 +135,7 @@ TEST(ReadWholeFileOwner, IsTheFilesOwnerAndMode) {
   Write(path, "x");
   for (const mode_t mode : {0600, 0640, 0604}) {
     ASSERT_EQ(::chmod(path.c_str(), mode), 0);
-    const WholeFile file = platform::ReadWholeFile(path.string());
+    const WholeFile file = ReadWholeFile(path.string());
     EXPECT_EQ(file.owner, ::geteuid());
     EXPECT_EQ(file.mode & 07777, mode) << std::oct << mode;
     EXPECT_TRUE(S_ISREG(file.mode));
@@ -146,10 +147,12 @@ TEST(SomethingAt, FollowsTheMissingRuleOfTheReader) {
   const std::string present = (folder.Path() / "present").string();
   testfiles::PutInPlace(present, NotAFile::Fifo);
   Write(folder.Path() / "file", "x");
-  EXPECT_TRUE(platform::SomethingAt(present));
-  EXPECT_TRUE(platform::SomethingAt("/dev/zero"));
-  EXPECT_FALSE(platform::SomethingAt((folder.Path() / "absent").string()));
-  EXPECT_FALSE(platform::SomethingAt((folder.Path() / "file" / "below").string()));
+  EXPECT_TRUE(SomethingAt(present));
+  EXPECT_TRUE(SomethingAt("/dev/zero"));
+  EXPECT_FALSE(SomethingAt((folder.Path() / "absent").string()));
+  EXPECT_FALSE(SomethingAt((folder.Path() / "file" / "below").string()));
 }
 
 }  // namespace
+
+}  // namespace iv

@@ -7,6 +7,8 @@
 #include "stored/StoredText.h"
 #include "support/Printable.h"
 
+namespace iv {
+
 namespace {
 
 using Type = StoredValue::Type;
@@ -128,3 +130,5 @@ INSTANTIATE_TEST_SUITE_P(
                 "Error in stored description at line 3: end of text expected"}));
 
 }  // namespace
+
+}  // namespace iv

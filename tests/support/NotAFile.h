@@ -16,6 +16,8 @@
 
 #include "platform/WholeFile.h"
 
+namespace iv {
+
 namespace testfiles {
 
 enum class NotAFile { Fifo, DevZero, Folder, TooLarge };
@@ -54,7 +56,7 @@ inline void PutInPlace(const std::string& path, NotAFile kind) {
       break;
     case NotAFile::TooLarge:
       std::ofstream(path, std::ios::binary | std::ios::app).flush();
-      made = ::truncate(path.c_str(), platform::kWholeFileLimit + 1) == 0;
+      made = ::truncate(path.c_str(), kWholeFileLimit + 1) == 0;
       break;
   }
   if (!made) throw std::runtime_error("cannot put " + std::string(NameOf(kind)) + " at " + path);
@@ -64,3 +66,5 @@ inline constexpr NotAFile kEveryKind[] = {NotAFile::Fifo, NotAFile::DevZero, Not
                                           NotAFile::TooLarge};
 
 }  // namespace testfiles
+
+}  // namespace iv

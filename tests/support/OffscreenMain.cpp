@@ -6,9 +6,11 @@
 #include "platform/ProgramPath.h"
 #include "ui/Application.h"
 
+using namespace iv;
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  TApplication application(platform::ProgramFileName());
+  TApplication application(ProgramFileName());
   return RUN_ALL_TESTS();
 }

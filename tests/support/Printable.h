@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace iv {
+
 // The text in quotes, with blanks, quotes, backslashes and bytes outside
 // printable ASCII written as \xNN.
 inline std::string Printable(std::string_view text) {
@@ -21,3 +23,5 @@ inline std::string Printable(std::string_view text) {
   }
   return out + "'";
 }
+
+}  // namespace iv

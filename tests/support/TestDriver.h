@@ -10,6 +10,8 @@
 
 #include "support/testdriver/TestDriverControl.h"
 
+namespace iv {
+
 #ifndef IV_TEST_DRIVER_PATH
 #error "IV_TEST_DRIVER_PATH is not defined: call iv_use_test_driver() for this target"
 #endif
@@ -33,3 +35,5 @@ inline TestDriverControl& TestDriver() {
   }();
   return *control;
 }
+
+}  // namespace iv

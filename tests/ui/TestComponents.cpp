@@ -5,6 +5,8 @@
 #include "stored/Resources.h"
 #include "ui/Application.h"
 
+namespace iv {
+
 std::vector<std::string>& EventLog() {
   static std::vector<std::string> log;
   return log;
@@ -195,3 +197,5 @@ struct RegisterProbe {
   RegisterProbe() { RegisterClass(TRegisteredProbe::StaticClassInfo()); }
 } registerProbe;
 }  // namespace
+
+}  // namespace iv

@@ -11,6 +11,8 @@
 #include "ui/Button.h"
 #include "ui/Form.h"
 
+namespace iv {
+
 // What the test components did, in order.
 std::vector<std::string>& EventLog();
 
@@ -68,3 +70,5 @@ class TTestForm : public TForm {
 
 // The description of the program's own main window, for a test form.
 extern const char* const kMainWindowText;
+
+}  // namespace iv

@@ -22,6 +22,8 @@
 #include "ui/MessageBox.h"
 #include "ui/Title.h"
 
+namespace iv {
+
 namespace {
 
 // Waits on the event loop for the next modal box, hands it to `inspect`,
@@ -36,7 +38,7 @@ void WhenModalIsUp(std::function<void(QWidget*)> inspect) {
 }
 
 TEST(ApplicationTitle, ComesFromTheProgramFileName) {
-  EXPECT_EQ(Application->Title(), ApplicationTitle(platform::ProgramFileName()));
+  EXPECT_EQ(Application->Title(), ApplicationTitle(ProgramFileName()));
   EXPECT_EQ(Application->Title(), "ui_test");  // the test program's own file name
 }
 
@@ -282,3 +284,5 @@ TEST(InformationBoxHook, ReplacesTheBoxForTests) {
 }
 
 }  // namespace
+
+}  // namespace iv

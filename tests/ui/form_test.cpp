@@ -16,6 +16,8 @@
 #include "core/Errors.h"
 #include "ui/Application.h"
 
+namespace iv {
+
 namespace {
 
 std::unique_ptr<TTestForm> ShownMainWindow() {
@@ -269,3 +271,5 @@ TEST(Run, ShowsTheMainFormAndEndsWhenItIsClosed) {
 }
 
 }  // namespace
+
+}  // namespace iv

@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <string>
 
+namespace iv {
+
 namespace {
 
 struct MessageCase {
@@ -35,3 +37,5 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"Note: QStandardPaths: XDG_RUNTIME_DIR not set", true}));
 
 }  // namespace
+
+}  // namespace iv

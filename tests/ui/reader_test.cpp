@@ -9,6 +9,8 @@
 #include "stored/Resources.h"
 #include "ui/Application.h"
 
+namespace iv {
+
 namespace {
 
 class Reader : public ::testing::Test {
@@ -196,3 +198,5 @@ INSTANTIATE_TEST_SUITE_P(
                     "Error in stored description at line 3: identifier expected"}));
 
 }  // namespace
+
+}  // namespace iv

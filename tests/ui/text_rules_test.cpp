@@ -10,6 +10,8 @@
 #include "ui/MessageText.h"
 #include "ui/Title.h"
 
+namespace iv {
+
 namespace {
 
 struct PeriodCase {
@@ -138,3 +140,5 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"&abc", "a", "<u>a</u>", 2, 2}));
 
 }  // namespace
+
+}  // namespace iv
