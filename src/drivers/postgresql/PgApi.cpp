@@ -21,6 +21,7 @@ std::unique_ptr<PgApi> Load(const std::string& vendorLib, std::string* problem) 
       BindFunction(library, "PQstatus", &api->status, problem) &&
       BindFunction(library, "PQerrorMessage", &api->errorMessage, problem) &&
       BindFunction(library, "PQfinish", &api->finish, problem) &&
+      BindFunction(library, "PQreset", &api->reset, problem) &&
       BindFunction(library, "PQexec", &api->exec, problem) &&
       BindFunction(library, "PQexecParams", &api->execParams, problem) &&
       BindFunction(library, "PQdescribePortal", &api->describePortal, problem) &&

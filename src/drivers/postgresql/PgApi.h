@@ -28,6 +28,7 @@ struct PgApi {
   int (*status)(const PGconn* conn);
   char* (*errorMessage)(const PGconn* conn);
   void (*finish)(PGconn* conn);
+  void (*reset)(PGconn* conn);
   PGresult* (*exec)(PGconn* conn, const char* command);
   PGresult* (*execParams)(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
                           const char* const* paramValues, const int* paramLengths,

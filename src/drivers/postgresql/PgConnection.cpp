@@ -77,13 +77,12 @@ dbx::Status PgConnection::connect(const char* database, const char* user, const 
                                           nullptr};
   PGconn* connection = api_.connectdbParams(keywords.data(), values.data(), 1);
   if (connection == nullptr) return Fail(dbx::kNoMemory, "libpq could not allocate a connection");
-  auto session = std::make_shared<Session>(api_, connection, isolation_);
+  auto session = std::make_shared<Session>(api_, connection, isolation_, SessionSetup());
   if (api_.status(connection) != CONNECTION_OK) {
     return Fail(dbx::kDriverError, ConnectionError(api_, connection));
   }
-  const Result setup(api_, api_.exec(connection, SessionSetup().c_str()));
   std::string error;
-  if (!session->Succeeded(setup, PGRES_COMMAND_OK, &error)) return Fail(dbx::kDriverError, error);
+  if (!session->SetUp(&error)) return Fail(dbx::kDriverError, error);
   session_ = std::move(session);
   return dbx::kSuccess;
 }

@@ -37,6 +37,26 @@ std::string Result::sqlState() const {
   return state != nullptr ? state : "";
 }
 
+bool Session::SetUp(std::string* error) {
+  const Result setup(api_, api_.exec(connection_, setup_.c_str()));
+  return Succeeded(setup, PGRES_COMMAND_OK, error);
+}
+
+bool Session::Revive(std::string* error) {
+  if (api_.status(connection_) == CONNECTION_OK) return true;
+  // Nothing of the lost session is left on the server: no transaction, no
+  // cursor.
+  openCursors_ = 0;
+  ++transaction_;
+  moneyScale_.reset();
+  api_.reset(connection_);
+  if (api_.status(connection_) != CONNECTION_OK) {
+    *error = ConnectionError(api_, connection_);
+    return false;
+  }
+  return SetUp(error);
+}
+
 Result Session::Run(const std::string& sql) {
   return Result(
       api_, api_.execParams(connection_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
@@ -68,6 +88,7 @@ void Session::EndTransaction(const char* how) {
 bool Session::OpenCursor(const std::string& name, const std::string& sql, std::string* error,
                          std::string* sqlState) {
   if (openCursors_ == 0) {
+    if (!Revive(error)) return false;
     const Result begin = Run(BeginStatement(isolation_));
     if (!Succeeded(begin, PGRES_COMMAND_OK, error)) {
       *sqlState = begin.sqlState();

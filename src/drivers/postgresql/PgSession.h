@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "PgApi.h"
 #include "dbx/DbxDriver.h"
@@ -49,14 +50,18 @@ class Result {
 
 class Session {
  public:
-  Session(const PgApi& api, PGconn* connection, dbx::IsolationLevel isolation)
-      : api_(api), connection_(connection), isolation_(isolation) {}
+  // `setup`: the statements that set up the session after each login.
+  Session(const PgApi& api, PGconn* connection, dbx::IsolationLevel isolation, std::string setup)
+      : api_(api), connection_(connection), isolation_(isolation), setup_(std::move(setup)) {}
   ~Session() { api_.finish(connection_); }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   const PgApi& api() const { return api_; }
   PGconn* connection() const { return connection_; }
+
+  // Runs the setup statements on the logged-in connection.
+  bool SetUp(std::string* error);
 
   // Runs `sql` as one statement (extended protocol, text results).
   Result Run(const std::string& sql);
@@ -65,9 +70,10 @@ class Session {
   bool Succeeded(const Result& result, int wanted, std::string* error) const;
 
   // Opens the cursor `name` for the query `sql`, beginning the transaction
-  // when it is the first. False with *error the server's text; the
-  // transaction is then rolled back, and with it every cursor of the
-  // session. *sqlState is the failure's SQLSTATE.
+  // when it is the first. A connection the server has lost since (stopped,
+  // restarted) is made anew first, with the same parameters. False with *error the server's text;
+  // the transaction is then rolled back, and with it every cursor of the session. *sqlState is the
+  // failure's SQLSTATE.
   bool OpenCursor(const std::string& name, const std::string& sql, std::string* error,
                   std::string* sqlState);
   // Closes the cursor `name` of transaction `transaction`: the last one
@@ -85,10 +91,13 @@ class Session {
 
  private:
   void EndTransaction(const char* how);
+  // Logs in again when the connection has been lost.
+  bool Revive(std::string* error);
 
   const PgApi& api_;
   PGconn* connection_;
   dbx::IsolationLevel isolation_;
+  std::string setup_;
   int openCursors_ = 0;
   std::uint64_t transaction_ = 0;
   std::uint64_t cursorsMade_ = 0;

@@ -309,23 +309,21 @@ TEST_F(PgDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndComesB
   const auto env = ReadEnvFile(dir + "/env");
   const std::string database =
       "host=" + env.at("PGHOST") + " port=" + env.at("PGPORT") + " dbname=" + env.at("PGDATABASE");
-  auto connect = [&] {
-    return NewConnection().connect(database.c_str(), env.at("PGUSER").c_str(),
-                                   env.at("PGPASSWORD").c_str());
-  };
-  ASSERT_EQ(connect(), dbx::kSuccess) << ErrorText(*connection_);
+  ASSERT_EQ(NewConnection().connect(database.c_str(), env.at("PGUSER").c_str(),
+                                    env.at("PGPASSWORD").c_str()),
+            dbx::kSuccess)
+      << ErrorText(*connection_);
   ASSERT_EQ(std::system((script + " pause " + dir).c_str()), 0);
   dbx::ISQLCommand& command = Command();
   ASSERT_EQ(command.prepare("SELECT ISSUE_DATA FROM zorud21"), dbx::kSuccess);
   dbx::ISQLCursor* cursor = nullptr;
   EXPECT_GE(command.execute(&cursor), dbx::kDriverError);
-  const std::string lost = ErrorText(command);
-  EXPECT_FALSE(lost.empty());
-  EXPECT_GE(connect(), dbx::kDriverError);
-  EXPECT_NE(ErrorText(*connection_).find("Connection refused"), std::string::npos)
-      << ErrorText(*connection_);
+  EXPECT_FALSE(ErrorText(command).empty());
+  // While the server is down, the next statement fails too, with libpq's text.
+  EXPECT_GE(command.execute(&cursor), dbx::kDriverError);
+  EXPECT_NE(ErrorText(command).find("Connection refused"), std::string::npos) << ErrorText(command);
   ASSERT_EQ(std::system((script + " resume " + dir).c_str()), 0);
-  ASSERT_EQ(connect(), dbx::kSuccess) << ErrorText(*connection_);
+  // The same connection object logs in again for its next statement.
   auto again = Query("SELECT ISSUE_DATA FROM zorud21 ORDER BY id");
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(FirstText(*again), "first row from PostgreSQL");
