@@ -12,6 +12,7 @@ one. Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
 import argparse
 import os
 import signal
+import socket
 import subprocess
 import sys
 import traceback
@@ -34,10 +35,10 @@ def read_env(pg_dir):
     return values
 
 
-def connections(env, database=None, password=None):
+def connections(env, database=None, password=None, port=None):
     return ("[OracleConnection]\nDriverName=PostgreSQL\n"
             f"HostName={env['PGHOST']}\n"
-            f"Database=port={env['PGPORT']} dbname={database or env['PGDATABASE']}\n"
+            f"Database=port={port or env['PGPORT']} dbname={database or env['PGDATABASE']}\n"
             f"User_Name={env['PGUSER']}\nPassword={password or env['PGPASSWORD']}\n"
             "RowsetSize=20\nBlobSize=-1\nPostgreSQL TransIsolation=ReadCommited\n")
 
@@ -80,6 +81,11 @@ def scenario_pg_failures(session, args):
     password is never shown."""
     env = read_env(args.pg_dir)
     wrong = "WRONG" + env["PGPASSWORD"]
+    # A port that takes connections and never answers: the box comes after
+    # the driver's connect timeout.
+    silent = socket.socket()
+    silent.bind(("127.0.0.1", 0))
+    silent.listen(8)
     rows = [
         ("refused login", connections(env, password=wrong), DRIVERS, "Button1",
          'password authentication failed for user "issueview"'),
@@ -89,6 +95,9 @@ def scenario_pg_failures(session, args):
          "Button1", "Unable to Load libpq-none.so.5."),
         ("missing table", connections(env, database="postgres"), DRIVERS, "Button2",
          'relation "zorud21" does not exist.'),
+        ("wrong port", connections(env, port=1), DRIVERS, "Button1", "Connection refused"),
+        ("server not answering", connections(env, port=silent.getsockname()[1]), DRIVERS,
+         "Button1", "timeout expired"),
     ]
     for label, connection_file, drivers, button, expected in rows:
         print(f"--- {label}")

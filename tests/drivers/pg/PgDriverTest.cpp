@@ -137,6 +137,63 @@ TEST_F(PgDriverTest, StatementsThatAreNotQueriesRunAsTheyStand) {
   EXPECT_EQ(cursor, nullptr);
 }
 
+TEST_F(PgDriverTest, QueriesOfEveryFormRunAsCursors) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  struct Case {
+    const char* sql;
+    const char* first;
+  };
+  const std::vector<Case> cases = {
+      {"select ISSUE_DATA from zorud21 order by id;", "first row from PostgreSQL"},
+      {"  -- a comment\n select 'a'", "a"},
+      {"VALUES ('v')", "v"},
+      {"WITH w AS (SELECT 'w'::text) SELECT * FROM w", "w"},
+      {"TABLE zorud21", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    auto cursor = Query(c.sql);
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(FirstText(*cursor), c.first);
+  }
+  // A second statement after the first is not run.
+  dbx::ISQLCommand& command = Command();
+  ASSERT_EQ(command.prepare("select 1; select 2"), dbx::kSuccess);
+  dbx::ISQLCursor* cursor = nullptr;
+  EXPECT_GE(command.execute(&cursor), dbx::kDriverError);
+  EXPECT_EQ(ErrorText(command), "cannot insert multiple commands into a prepared statement");
+}
+
+TEST_F(PgDriverTest, RoleNameIsTheSessionsRole) {
+  struct Case {
+    const char* role;
+    bool connects;
+    const char* result;  // the current role, or the failure's text
+  };
+  const std::vector<Case> cases = {
+      {"issueview", true, "issueview"},
+      {"pg_read_all_data", false, "permission denied to set role \"pg_read_all_data\""},
+      {"no_such_role", false, "role \"no_such_role\" does not exist"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.role);
+    dbx::ISQLConnection& connection = NewConnection();
+    connection.setStringOption(dbx::ConnectionOption::RoleName, c.role);
+    const std::string database =
+        "host=" + env_["PGHOST"] + " port=" + env_["PGPORT"] + " dbname=" + env_["PGDATABASE"];
+    const dbx::Status status =
+        connection.connect(database.c_str(), env_["PGUSER"].c_str(), env_["PGPASSWORD"].c_str());
+    if (!c.connects) {
+      EXPECT_GE(status, dbx::kDriverError);
+      EXPECT_EQ(ErrorText(connection), c.result);
+      continue;
+    }
+    ASSERT_EQ(status, dbx::kSuccess) << ErrorText(connection);
+    auto cursor = Query("SELECT current_role::text");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(FirstText(*cursor), c.result);
+  }
+}
+
 TEST_F(PgDriverTest, IsolationOptionSetsTheTransactionsIsolationLevel) {
   struct Case {
     dbx::IsolationLevel level;
