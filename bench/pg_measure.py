@@ -36,6 +36,8 @@ def main():
     parser.add_argument("--psql", default="psql")
     parser.add_argument("--env", required=True, help="the server's env file")
     parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--whole-runs", type=int, default=3,
+                        help="runs of the whole-result program (seconds each on 10M rows)")
     args = parser.parse_args()
 
     server = {}
@@ -57,6 +59,8 @@ def main():
         }
         for name, argv in programs.items():
             results[(database, name)] = measure(argv, env, args.runs)
+        results[(database, "whole result")] = measure([args.libpq, "--whole", conninfo], env,
+                                                      args.whole_runs)
 
     print(f"{'database':<10} {'program':<15} {'median s':>9} {'peak MiB':>9}")
     for (database, name), (seconds, peak) in results.items():
@@ -77,6 +81,11 @@ def main():
                        command[1] / floor[1], ""))
         ratios.append((f"{database}: query command / psql first row, time", command[0] / psql[0],
                        ""))
+        whole = results[(database, "whole result")]
+        ratios.append((f"{database}: whole result / query command, time", whole[0] / command[0],
+                       ""))
+        ratios.append((f"{database}: whole result - query command, peak MiB",
+                       (whole[1] - command[1]) / 1024, ""))
     for label, value, goal in ratios:
         print(f"{label:<55} {value:8.2f}  {goal}")
 

@@ -4,7 +4,7 @@
 # (1 row) and bench_10m (10 million rows) with table zorud21, prints the
 # table of the query command against the libpq floor and psql, and stops the
 # server. Not part of the test command.
-#   bench/pg_run.sh                 Environment: BUILD, RUNS.
+#   bench/pg_run.sh                 Environment: BUILD, RUNS, WHOLE_RUNS.
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -35,4 +35,5 @@ admin -d bench_10m -c "CREATE TABLE zorud21 (id integer, ISSUE_DATA varchar(200)
 admin -d bench_10m -c "VACUUM ANALYZE zorud21"
 
 python3 "$repo/bench/pg_measure.py" --driver "$build/bench/pg_query_once" \
-  --libpq "$build/bench/pg_libpq_once" --env "$dir/env" --runs "${RUNS:-15}"
+  --libpq "$build/bench/pg_libpq_once" --env "$dir/env" --runs "${RUNS:-15}" \
+  --whole-runs "${WHOLE_RUNS:-3}"
