@@ -58,6 +58,39 @@ TEST_F(PgDriverTest, ReadsEveryRowInSetsOfTheRowsetSizeInOrder) {
   }
 }
 
+TEST_F(PgDriverTest, TheServerMakesRowsOnlyAsTheirSetsAreFetched) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  // Each row the server makes counts itself in a session setting; a second
+  // command of the same session reads the count.
+  const std::string counting =
+      "SELECT n, set_config('iv.made', (coalesce(nullif(current_setting('iv.made', true), ''), "
+      "'0')::int + 1)::text, false) FROM series";
+  dbx::ISQLCommand* reader = nullptr;
+  ASSERT_EQ(connection_->getSQLCommand(&reader), dbx::kSuccess);
+  Owned<dbx::ISQLCommand> readerCommand(reader);
+  auto made = [&] {
+    reader->prepare("SELECT coalesce(nullif(current_setting('iv.made', true), ''), '0')");
+    dbx::ISQLCursor* cursor = nullptr;
+    if (reader->execute(&cursor) != dbx::kSuccess) return "<" + ErrorText(*reader) + ">";
+    Owned<dbx::ISQLCursor> owned(cursor);
+    return FirstText(*cursor);
+  };
+  auto cursor = Query(counting, 7);
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(made(), "0") << "declaring the cursor makes no row";
+  struct Step {
+    int nexts;  // further calls of next()
+    const char* made;
+  };
+  for (const Step& step : {Step{1, "7"}, Step{6, "7"}, Step{1, "14"}, Step{14, "28"}}) {
+    for (int i = 0; i < step.nexts; ++i) ASSERT_EQ(cursor->next(), dbx::kSuccess);
+    EXPECT_EQ(made(), step.made);
+  }
+  // Released part-read: nothing more is made, nothing drained.
+  cursor.reset();
+  EXPECT_EQ(made(), "28");
+}
+
 TEST_F(PgDriverTest, AnOpenCursorHoldsAReadOnlyTransactionThatItsReleaseEnds) {
   AdminConnection admin = Admin();
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
