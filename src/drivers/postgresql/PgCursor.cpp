@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "PgValueText.h"
 #include "dbxcommon/ParseNumber.h"
@@ -11,31 +10,8 @@
 namespace pgdrv {
 namespace {
 
-using dbx::ColumnKind;
-
 // Longest piece of a text value quoted in an error message.
 constexpr std::size_t kQuotedTextLimit = 40;
-
-struct Range {
-  std::int64_t low, high;
-  const char* name;
-};
-
-// The whole numbers a column of `kind` can deliver.
-Range RangeOf(ColumnKind kind) {
-  switch (kind) {
-    case ColumnKind::Int16:
-      return {-32768, 32767, "a 16-bit integer"};
-    case ColumnKind::Int32:
-      return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
-              "a 32-bit integer"};
-    case ColumnKind::UInt32:
-      return {0, std::numeric_limits<std::uint32_t>::max(), "an unsigned 32-bit integer"};
-    default:
-      return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-              "a 64-bit integer"};
-  }
-}
 
 bool IsWholeType(Oid type) {
   return type == typeoid::kInt2 || type == typeoid::kInt4 || type == typeoid::kInt8 ||
@@ -183,7 +159,7 @@ dbx::Status PgCursor::getLong(std::int32_t column, std::int64_t* value, bool* is
   std::string_view text;
   const dbx::Status status = Value(column, &text, isNull);
   if (status != dbx::kSuccess || *isNull) return status;
-  const Range range = RangeOf(Described(column)->type.kind);
+  const dbxcommon::WholeRange range = dbxcommon::WholeRangeOf(Described(column)->type.kind);
   const std::optional<std::int64_t> number = dbxcommon::ParseWholeNumber(text);
   if (!number || *number < range.low || *number > range.high) {
     return Undeliverable(column, text, range.name);
@@ -203,11 +179,9 @@ dbx::Status PgCursor::getDouble(std::int32_t column, double* value, bool* isNull
   } else if (type == typeoid::kFloat8) {
     number = dbxcommon::ParseDouble(text);
   } else if (IsWholeType(type)) {
-    // Only whole numbers that a double holds exactly (beyond 2^53 not all do).
+    // Only whole numbers that a double holds exactly.
     const std::optional<std::int64_t> whole = dbxcommon::ParseWholeNumber(text);
-    if (whole && *whole > -(std::int64_t{1} << 53) && *whole < (std::int64_t{1} << 53)) {
-      number = static_cast<double>(*whole);
-    }
+    if (whole) number = dbxcommon::ExactDouble(*whole);
   }
   if (!number) return Undeliverable(column, text, "a finite floating-point number");
   *value = *number;
