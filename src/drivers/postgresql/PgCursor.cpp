@@ -286,4 +286,16 @@ dbx::Status PgCursor::getBytes(std::int32_t column, void* buffer, std::int64_t s
   return dbx::kSuccess;
 }
 
+dbx::Status PgCursor::getBytesView(std::int32_t column, const char** data, std::int64_t* size,
+                                   bool* isNull) {
+  *data = nullptr;
+  *size = 0;
+  std::string_view bytes;
+  const dbx::Status status = Bytes(column, &bytes, isNull);
+  if (status != dbx::kSuccess || *isNull) return status;
+  *data = bytes.data();
+  *size = static_cast<std::int64_t>(bytes.size());
+  return dbx::kSuccess;
+}
+
 }  // namespace pgdrv

@@ -63,6 +63,9 @@ class PgCursor final : public WithErrorText<dbx::ISQLCursor> {
   dbx::Status getTimeStamp(std::int32_t column, dbx::TimeStamp* value, bool* isNull) override;
   dbx::Status getValueSize(std::int32_t column, std::int64_t* size, bool* isNull) override;
   dbx::Status getBytes(std::int32_t column, void* buffer, std::int64_t size) override;
+  // The bytes of the row set in hand (bytea: of its one decoded copy).
+  dbx::Status getBytesView(std::int32_t column, const char** data, std::int64_t* size,
+                           bool* isNull) override;
 
  private:
   ~PgCursor() = default;

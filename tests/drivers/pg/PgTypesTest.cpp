@@ -69,6 +69,14 @@ std::string ValueText(dbx::ISQLCursor& cursor, ColumnKind kind, dbx::Status* sta
       if (*status != dbx::kSuccess || isNull) return "NULL";
       std::string bytes(static_cast<std::size_t>(size), '\0');
       *status = cursor.getBytes(1, bytes.data(), size);
+      // The lent bytes are the same as the copied ones.
+      const char* data = nullptr;
+      std::int64_t viewSize = -1;
+      if (*status == dbx::kSuccess) *status = cursor.getBytesView(1, &data, &viewSize, &isNull);
+      if (*status == dbx::kSuccess &&
+          std::string(data, static_cast<std::size_t>(viewSize)) != bytes) {
+        return "<the lent bytes differ from the copied ones>";
+      }
       return bytes;
     }
   }
