@@ -35,10 +35,10 @@ def read_env(pg_dir):
     return values
 
 
-def connections(env, database=None, password=None, port=None):
+def connections(env, database=None, password=None, port=None, extra=""):
     return ("[OracleConnection]\nDriverName=PostgreSQL\n"
             f"HostName={env['PGHOST']}\n"
-            f"Database=port={port or env['PGPORT']} dbname={database or env['PGDATABASE']}\n"
+            f"Database=port={port or env['PGPORT']} dbname={database or env['PGDATABASE']}{extra}\n"
             f"User_Name={env['PGUSER']}\nPassword={password or env['PGPASSWORD']}\n"
             "RowsetSize=20\nBlobSize=-1\nPostgreSQL TransIsolation=ReadCommited\n")
 
@@ -62,18 +62,39 @@ def press(program, button):
     program.x.key("Return")
 
 
+def server_sessions(env, application):
+    """The states of the server sessions of `application`, as the cluster's
+    superuser sees them over the socket."""
+    as_server = ["runuser", "-u", "postgres", "--"] if os.getuid() == 0 else []
+    sql = ("SELECT coalesce(string_agg(state, ','), 'none') FROM pg_stat_activity "
+           f"WHERE application_name = '{application}'")
+    result = subprocess.run(as_server + ["psql", "-X", "-A", "-t", "-h", env["PG_SOCKET_DIR"],
+                                         "-p", env["PGPORT"], "-U", "pgadmin", "-d", "postgres",
+                                         "-c", sql],
+                            check=True, capture_output=True, text=True)
+    return result.stdout.strip()
+
+
 def scenario_pg_happy_path(session, args):
-    """Button1 connects to the server, Button2 shows the first row's ISSUE_DATA."""
+    """Button1 connects to the server, Button2 shows the first row's ISSUE_DATA;
+    the open data set holds a transaction on the server until the program ends."""
     env = read_env(args.pg_dir)
-    program = Program(session, deployment(session, args, "pg-happy", connections(env)))
+    application = "issueview_e2e_happy_path"
+    program = Program(session, deployment(session, args, "pg-happy", connections(
+        env, extra=f" application_name={application}")))
     program.show()
     press(program, "Button1")
+    check_equal(server_sessions(env, application), "idle", "the session after Button1")
     press(program, "Button2")
     box = program.wait_box()
     shoot(session, args, "pg_happy_path-value-box")
     check_value_box(program, box, FIRST_ROW)
+    check_equal(server_sessions(env, application), "idle in transaction",
+                "the session while the data set is open")
     press_and_close_box(program, "Escape")
     check_equal(program.close(), 0, "exit status")
+    wait_until(lambda: server_sessions(env, application) == "none",
+               "the server session to end with the program")
 
 
 def scenario_pg_failures(session, args):
