@@ -1,5 +1,8 @@
 #include "PgCommand.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "PgCursor.h"
 #include "dbxcommon/ParseNumber.h"
 
@@ -16,7 +19,8 @@ void PgCommand::release() { delete this; }
 
 dbx::Status PgCommand::setOption(dbx::CommandOption option, std::int64_t value) {
   if (option != dbx::CommandOption::RowsetSize) return dbx::kNotSupported;
-  rowsetSize_ = value > 0 ? value : 1;
+  // FETCH takes a count of at most 2^31 - 1 rows.
+  rowsetSize_ = std::clamp<std::int64_t>(value, 1, std::numeric_limits<std::int32_t>::max());
   return dbx::kSuccess;
 }
 

@@ -17,7 +17,7 @@ class PgCommand final : public WithErrorText<dbx::ISQLCommand> {
 
   void release() override;
 
-  // RowsetSize: rows per FETCH (at least 1).
+  // RowsetSize: rows per FETCH (from 1 to 2^31 - 1).
   dbx::Status setOption(dbx::CommandOption option, std::int64_t value) override;
   // Keeps the statement; the server sees it when it runs.
   dbx::Status prepare(const char* sql) override;

@@ -39,7 +39,9 @@ std::string SessionState(PGconn* admin, const std::string& pid) {
 
 TEST_F(PgDriverTest, ReadsEveryRowInSetsOfTheRowsetSizeInOrder) {
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
-  for (const std::int64_t rowset : {1, 7, 20, 1000, 5000}) {
+  for (const std::int64_t rowset :
+       {std::int64_t{0}, std::int64_t{1}, std::int64_t{7}, std::int64_t{20}, std::int64_t{1000},
+        std::int64_t{5000}, std::int64_t{1} << 40}) {
     SCOPED_TRACE(rowset);
     auto cursor = Query("SELECT n FROM series ORDER BY n", rowset);
     ASSERT_NE(cursor, nullptr);

@@ -213,6 +213,9 @@ TEST_F(PgTypesTest, ValuesNoKindCanHoldAreRefusedNamingTheColumn) {
        "Column 't': the value '24:00:00' is not a time of day from 00:00:00 to 23:59:59"},
       {"'-infinity'::timestamp AS s", ColumnKind::TimeStamp,
        "Column 's': the value '-infinity' is not a time stamp of the years 1 to 9999"},
+      // A long text is cut before a whole character: 39 letters, then "ä".
+      {"repeat('a', 39) || 'äb' AS w", ColumnKind::Int64,
+       "Column 'w': the value '" + std::string(39, 'a') + "...' is not a 64-bit integer"},
   };
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
   for (const Case& c : cases) {
