@@ -302,6 +302,42 @@ TEST_F(PgDriverTest, DatabaseMayBeANameAUriOrKeyValuePairs) {
   ASSERT_EQ(status, dbx::kSuccess) << ErrorText(connection);
 }
 
+TEST_F(PgDriverTest, WithoutAPasswordLibpqsPasswordFileIsUsed) {
+  unsetenv("PGPASSWORD");  // a developer's own would stand in for the file
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("iv-pgpass-" + std::to_string(getpid()));
+  struct Case {
+    std::string line;  // of the password file
+    bool connects;
+  };
+  const std::string at = env_["PGHOST"] + ":" + env_["PGPORT"];
+  const std::vector<Case> cases = {
+      {at + ":issueview_test:issueview:" + env_["PGPASSWORD"], true},
+      {at + ":issueview_test:issueview:wrong", false},
+      {at + ":other_database:issueview:" + env_["PGPASSWORD"], false},
+  };
+  const std::string database =
+      "host=" + env_["PGHOST"] + " port=" + env_["PGPORT"] + " dbname=issueview_test";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    {
+      std::ofstream out(file);
+      out << c.line << "\n";
+    }
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    setenv("PGPASSFILE", file.c_str(), 1);
+    const dbx::Status status = NewConnection().connect(database.c_str(), "issueview", "");
+    unsetenv("PGPASSFILE");
+    if (c.connects) {
+      EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*connection_);
+    } else {
+      EXPECT_GE(status, dbx::kDriverError);
+    }
+  }
+  std::filesystem::remove(file);
+}
+
 // A TCP port on loopback that takes connections and never answers.
 class SilentServer {
  public:
