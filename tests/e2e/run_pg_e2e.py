@@ -52,14 +52,25 @@ def deployment(session, args, name, connection_file, drivers=DRIVERS):
 
 
 def press(program, button):
-    """Presses `button` from the keyboard once the window has the focus."""
-    program.focus_form()
-    # The focus comes back to the button last pressed; Tab moves it on.
-    wait_until(program.focused_buttons, "a focused button of Form1")
-    if program.focused_buttons() != [button]:
-        program.x.key("Tab")
-    program.wait_focus(button)
+    """Presses `button` from the keyboard. The focus starts on Button1 and, once
+    a box has closed and the window is active again, comes back to the button
+    pressed last; Tab moves it between the two."""
+    focused = getattr(program, "pg_focused", "Button1")
+    if getattr(program, "pg_box_shown", False):
+        program.focus_form()
+        program.pg_box_shown = False
+    program.wait_focus(focused)
+    if focused != button:
+        program.x.key("Tab" if button == "Button2" else "shift+Tab")
+        program.wait_focus(button)
     program.x.key("Return")
+    program.pg_focused = button
+
+
+def close_box(program, key):
+    """Closes the box that is up; the next press gives the window the focus."""
+    press_and_close_box(program, key)
+    program.pg_box_shown = True
 
 
 def server_sessions(env, application):
@@ -84,14 +95,15 @@ def scenario_pg_happy_path(session, args):
         env, extra=f" application_name={application}")))
     program.show()
     press(program, "Button1")
-    check_equal(server_sessions(env, application), "idle", "the session after Button1")
+    wait_until(lambda: server_sessions(env, application) == "idle",
+               "an idle server session after Button1")
     press(program, "Button2")
     box = program.wait_box()
     shoot(session, args, "pg_happy_path-value-box")
     check_value_box(program, box, FIRST_ROW)
     check_equal(server_sessions(env, application), "idle in transaction",
                 "the session while the data set is open")
-    press_and_close_box(program, "Escape")
+    close_box(program, "Escape")
     check_equal(program.close(), 0, "exit status")
     wait_until(lambda: server_sessions(env, application) == "none",
                "the server session to end with the program")
@@ -134,7 +146,7 @@ def scenario_pg_failures(session, args):
             check(env["PGPASSWORD"] not in box.text and wrong not in box.text,
                   f"{label}: the box shows the password")
             check_error_box(program, box, box.text)
-            press_and_close_box(program, "Return")
+            close_box(program, "Return")
         check_equal(program.close(), 0, f"exit status after {label}")
 
 
@@ -155,11 +167,11 @@ def scenario_pg_server_restart(session, args):
         check(box.text != "", "the box for the stopped server has a text")
         check_error_box(program, box, box.text)
         print(f"stopped server: {box.text!r}")
-        press_and_close_box(program, "Return")
+        close_box(program, "Return")
         subprocess.run([args.pg_server, "resume", own], check=True)
         press(program, "Button2")
         check_value_box(program, program.wait_box(), FIRST_ROW)
-        press_and_close_box(program, "Escape")
+        close_box(program, "Escape")
         check_equal(program.close(), 0, "exit status")
     finally:
         subprocess.run([args.pg_server, "stop", own], check=False)

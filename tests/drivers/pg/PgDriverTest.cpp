@@ -121,7 +121,14 @@ TEST_F(PgDriverTest, AnOpenCursorHoldsAReadOnlyTransactionThatItsReleaseEnds) {
   command_.reset();
   otherCommand.reset();
   connection_.reset();
-  EXPECT_EQ(SessionState(admin.get(), pid), "none");
+  // The server process ends on its own after the connection closes: asked
+  // again until it has (a bounded number of times).
+  std::string state = SessionState(admin.get(), pid);
+  for (int i = 0; i < 100 && state == "idle"; ++i) {
+    usleep(50000);
+    state = SessionState(admin.get(), pid);
+  }
+  EXPECT_EQ(state, "none");
 }
 
 TEST_F(PgDriverTest, WritesAreRefusedByTheServer) {
