@@ -4,6 +4,8 @@
 #   pg_server.sh start DIR    a fresh cluster in DIR/data, listening on a free
 #                             port of 127.0.0.1 and on a socket in DIR, with
 #                             the test role and databases; writes DIR/env
+#                             (a folder under /tmp takes the cluster's place
+#                             when the server's user cannot reach DIR)
 #   pg_server.sh stop DIR     stops it and removes the cluster
 #   pg_server.sh pause DIR    stops it, keeping the cluster and the port
 #   pg_server.sh resume DIR   starts the paused cluster again on the same port
@@ -43,17 +45,35 @@ free_port() {
   python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
+# The folder of the cluster, its log and its socket: DIR itself, or, when the
+# server's user cannot reach DIR (a checkout under /root), a folder of its own
+# under /tmp, named in DIR/cluster.
+cluster_dir() {
+  if [ -f "$dir/cluster" ]; then cat "$dir/cluster"; else echo "$dir"; fi
+}
+
 start_cluster() {
-  local port=$1
-  server "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c unix_socket_permissions=0700" \
+  local port=$1 cluster
+  cluster=$(cluster_dir)
+  server "$bindir/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 \
+    -o "-p $port -k $cluster -c listen_addresses=127.0.0.1 -c unix_socket_permissions=0700" \
     start >/dev/null
 }
 
 stop_cluster() {
-  if [ -f "$dir/data/postmaster.pid" ]; then
-    server "$bindir/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null || true
+  local cluster
+  cluster=$(cluster_dir)
+  if [ -f "$cluster/data/postmaster.pid" ]; then
+    server "$bindir/pg_ctl" -D "$cluster/data" -m fast -w -t 60 stop >/dev/null || true
   fi
+}
+
+remove_cluster() {
+  local cluster
+  cluster=$(cluster_dir)
+  rm -rf "$cluster/data"
+  if [ "$cluster" != "$dir" ]; then rm -rf "$cluster"; fi
+  rm -f "$dir/cluster"
 }
 
 case $command in
@@ -61,20 +81,26 @@ case $command in
     mkdir -p "$dir"
     dir=$(cd "$dir" && pwd)
     stop_cluster  # one left over from a run that was cut short
-    rm -rf "$dir/data" "$dir/env" "$dir/port" "$dir/server.log"
+    remove_cluster
+    rm -f "$dir/env" "$dir/port" "$dir/server.log"
     [ ${#as_server[@]} -eq 0 ] || chown postgres "$dir"
     chmod 700 "$dir"
+    if ! server test -x "$dir/." 2>/dev/null; then
+      cluster=$(mktemp -d /tmp/issueview-pg.XXXXXX)
+      [ ${#as_server[@]} -eq 0 ] || chown postgres "$cluster"
+      echo "$cluster" >"$dir/cluster"
+    fi
+    cluster=$(cluster_dir)
     password=$(python3 -c 'import secrets; print(secrets.token_hex(16))')
-    server "$bindir/initdb" -D "$dir/data" -U "$admin" -E UTF8 --locale=C.UTF-8 \
+    server "$bindir/initdb" -D "$cluster/data" -U "$admin" -E UTF8 --locale=C.UTF-8 \
       --auth-local=trust --auth-host=scram-sha-256 >/dev/null
     # The superuser over the socket without a password; everyone else with one.
-    cat >"$dir/hba.conf" <<HBA
+    cat >"$cluster/data/pg_hba.conf" <<HBA
 local all $admin trust
 local all all scram-sha-256
 host all all 127.0.0.1/32 scram-sha-256
 HBA
-    server cp "$dir/hba.conf" "$dir/data/pg_hba.conf"
-    rm -f "$dir/hba.conf"
+    [ ${#as_server[@]} -eq 0 ] || chown postgres "$cluster/data/pg_hba.conf"
     port=
     for _ in 1 2 3 4 5; do
       port=$(free_port)
@@ -83,11 +109,11 @@ HBA
     done
     if [ -z "$port" ]; then
       echo "pg_server.sh: the server did not start; its log:" >&2
-      cat "$dir/server.log" >&2 || true
+      cat "$cluster/server.log" >&2 || true
       exit 1
     fi
     echo "$port" >"$dir/port"
-    psql_admin=(server "$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$dir" -p "$port" -U "$admin")
+    psql_admin=(server "$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$cluster" -p "$port" -U "$admin")
     "${psql_admin[@]}" -d postgres <<SQL
 SET password_encryption = 'scram-sha-256';
 CREATE ROLE issueview LOGIN PASSWORD '$password';
@@ -107,7 +133,7 @@ PGPORT=$port
 PGUSER=issueview
 PGPASSWORD=$password
 PGDATABASE=issueview_test
-PG_SOCKET_DIR=$dir
+PG_SOCKET_DIR=$cluster
 PG_LATIN1_DATABASE=issueview_latin1
 ENV
     [ ${#as_server[@]} -eq 0 ] || chmod 711 "$dir"
@@ -115,7 +141,7 @@ ENV
   stop)
     [ -d "$dir" ] || exit 0
     stop_cluster
-    rm -rf "$dir/data"
+    remove_cluster
     ;;
   pause)
     stop_cluster

@@ -1,0 +1,56 @@
+#pragma once
+// The part of libpq's C interface that the driver uses, found at run time in
+// the client library named by the connection's VendorLib. Types, constants
+// and signatures follow libpq's public documentation.
+
+#include <string>
+
+namespace pgdrv {
+
+struct PGconn;
+struct PGresult;
+using Oid = unsigned int;
+
+// ConnStatusType
+inline constexpr int CONNECTION_OK = 0;
+
+// ExecStatusType
+inline constexpr int PGRES_COMMAND_OK = 1;
+inline constexpr int PGRES_TUPLES_OK = 2;
+
+// Fields of PQresultErrorField.
+inline constexpr int PG_DIAG_SQLSTATE = 'C';
+inline constexpr int PG_DIAG_MESSAGE_PRIMARY = 'M';
+
+struct PgApi {
+  PGconn* (*connectdbParams)(const char* const* keywords, const char* const* values,
+                             int expandDbname);
+  int (*status)(const PGconn* conn);
+  char* (*errorMessage)(const PGconn* conn);
+  void (*finish)(PGconn* conn);
+  void (*reset)(PGconn* conn);
+  PGresult* (*exec)(PGconn* conn, const char* command);
+  PGresult* (*execParams)(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
+                          const char* const* paramValues, const int* paramLengths,
+                          const int* paramFormats, int resultFormat);
+  PGresult* (*describePortal)(PGconn* conn, const char* portalName);
+  int (*resultStatus)(const PGresult* res);
+  char* (*resultErrorField)(const PGresult* res, int fieldcode);
+  void (*clear)(PGresult* res);
+  int (*ntuples)(const PGresult* res);
+  int (*nfields)(const PGresult* res);
+  char* (*fname)(const PGresult* res, int column);
+  Oid (*ftype)(const PGresult* res, int column);
+  int (*fmod)(const PGresult* res, int column);
+  char* (*getvalue)(const PGresult* res, int row, int column);
+  int (*getlength)(const PGresult* res, int row, int column);
+  int (*getisnull)(const PGresult* res, int row, int column);
+  char* (*cmdTuples)(PGresult* res);
+};
+
+// The entry points of the client library `vendorLib`, loaded with dlopen
+// (never unloaded) the first time it is asked for. Null when the library
+// cannot be loaded or lacks one of them; *problem then says why.
+const PgApi* LoadPgApi(const std::string& vendorLib, std::string* problem);
+
+}  // namespace pgdrv

@@ -1,0 +1,53 @@
+#pragma once
+// The connection object: one session on a PostgreSQL server, opened through
+// libpq with the login handed over as parameters (never as a connection
+// string), its client encoding UTF-8, and read-only.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ErrorText.h"
+#include "PgSession.h"
+
+namespace pgdrv {
+
+// Seconds libpq waits for a server to answer each address it tries, unless
+// the database's connection string says otherwise.
+inline constexpr const char* kConnectTimeoutSeconds = "10";
+
+class PgConnection final : public WithErrorText<dbx::ISQLConnection> {
+ public:
+  explicit PgConnection(const PgApi& api) : api_(api) {}
+
+  void release() override;
+
+  // Kept for the connect: HostName (the server's host), RoleName (SET ROLE
+  // after the login), WaitOnLocks (false: a statement that would wait for a
+  // lock fails at once), TransIsolation (the isolation of the read-only
+  // transaction). The others are accepted and mean nothing here.
+  dbx::Status setOption(dbx::ConnectionOption option, std::int64_t value) override;
+  dbx::Status setStringOption(dbx::ConnectionOption option, const char* value) override;
+  // `database` is a database name, a connection URI or key=value pairs, as
+  // libpq reads them; an empty `user` or `password` leaves it to libpq's own
+  // defaults (environment, ~/.pgpass).
+  dbx::Status connect(const char* database, const char* user, const char* password) override;
+  dbx::Status disconnect() override;
+  dbx::Status getSQLMetaData(dbx::ISQLMetaData** metaData) override;
+  dbx::Status getSQLCommand(dbx::ISQLCommand** command) override;
+
+ private:
+  ~PgConnection() = default;
+
+  // The statements that set up a new session, in one round trip.
+  std::string SessionSetup() const;
+
+  const PgApi& api_;
+  std::shared_ptr<Session> session_;
+  std::string hostName_;
+  std::string roleName_;
+  std::optional<bool> waitOnLocks_;  // the server's own setting when not given
+  dbx::IsolationLevel isolation_ = dbx::IsolationLevel::ReadCommitted;
+};
+
+}  // namespace pgdrv

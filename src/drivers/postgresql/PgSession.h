@@ -1,0 +1,110 @@
+#pragma once
+// One open server connection (PGconn) and the read-only transaction in which
+// its cursors live. The connection object, its commands and their cursors
+// share it, so the server connection closes only after the last of them is
+// released, whatever the order.
+//
+// A cursor's rows stay on the server until fetched: the first cursor opened
+// begins a READ ONLY transaction at the connection's isolation level, each
+// cursor is a DECLARE ... NO SCROLL CURSOR in it, and the last cursor
+// released commits it, which closes every cursor. Closing the server
+// connection (PQfinish) ends whatever is still open.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "PgApi.h"
+#include "dbx/DbxDriver.h"
+
+namespace pgdrv {
+
+// Owner of one PGresult.
+class Result {
+ public:
+  Result(const PgApi& api, PGresult* result) : api_(&api), result_(result) {}
+  ~Result() {
+    if (result_ != nullptr) api_->clear(result_);
+  }
+  Result(Result&& other) noexcept : api_(other.api_), result_(other.result_) {
+    other.result_ = nullptr;
+  }
+  Result& operator=(Result&& other) noexcept {
+    std::swap(api_, other.api_);
+    std::swap(result_, other.result_);
+    return *this;
+  }
+  Result(const Result&) = delete;
+  Result& operator=(const Result&) = delete;
+
+  PGresult* get() const { return result_; }
+  int status() const;
+  // The server's SQLSTATE of a failure, empty when there is none.
+  std::string sqlState() const;
+
+ private:
+  const PgApi* api_;
+  PGresult* result_;
+};
+
+class Session {
+ public:
+  // `setup`: the statements that set up the session after each login.
+  Session(const PgApi& api, PGconn* connection, dbx::IsolationLevel isolation, std::string setup)
+      : api_(api), connection_(connection), isolation_(isolation), setup_(std::move(setup)) {}
+  ~Session() { api_.finish(connection_); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const PgApi& api() const { return api_; }
+  PGconn* connection() const { return connection_; }
+
+  // Runs the setup statements on the logged-in connection.
+  bool SetUp(std::string* error);
+
+  // Runs `sql` as one statement (extended protocol, text results).
+  Result Run(const std::string& sql);
+  // True when `result` is the outcome `wanted`; otherwise *error is the
+  // server's or libpq's text.
+  bool Succeeded(const Result& result, int wanted, std::string* error) const;
+
+  // Opens the cursor `name` for the query `sql`, beginning the transaction
+  // when it is the first. A connection the server has lost since (stopped,
+  // restarted) is made anew first, with the same parameters. False with *error the server's text;
+  // the transaction is then rolled back, and with it every cursor of the session. *sqlState is the
+  // failure's SQLSTATE.
+  bool OpenCursor(const std::string& name, const std::string& sql, std::string* error,
+                  std::string* sqlState);
+  // Closes the cursor `name` of transaction `transaction`: the last one
+  // commits the transaction. A cursor of a transaction that has ended is
+  // gone already.
+  void CloseCursor(const std::string& name, std::uint64_t transaction);
+
+  // Counts the transactions: a cursor belongs to one and is gone once it ends.
+  std::uint64_t transaction() const { return transaction_; }
+  // A cursor name not used before in this session.
+  std::string NewCursorName();
+
+  // The fraction digits of money in this session, asked of the server once.
+  std::optional<std::int32_t> MoneyScale(std::string* error);
+
+ private:
+  void EndTransaction(const char* how);
+  // Logs in again when the connection has been lost.
+  bool Revive(std::string* error);
+
+  const PgApi& api_;
+  PGconn* connection_;
+  dbx::IsolationLevel isolation_;
+  std::string setup_;
+  int openCursors_ = 0;
+  std::uint64_t transaction_ = 0;
+  std::uint64_t cursorsMade_ = 0;
+  std::optional<std::int32_t> moneyScale_;
+};
+
+// libpq's last message on `connection`, without the closing line break.
+std::string ConnectionError(const PgApi& api, const PGconn* connection);
+
+}  // namespace pgdrv

@@ -1,0 +1,43 @@
+#pragma once
+// Reading the text form in which the server sends a value (the session is set
+// to DateStyle ISO, extra_float_digits 3 and bytea_output hex) into what the
+// driver interface delivers. Pure functions of the text; each refuses what it
+// cannot deliver exactly.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "dbx/DbxDriver.h"
+
+namespace pgdrv {
+
+// numeric: the server's plain decimal text ("-12.50") as the interface's
+// plain decimal text. NaN and the infinities are refused.
+std::optional<std::string> NumericText(std::string_view text);
+
+// The number of fraction digits of money in the session, from the text the
+// server writes for the money value of one whole unit ("$1.00" gives 2,
+// "¥1" gives 0).
+std::optional<std::int32_t> MoneyScale(std::string_view textOfOne);
+
+// money: the server's text in its lc_monetary form ("-$1,234.56",
+// "(1.234,56 €)") as plain decimal text with `scale` fraction digits
+// ("-1234.56"). Every digit of the text is a digit of the value; the value is
+// negative when the text holds a "-" or opens a parenthesis.
+std::optional<std::string> MoneyText(std::string_view text, std::int32_t scale);
+
+// boolean: "t" or "f".
+std::optional<bool> ParseBoolean(std::string_view text);
+
+// timestamp with time zone: a time stamp followed by the session's UTC
+// offset ("2000-01-01 01:00:00+01", "...-03:30"); the offset is dropped, so
+// the time stamp is the wall-clock time of the session's time zone.
+bool ParseTimeStampWithZone(std::string_view text, dbx::TimeStamp* stamp);
+
+// bytea: the raw bytes of the hex form ("\x00ff") or of the older escape form
+// ("a\\000\\\\b").
+std::optional<std::string> ByteaBytes(std::string_view text);
+
+}  // namespace pgdrv

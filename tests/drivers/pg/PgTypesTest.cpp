@@ -1,0 +1,251 @@
+// The server's column types as the driver reports them, and each value
+// delivered exactly, read from the test database's table `kinds` and from
+// literals; values that no field kind can hold are refused naming the column.
+
+#include <cmath>
+#include <cstdio>
+
+#include "PgFixture.h"
+
+namespace pgtest {
+namespace {
+
+using dbx::ColumnKind;
+using PgTypesTest = PgFixture;
+
+// The value of column 1 of the current row, written out by its kind.
+std::string ValueText(dbx::ISQLCursor& cursor, ColumnKind kind, dbx::Status* status) {
+  bool isNull = false;
+  char buffer[96];
+  switch (kind) {
+    case ColumnKind::Int16:
+    case ColumnKind::Int32:
+    case ColumnKind::UInt32:
+    case ColumnKind::Int64: {
+      std::int64_t value = 0;
+      *status = cursor.getLong(1, &value, &isNull);
+      return isNull ? "NULL" : std::to_string(value);
+    }
+    case ColumnKind::Float: {
+      double value = 0;
+      *status = cursor.getDouble(1, &value, &isNull);
+      std::snprintf(buffer, sizeof buffer, "%.17g", value);
+      return isNull ? "NULL" : buffer;
+    }
+    case ColumnKind::Bcd:
+    case ColumnKind::FmtBcd: {
+      const char* value = nullptr;
+      *status = cursor.getNumeric(1, &value, &isNull);
+      return isNull ? "NULL" : (value != nullptr ? value : "<null pointer>");
+    }
+    case ColumnKind::Boolean: {
+      bool value = false;
+      *status = cursor.getBoolean(1, &value, &isNull);
+      return isNull ? "NULL" : (value ? "true" : "false");
+    }
+    case ColumnKind::Date: {
+      dbx::Date d{};
+      *status = cursor.getDate(1, &d, &isNull);
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", d.year, d.month, d.day);
+      return isNull ? "NULL" : buffer;
+    }
+    case ColumnKind::Time: {
+      dbx::TimeOfDay t{};
+      *status = cursor.getTime(1, &t, &isNull);
+      std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d.%03d", t.hour, t.minute, t.second,
+                    t.millisecond);
+      return isNull ? "NULL" : buffer;
+    }
+    case ColumnKind::TimeStamp: {
+      dbx::TimeStamp s{};
+      *status = cursor.getTimeStamp(1, &s, &isNull);
+      std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d %02d:%02d:%02d.%09d", s.year, s.month,
+                    s.day, s.hour, s.minute, s.second, s.fraction);
+      return isNull ? "NULL" : buffer;
+    }
+    default: {
+      std::int64_t size = 0;
+      *status = cursor.getValueSize(1, &size, &isNull);
+      if (*status != dbx::kSuccess || isNull) return "NULL";
+      std::string bytes(static_cast<std::size_t>(size), '\0');
+      *status = cursor.getBytes(1, bytes.data(), size);
+      // The lent bytes are the same as the copied ones.
+      const char* data = nullptr;
+      std::int64_t viewSize = -1;
+      if (*status == dbx::kSuccess) *status = cursor.getBytesView(1, &data, &viewSize, &isNull);
+      if (*status == dbx::kSuccess &&
+          std::string(data, static_cast<std::size_t>(viewSize)) != bytes) {
+        return "<the lent bytes differ from the copied ones>";
+      }
+      return bytes;
+    }
+  }
+}
+
+struct TypeCase {
+  const char* select;  // one column
+  ColumnKind kind;
+  std::int32_t precision, scale;
+  std::string value;  // as ValueText writes it
+};
+
+TEST_F(PgTypesTest, EachServerTypeGivesItsKindAndItsExactValue) {
+  const std::vector<TypeCase> cases = {
+      {"k_smallint FROM kinds LIMIT 1", ColumnKind::Int16, 0, 0, "-32768"},
+      {"k_integer FROM kinds LIMIT 1", ColumnKind::Int32, 0, 0, "2147483647"},
+      {"k_bigint FROM kinds LIMIT 1", ColumnKind::Int64, 0, 0, "-9223372036854775808"},
+      {"k_numeric FROM kinds LIMIT 1", ColumnKind::Bcd, 10, 2, "-12345678.90"},
+      {"k_wide FROM kinds LIMIT 1", ColumnKind::FmtBcd, 30, 8, "1234567890123456789012.12345678"},
+      {"k_numeric_any FROM kinds LIMIT 1", ColumnKind::FmtBcd, 38, 0, "0.000000000000000000001"},
+      {"12.5::numeric(5,-1)", ColumnKind::FmtBcd, 6, 0, "10"},
+      {"k_real FROM kinds LIMIT 1", ColumnKind::Float, 0, 0, "0.10000000149011612"},
+      {"k_double FROM kinds LIMIT 1", ColumnKind::Float, 0, 0, "0.10000000000000001"},
+      {"k_money FROM kinds LIMIT 1", ColumnKind::FmtBcd, 19, 2, "-92233720368547758.08"},
+      {"k_date FROM kinds LIMIT 1", ColumnKind::Date, 0, 0, "2024-02-29"},
+      {"k_time FROM kinds LIMIT 1", ColumnKind::Time, 0, 0, "23:59:58.123"},
+      {"k_timestamp FROM kinds LIMIT 1", ColumnKind::TimeStamp, 0, 0,
+       "1999-12-31 23:59:59.999999000"},
+      {"k_boolean FROM kinds LIMIT 1", ColumnKind::Boolean, 0, 0, "true"},
+      {"k_char FROM kinds LIMIT 1", ColumnKind::FixedString, 5, 0, "ab   "},
+      {"k_varchar FROM kinds LIMIT 1", ColumnKind::String, 10, 0, "v\xc3\xa4r"},
+      {"'x'::varchar", ColumnKind::String, 0, 0, "x"},
+      {"k_text FROM kinds LIMIT 1", ColumnKind::Memo, 0, 0, "line\nbreak"},
+      {"k_bytea FROM kinds LIMIT 1", ColumnKind::Blob, 0, 0, std::string("\x00\xff\r\n", 4)},
+      {"k_uuid FROM kinds LIMIT 1", ColumnKind::Memo, 0, 0, "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11"},
+      {"k_json FROM kinds LIMIT 1", ColumnKind::Memo, 0, 0, "{\"a\": 1}"},
+      {"k_array FROM kinds LIMIT 1", ColumnKind::Memo, 0, 0, "{1,2,3}"},
+      {"'1 day 02:00'::interval", ColumnKind::Memo, 0, 0, "1 day 02:00:00"},
+      {"42::oid", ColumnKind::UInt32, 0, 0, "42"},
+      {"'pg_class'::name", ColumnKind::String, 63, 0, "pg_class"},
+      {"'2000-01-01 00:00:00+00'::timestamptz AT TIME ZONE 'UTC'", ColumnKind::TimeStamp, 0, 0,
+       "2000-01-01 00:00:00.000000000"},
+      // Exact doubles: the shortest text the server sends reads back as the
+      // very double, at both ends of the range.
+      {"1.7976931348623157e308::float8", ColumnKind::Float, 0, 0, "1.7976931348623157e+308"},
+      {"5e-324::float8", ColumnKind::Float, 0, 0, "4.9406564584124654e-324"},
+      {"(1::float8 / 3)", ColumnKind::Float, 0, 0, "0.33333333333333331"},
+      {"k_integer FROM kinds OFFSET 1", ColumnKind::Int32, 0, 0, "NULL"},
+      {"k_bytea FROM kinds OFFSET 1", ColumnKind::Blob, 0, 0, "NULL"},
+  };
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  for (const TypeCase& c : cases) {
+    SCOPED_TRACE(c.select);
+    auto cursor = Query(std::string("SELECT ") + c.select);
+    ASSERT_NE(cursor, nullptr);
+    ColumnKind kind{};
+    std::int32_t precision = -1, scale = -1;
+    ASSERT_EQ(cursor->getColumnKind(1, &kind), dbx::kSuccess);
+    ASSERT_EQ(cursor->getColumnPrecision(1, &precision), dbx::kSuccess);
+    ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
+    EXPECT_EQ(kind, c.kind);
+    EXPECT_EQ(precision, c.precision);
+    EXPECT_EQ(scale, c.scale);
+    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+    dbx::Status status = -1;
+    EXPECT_EQ(ValueText(*cursor, kind, &status), c.value);
+    EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*cursor);
+  }
+}
+
+TEST_F(PgTypesTest, TimeStampWithTimeZoneIsTheSessionsWallClockTime) {
+  struct Case {
+    const char* zone;
+    std::string value;
+  };
+  const std::vector<Case> cases = {{"UTC", "2000-01-01 00:00:00.000000000"},
+                                   {"Asia/Kolkata", "2000-01-01 05:30:00.000000000"},
+                                   {"America/St_Johns", "1999-12-31 20:30:00.000000000"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    ASSERT_EQ(Connect(std::string("options='-c TimeZone=") + c.zone + "'"), dbx::kSuccess)
+        << ErrorText(*connection_);
+    auto cursor = Query("SELECT k_timestamptz FROM kinds LIMIT 1");
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(cursor->next(), dbx::kSuccess);
+    dbx::Status status = -1;
+    EXPECT_EQ(ValueText(*cursor, ColumnKind::TimeStamp, &status), c.value);
+    EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*cursor);
+  }
+}
+
+TEST_F(PgTypesTest, MoneyIsExactWhateverTheServersMonetaryLocale) {
+  struct Case {
+    const char* locale;
+    std::int32_t scale;
+    std::string value;
+  };
+  // The stored amount is a count of the locale's smallest unit.
+  const std::vector<Case> cases = {{"C", 2, "-92233720368547758.08"},
+                                   {"en_US.UTF-8", 2, "-92233720368547758.08"},
+                                   {"de_DE.UTF-8", 2, "-92233720368547758.08"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ASSERT_EQ(Connect(std::string("options='-c lc_monetary=") + c.locale + "'"), dbx::kSuccess)
+        << ErrorText(*connection_);
+    auto cursor = Query("SELECT k_money FROM kinds LIMIT 1");
+    ASSERT_NE(cursor, nullptr);
+    std::int32_t scale = -1;
+    ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
+    EXPECT_EQ(scale, c.scale);
+    ASSERT_EQ(cursor->next(), dbx::kSuccess);
+    dbx::Status status = -1;
+    EXPECT_EQ(ValueText(*cursor, ColumnKind::FmtBcd, &status), c.value);
+    EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*cursor);
+  }
+}
+
+TEST_F(PgTypesTest, ValuesNoKindCanHoldAreRefusedNamingTheColumn) {
+  struct Case {
+    const char* select;
+    ColumnKind kind;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"'NaN'::numeric AS n", ColumnKind::FmtBcd,
+       "Column 'n': the value 'NaN' is not a finite decimal number"},
+      {"'Infinity'::float8 AS f", ColumnKind::Float,
+       "Column 'f': the value 'Infinity' is not a finite floating-point number"},
+      {"'infinity'::date AS d", ColumnKind::Date,
+       "Column 'd': the value 'infinity' is not a date of the years 1 to 9999"},
+      {"'0044-03-15 BC'::date AS d", ColumnKind::Date,
+       "Column 'd': the value '0044-03-15 BC' is not a date of the years 1 to 9999"},
+      {"'24:00'::time AS t", ColumnKind::Time,
+       "Column 't': the value '24:00:00' is not a time of day from 00:00:00 to 23:59:59"},
+      {"'-infinity'::timestamp AS s", ColumnKind::TimeStamp,
+       "Column 's': the value '-infinity' is not a time stamp of the years 1 to 9999"},
+      // A long text is cut before a whole character: 39 letters, then "ä".
+      {"repeat('a', 39) || 'äb' AS w", ColumnKind::Int64,
+       "Column 'w': the value '" + std::string(39, 'a') + "...' is not a 64-bit integer"},
+  };
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.select);
+    auto cursor = Query(std::string("SELECT ") + c.select);
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(cursor->next(), dbx::kSuccess);
+    dbx::Status status = -1;
+    ValueText(*cursor, c.kind, &status);
+    EXPECT_GE(status, dbx::kDriverError);
+    EXPECT_EQ(ErrorText(*cursor), c.text);
+  }
+}
+
+TEST_F(PgTypesTest, TextOfADatabaseInAnotherEncodingArrivesAsUtf8) {
+  const std::string database = "host=" + env_["PGHOST"] + " port=" + env_["PGPORT"] +
+                               " dbname=" + env_["PG_LATIN1_DATABASE"];
+  ASSERT_EQ(
+      NewConnection().connect(database.c_str(), env_["PGUSER"].c_str(), env_["PGPASSWORD"].c_str()),
+      dbx::kSuccess)
+      << ErrorText(*connection_);
+  auto cursor = Query("SELECT ISSUE_DATA FROM zorud21");
+  ASSERT_NE(cursor, nullptr);
+  ASSERT_EQ(cursor->next(), dbx::kSuccess);
+  dbx::Status status = -1;
+  EXPECT_EQ(ValueText(*cursor, ColumnKind::Memo, &status),
+            "Gr\xc3\xbc\xc3\x9f"
+            "e aus LATIN1");
+  EXPECT_EQ(status, dbx::kSuccess);
+}
+
+}  // namespace
+}  // namespace pgtest
