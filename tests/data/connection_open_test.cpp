@@ -34,6 +34,13 @@ class LoggingClient final : public TSQLConnectionClient {
   explicit LoggingClient(TSQLConnection& connection) : connection_(&connection) {
     connection.AttachClient(this);
   }
+  // Leaves the connection as a data set does, so that a connection that
+  // outlives the client never calls it.
+  ~LoggingClient() {
+    if (connection_) connection_->DetachClient(this);
+  }
+  LoggingClient(const LoggingClient&) = delete;
+  LoggingClient& operator=(const LoggingClient&) = delete;
 
   bool open = false;
 

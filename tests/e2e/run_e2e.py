@@ -795,6 +795,8 @@ def main():
     with e2e_session.Session() as session:
         try:
             SCENARIOS[args.scenario](session, args)
+            reports = session.sanitizer_reports()
+            check(not reports, "sanitizer reports of the program:\n" + "\n".join(reports))
         except Skip as e:
             print(f"skipped: {e}")
             return e2e_session.SKIP

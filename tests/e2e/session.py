@@ -22,6 +22,7 @@ from expect import WAIT, Failure, check, wait_until
 SKIP = 77  # CTest SKIP_RETURN_CODE
 SCREEN = (1280, 1024)
 TOOL_TIMEOUT = 10.0
+SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 
 def missing_tools():
@@ -272,6 +273,7 @@ class Session:
         """Starts the program with `args`; `env_changes` sets variables, a value
         of None removes one; `address_space` limits the program's address space."""
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        env.update(self._sanitizer_environment())
         for name, value in (env_changes or {}).items():
             if value is None:
                 env.pop(name, None)
@@ -281,6 +283,22 @@ class Session:
                           address_space=address_space, env=env, cwd=self.path("cwd"))
         self.processes.append(process)
         return process
+
+    def _sanitizer_environment(self):
+        """The sanitizer options of a sanitizer build (CTest sets them), each
+        report written to a file of its own in the logs folder, so that a
+        report of any program run is found however the run ended."""
+        env = {}
+        for name in SANITIZER_OPTIONS:
+            if name in os.environ:
+                env[name] = os.environ[name] + ":log_path=" + self.path("logs", "sanitizer")
+        return env
+
+    def sanitizer_reports(self):
+        """The text of every sanitizer report that a program wrote."""
+        logs = self.path("logs")
+        return ["".join(open(os.path.join(logs, name), errors="replace").readlines())
+                for name in sorted(os.listdir(logs)) if name.startswith("sanitizer.")]
 
     def screenshot(self, name, copy_to):
         """Takes a screenshot of the whole screen; returns its path in the temp dir."""
@@ -294,7 +312,8 @@ class Session:
         return shot
 
     def logs(self):
-        return "\n".join(f"--- {p.name} ---\n{p.output()}" for p in self.processes)
+        return "\n".join([f"--- {p.name} ---\n{p.output()}" for p in self.processes] +
+                         [f"--- sanitizer report ---\n{r}" for r in self.sanitizer_reports()])
 
 
 def _find_libexec(name):
