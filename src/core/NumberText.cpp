@@ -1,6 +1,7 @@
 #include "core/NumberText.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -130,7 +131,8 @@ std::string BcdToText(std::string_view decimal, int precision, int scale,
 }
 
 FmtBcdSize FmtBcdFieldSize(int columnPrecision, int columnScale) {
-  const int scale = std::abs(columnScale);
+  // The lowest int has no positive counterpart: it stands for the widest scale.
+  const int scale = columnScale == INT_MIN ? INT_MAX : std::abs(columnScale);
   if (columnPrecision == 38 && (scale == 0 || scale == 38)) return {32, 8};
   int precision = columnPrecision;
   if (precision < scale) precision = scale;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -143,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Values, FmtBcdFieldSizeTest,
                                          SizeCase{10, -2, 10, 2}, SizeCase{3, 5, 5, 5},
                                          SizeCase{40, 2, 32, 2}, SizeCase{38, 0, 32, 8},
                                          SizeCase{38, 38, 32, 8}, SizeCase{38, 10, 32, 10},
-                                         SizeCase{32, 0, 32, 0}));
+                                         SizeCase{32, 0, 32, 0},
+                                         SizeCase{10, INT_MIN, 32, INT_MAX}));
 
 struct FmtBcdCase {
   const char* decimal;
