@@ -46,6 +46,13 @@ TEST_F(CredentialsFile, MissingFileGivesEmptyValues) {
   EXPECT_EQ(c.password, "");
 }
 
+TEST_F(CredentialsFile, EmptyPrivateFileGivesEmptyValues) {
+  Write("", 0600);
+  const auto c = ReadStoredCredentials(path_);
+  EXPECT_EQ(c.userName, "");
+  EXPECT_EQ(c.password, "");
+}
+
 TEST_F(CredentialsFile, PrivateFileIsReadFirstLineOfANameCounting) {
   Write("; deployment account\r\nuser_name=scott\r\nPASSWORD=TIGR\nUser_Name=other\n", 0600);
   const auto c = ReadStoredCredentials(path_);
