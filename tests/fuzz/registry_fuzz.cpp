@@ -1,0 +1,61 @@
+// The registry file reader on any content: the keys it finds are indexed by
+// their normalized path, each with its ancestors; a dword is four bytes; and
+// the key the program opens through the file is the one the parser finds.
+
+#include <cstdlib>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "platform/RegFile.h"
+#include "platform/Registry.h"
+
+namespace {
+
+constexpr const char* kKey = "\\Software\\Borland\\DBExpress";
+
+// The registry file where the program looks for it: the user's configuration
+// folder is the scratch folder's "issueview".
+struct RegistryScratch {
+  fuzzing::ScratchFile file{"issueview/registry.reg"};
+  RegistryScratch() {
+    setenv("XDG_CONFIG_HOME", file.Folder().c_str(), 1);
+    fuzzing::Check(platform::CurrentUserRegistryFile() == file.Path(), "the registry file is ours");
+  }
+};
+
+const fuzzing::ScratchFile& RegistryFile() {
+  static const RegistryScratch scratch;
+  return scratch.file;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view content = fuzzing::AsText(data, size);
+  const auto keys = platform::ParseRegFile(content);
+  if (keys) {
+    for (const auto& [path, values] : *keys) {
+      fuzzing::Check(platform::NormalizedKeyPath(path) == path, "keys are normalized", path);
+      const auto slash = path.rfind('\\');
+      if (!path.empty())
+        fuzzing::Check(keys->count(slash == std::string::npos ? "" : path.substr(0, slash)) == 1,
+                       "a key's parent is a key", path);
+      for (const auto& [name, value] : values)
+        if (value.type == platform::RegistryType::DWord)
+          fuzzing::Check(value.data.size() == 4, "a dword is four bytes", name);
+    }
+  }
+
+  RegistryFile().Write(content);
+  const auto key = platform::OpenCurrentUserKey(kKey);
+  const bool parsed = keys && keys->count(platform::NormalizedKeyPath(kKey)) == 1;
+  fuzzing::Check(key.has_value() == parsed, "the file gives the key the parser finds");
+  if (key) {
+    const auto& values = keys->at(platform::NormalizedKeyPath(kKey));
+    const auto value = key->Value("Connection Registry File");
+    const auto it = values.find("connection registry file");
+    fuzzing::Check(value.has_value() == (it != values.end()), "the file gives the parsed value");
+    if (value) fuzzing::Check(value->data == it->second.data, "the value's data is the parsed one");
+  }
+  return 0;
+}
