@@ -40,14 +40,22 @@ inline std::string_view TakePart(std::string_view& rest) {
   return part;
 }
 
+// TMPDIR, else the memory-backed /dev/shm where there is one: the file is
+// written for every input.
+inline std::string ScratchRoot() {
+  const char* tmp = std::getenv("TMPDIR");
+  if (tmp && *tmp) return tmp;
+  struct stat st {};
+  return stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+}
+
 // One file in a private temporary folder, rewritten for each input and
 // removed with the folder when the process ends. `name` may start with one
 // subfolder ("issueview/registry.reg"), which is made too.
 class ScratchFile {
  public:
   explicit ScratchFile(std::string_view name, mode_t mode = 0600) : mode_(mode) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/issueview-fuzz-XXXXXX";
+    std::string pattern = ScratchRoot() + "/issueview-fuzz-XXXXXX";
     if (!mkdtemp(pattern.data())) Broken("a temporary folder can be made", pattern);
     folder_ = pattern;
     path_ = folder_ + "/" + std::string(name);
