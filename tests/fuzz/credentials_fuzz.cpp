@@ -1,18 +1,40 @@
-// The credentials file on any content, as a private file of the user: it is
-// read without error, and neither value runs over a line's end.
+// The credentials file on any content: as a private file of the user it reads
+// as its text does (a NUL in a value refused with EReadError), and neither
+// value runs over a line's end or holds a NUL.
 
+#include <optional>
 #include <string>
 
 #include "FuzzSupport.h"
+#include "core/Errors.h"
 #include "db/Credentials.h"
 
+namespace {
+
+template <typename Read>
+std::optional<db::StoredCredentials> Credentials(Read read) {
+  try {
+    return read();
+  } catch (const EReadError&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text = fuzzing::AsText(data, size);
   static const fuzzing::ScratchFile file("credentials", 0600);
-  file.Write(fuzzing::AsText(data, size));
-  const db::StoredCredentials credentials = db::ReadStoredCredentials(file.Path());
-  fuzzing::Check(credentials.userName.find('\n') == std::string::npos, "User_Name is one line",
-                 credentials.userName);
-  fuzzing::Check(credentials.password.find('\n') == std::string::npos, "Password is one line",
-                 credentials.password);
+  file.Write(text);
+  const auto fromText = Credentials([&] { return db::ParseStoredCredentials(text, file.Path()); });
+  const auto fromFile = Credentials([&] { return db::ReadStoredCredentials(file.Path()); });
+  fuzzing::Check(fromText.has_value() == fromFile.has_value(), "the file reads as its text");
+  if (!fromText) return 0;
+  fuzzing::Check(
+      fromText->userName == fromFile->userName && fromText->password == fromFile->password,
+      "the file gives the text's values");
+  for (const std::string* value : {&fromText->userName, &fromText->password})
+    fuzzing::Check(value->find_first_of(std::string_view("\n\0", 2)) == std::string::npos,
+                   "a value is one line without NUL", *value);
   return 0;
 }
