@@ -1,7 +1,8 @@
 // Number text on any input: exact-number text at any column precision and
 // scale is either refused with the framework's errors or comes out as a
-// number with at most the field's scale of fraction digits; a double's
-// general text reads back within its 15 significant digits.
+// number with at most the field's scale of fraction digits and about the
+// size of the value's own text; a double's general text reads back within
+// its 15 significant digits.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -27,33 +28,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   const int columnPrecision = input.ConsumeIntegral<int>();
   const int columnScale = input.ConsumeIntegral<int>();
-  // Fraction digits to show; more would only measure the allocator.
-  constexpr int kWidest = 4096;
-  const int scale = input.ConsumeIntegralInRange<int>(-64, kWidest);
   const double value = input.ConsumeFloatingPoint<double>();
   FormatSettings fs;
   fs.decimalSeparator = input.ConsumeBool() ? "," : ".";
   const std::string decimal = input.ConsumeRemainingBytesAsString();
 
+  // Any declared size: the text costs no more than the value's own digits
+  // (the fuzzer's memory limit stops a run that allocates for the scale).
   try {
-    const std::string text = BcdToText(decimal, scale, fs);
-    fuzzing::Check(
-        FractionDigits(text, fs.decimalSeparator) <= static_cast<std::size_t>(std::max(scale, 0)),
-        "a BCD text keeps at most its scale", text);
+    const std::string text = BcdToText(decimal, columnPrecision, columnScale, fs);
+    fuzzing::Check(FractionDigits(text, fs.decimalSeparator) <=
+                       static_cast<std::size_t>(std::max(columnScale, 0)),
+                   "a BCD text keeps at most its scale", text);
   } catch (const EConvertError&) {
+  } catch (const EDatabaseError&) {
   }
 
   const FmtBcdSize field = FmtBcdFieldSize(columnPrecision, columnScale);
   fuzzing::Check(field.precision <= 32 && field.scale >= 0, "the field size is bounded");
-  if (field.scale <= kWidest) {
-    try {
-      const std::string text = FmtBcdToText(decimal, field, fs);
-      fuzzing::Check(
-          FractionDigits(text, fs.decimalSeparator) <= static_cast<std::size_t>(field.scale),
-          "a formatted BCD text keeps at most its scale", text);
-    } catch (const EConvertError&) {
-    } catch (const EDatabaseError&) {
-    }
+  try {
+    const std::string text = FmtBcdToText(decimal, field, fs);
+    fuzzing::Check(
+        FractionDigits(text, fs.decimalSeparator) <= static_cast<std::size_t>(field.scale),
+        "a formatted BCD text keeps at most its scale", text);
+    fuzzing::Check(text.size() <= decimal.size() + 40, "the text is about the value's size", text);
+  } catch (const EConvertError&) {
+  } catch (const EDatabaseError&) {
   }
 
   FormatSettings plain;
