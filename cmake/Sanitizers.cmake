@@ -28,10 +28,13 @@ if(ISSUEVIEW_SANITIZE)
   # Leaks in the libraries below us (Qt, fontconfig, X, D-Bus) are not ours;
   # the file names those libraries only.
   set(IV_LSAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/sanitizers/lsan.supp)
+  set(IV_ASAN_SUPPRESSIONS ${PROJECT_SOURCE_DIR}/tests/sanitizers/asan.supp)
   # exitcode: a report fails the process even where the caller only reads
   # its exit status; abort_on_error: the process ends by SIGABRT, which no
-  # test can take for a pass; print_stacktrace: UBSan says where.
-  set(IV_ASAN_OPTIONS "detect_leaks=1:abort_on_error=1:exitcode=86:detect_stack_use_after_return=1:check_initialization_order=1:detect_invalid_pointer_pairs=0")
+  # test can take for a pass; print_stacktrace: UBSan says where;
+  # fast_unwind_on_malloc=0: whole allocation stacks, also through libraries
+  # built without frame pointers, so that a suppression can name them.
+  set(IV_ASAN_OPTIONS "detect_leaks=1:abort_on_error=1:exitcode=86:detect_stack_use_after_return=1:check_initialization_order=1:fast_unwind_on_malloc=0:suppressions=${IV_ASAN_SUPPRESSIONS}")
   set(IV_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1:abort_on_error=1")
   set(IV_LSAN_OPTIONS "suppressions=${IV_LSAN_SUPPRESSIONS}:print_suppressions=0")
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/sanitizer-environment.cmake CONTENT [[
