@@ -10,8 +10,8 @@
 #include "FuzzSupport.h"
 #include "core/ClassInfo.h"
 #include "core/Errors.h"
-#include "ui/Reader.h"
-#include "ui/StoredText.h"
+#include "stored/Reader.h"
+#include "stored/StoredText.h"
 
 namespace {
 
