@@ -9,10 +9,12 @@
 #include "core/Errors.h"
 #include "db/Credentials.h"
 
+namespace iv {
+
 namespace {
 
 template <typename Read>
-std::optional<db::StoredCredentials> Credentials(Read read) {
+std::optional<StoredCredentials> Credentials(Read read) {
   try {
     return read();
   } catch (const EReadError&) {
@@ -26,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text = fuzzing::AsText(data, size);
   static const fuzzing::ScratchFile file("credentials", 0600);
   file.Write(text);
-  const auto fromText = Credentials([&] { return db::ParseStoredCredentials(text, file.Path()); });
-  const auto fromFile = Credentials([&] { return db::ReadStoredCredentials(file.Path()); });
+  const auto fromText = Credentials([&] { return ParseStoredCredentials(text, file.Path()); });
+  const auto fromFile = Credentials([&] { return ReadStoredCredentials(file.Path()); });
   fuzzing::Check(fromText.has_value() == fromFile.has_value(), "the file reads as its text");
   if (!fromText) return 0;
   fuzzing::Check(
@@ -38,3 +40,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    "a value is one line without NUL", *value);
   return 0;
 }
+
+}  // namespace iv

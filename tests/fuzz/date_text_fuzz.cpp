@@ -9,6 +9,8 @@
 #include "FuzzSupport.h"
 #include "core/DateText.h"
 
+namespace iv {
+
 namespace {
 
 bool HasNoTokens(const std::string& format) {
@@ -44,3 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::Check(stamp.starts_with(date), "a time stamp starts with its date", stamp);
   return 0;
 }
+
+}  // namespace iv

@@ -12,6 +12,8 @@
 #include "core/Errors.h"
 #include "data/IniFile.h"
 
+namespace iv {
+
 namespace {
 
 constexpr std::string_view kSection = "OracleConnection";
@@ -74,3 +76,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace iv

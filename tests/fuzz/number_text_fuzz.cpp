@@ -14,6 +14,8 @@
 #include "core/Errors.h"
 #include "core/NumberText.h"
 
+namespace iv {
+
 namespace {
 
 // The digits after the separator; the text has no other separator.
@@ -66,3 +68,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace iv

@@ -9,6 +9,8 @@
 #include "platform/RegFile.h"
 #include "platform/Registry.h"
 
+namespace iv {
+
 namespace {
 
 constexpr const char* kKey = "\\Software\\Borland\\DBExpress";
@@ -19,7 +21,7 @@ struct RegistryScratch {
   fuzzing::ScratchFile file{"issueview/registry.reg"};
   RegistryScratch() {
     setenv("XDG_CONFIG_HOME", file.Folder().c_str(), 1);
-    fuzzing::Check(platform::CurrentUserRegistryFile() == file.Path(), "the registry file is ours");
+    fuzzing::Check(CurrentUserRegistryFile() == file.Path(), "the registry file is ours");
   }
 };
 
@@ -32,26 +34,26 @@ const fuzzing::ScratchFile& RegistryFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content = fuzzing::AsText(data, size);
-  const auto keys = platform::ParseRegFile(content);
+  const auto keys = ParseRegFile(content);
   if (keys) {
     for (const auto& [path, values] : *keys) {
-      fuzzing::Check(platform::NormalizedKeyPath(path) == path, "keys are normalized", path);
+      fuzzing::Check(NormalizedKeyPath(path) == path, "keys are normalized", path);
       const auto slash = path.rfind('\\');
       if (!path.empty())
         fuzzing::Check(keys->count(slash == std::string::npos ? "" : path.substr(0, slash)) == 1,
                        "a key's parent is a key", path);
       for (const auto& [name, value] : values)
-        if (value.type == platform::RegistryType::DWord)
+        if (value.type == RegistryType::DWord)
           fuzzing::Check(value.data.size() == 4, "a dword is four bytes", name);
     }
   }
 
   RegistryFile().Write(content);
-  const auto key = platform::OpenCurrentUserKey(kKey);
-  const bool parsed = keys && keys->count(platform::NormalizedKeyPath(kKey)) == 1;
+  const auto key = OpenCurrentUserKey(kKey);
+  const bool parsed = keys && keys->count(NormalizedKeyPath(kKey)) == 1;
   fuzzing::Check(key.has_value() == parsed, "the file gives the key the parser finds");
   if (key) {
-    const auto& values = keys->at(platform::NormalizedKeyPath(kKey));
+    const auto& values = keys->at(NormalizedKeyPath(kKey));
     const auto value = key->Value("Connection Registry File");
     const auto it = values.find("connection registry file");
     fuzzing::Check(value.has_value() == (it != values.end()), "the file gives the parsed value");
@@ -59,3 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   return 0;
 }
+
+}  // namespace iv

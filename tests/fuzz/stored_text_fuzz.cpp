@@ -13,6 +13,8 @@
 #include "stored/Reader.h"
 #include "stored/StoredText.h"
 
+namespace iv {
+
 namespace {
 
 class TPart : public TComponent {
@@ -106,3 +108,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::Check(!root.IsLoading(), "the root is loaded");
   return 0;
 }
+
+}  // namespace iv
