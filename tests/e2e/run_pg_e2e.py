@@ -158,9 +158,15 @@ def scenario_pg_server_restart(session, args):
     subprocess.run([args.pg_server, "start", own], check=True)
     try:
         env = read_env(own)
-        program = Program(session, deployment(session, args, "pg-restart-deploy", connections(env)))
+        application = "issueview_e2e_restart"
+        program = Program(session, deployment(session, args, "pg-restart-deploy", connections(
+            env, extra=f" application_name={application}")))
         program.show()
         press(program, "Button1")
+        # Stopped only once Button1 has connected: a slower program (a
+        # sanitizer build) would otherwise meet the stopped server already.
+        wait_until(lambda: server_sessions(env, application) == "idle",
+                   "an idle server session after Button1")
         subprocess.run([args.pg_server, "pause", own], check=True)
         press(program, "Button2")
         box = program.wait_box()
