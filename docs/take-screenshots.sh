@@ -24,7 +24,7 @@ import -window "$form" docs/window.png
 xdotool key Return   # Button1: connects, no box
 sleep 0.5
 xdotool key Tab Return   # Button2: the value box
-box=$(xdotool search --sync --all --onlyvisible --pid "$program" --name '^Issueview$' | head -n 1)
+box=$(xdotool search --sync --all --onlyvisible --pid "$program" --name '^issueview$' | head -n 1)
 xdotool windowfocus --sync "$box"
 sleep 0.5
 import -window "$box" docs/value-box.png

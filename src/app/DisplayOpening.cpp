@@ -5,6 +5,7 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,33 @@ std::vector<HeldMessage>& Held() {
 QtMessageHandler previous = nullptr;
 bool opening = false;
 
-// The one line for a display that cannot be reached, and status 0.
-[[noreturn]] void CannotReachTheDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  const std::string reason = display != nullptr && display[0] != '\0'
-                                 ? std::string("cannot connect to DISPLAY ") + display
-                                 : std::string("the window system cannot be reached");
+// The display named in Qt's "could not connect to display NAME", if Qt said
+// so while the display was being opened.
+std::optional<std::string> RefusedDisplay() {
+  static const QString kRefused = QStringLiteral("could not connect to display");
+  for (const HeldMessage& m : Held()) {
+    const qsizetype at = m.text.indexOf(kRefused, 0, Qt::CaseInsensitive);
+    if (at >= 0) return m.text.mid(at + kRefused.size()).trimmed().toStdString();
+  }
+  return std::nullopt;
+}
+
+// The one line on why there is no window, and status 0. A display that
+// refused the connection is named; any other reason (a platform plugin that
+// cannot be found or started) comes with Qt's own messages before the line.
+[[noreturn]] void CannotOpenTheWindowSystem() {
+  std::string reason;
+  if (const std::optional<std::string> refused = RefusedDisplay()) {
+    const char* display = std::getenv("DISPLAY");
+    reason = "cannot connect to DISPLAY " +
+             (display != nullptr && display[0] != '\0' ? std::string(display) : *refused);
+  } else {
+    for (const HeldMessage& m : Held()) {
+      const QMessageLogContext context(m.file, m.line, m.function, m.category);
+      previous(m.type, context, m.text);
+    }
+    reason = "Qt could not start a platform plugin";
+  }
   std::fprintf(stderr, "issueview: there is no display to show the window on (%s)\n",
                reason.c_str());
   // Inside Qt's construction of its application: nothing may be unwound.
@@ -50,7 +72,7 @@ void OnMessage(QtMsgType type, const QMessageLogContext& context, const QString&
     previous(type, context, text);
     return;
   }
-  if (type == QtFatalMsg) CannotReachTheDisplay();
+  if (type == QtFatalMsg) CannotOpenTheWindowSystem();
   Held().push_back(
       HeldMessage{type, context.file, context.line, context.function, context.category, text});
 }

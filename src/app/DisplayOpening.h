@@ -1,7 +1,4 @@
 #pragma once
-
-namespace iv {
-
 // The opening of the display while the application object is made. Qt ends
 // the process with a fatal message (an abort) when its platform cannot reach
 // the display; while a DisplayOpening is in progress that message becomes one
@@ -9,6 +6,8 @@ namespace iv {
 // program does in every case. Qt's other messages of that time are held back
 // and passed on once the display is open, so that a failed start says one
 // thing. Costs nothing when the display is there: no connection of its own.
+
+namespace iv {
 
 class DisplayOpening {
  public:

@@ -1,8 +1,7 @@
 #pragma once
+// The fixed values of the two commands.
 
 namespace iv {
-
-// The fixed values of the two commands.
 
 // The driver library that the connect command names before the driver
 // configuration file takes its place.

@@ -1,9 +1,8 @@
 #pragma once
-
-namespace iv {
-
 // TFormHost: what a form tells whoever runs it (the application), so that a
 // form needs to know nothing of the application object.
+
+namespace iv {
 
 class TForm;
 

@@ -1,10 +1,9 @@
 #pragma once
+// Running a box application-modal.
 
 class QDialog;
 
 namespace iv {
-
-// Running a box application-modal.
 
 // Shows `box` application-modal, so that every other window is blocked while
 // it is up, and returns when the user has closed it; the window that was
