@@ -8,7 +8,7 @@
 #include <optional>
 #include <ostream>
 
-#include "connection_fixture.h"
+#include "ConnectionFixture.h"
 #include "data/ConfigFiles.h"
 #include "platform/ProgramPath.h"
 #include "support/NotAFile.h"

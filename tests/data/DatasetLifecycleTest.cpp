@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "connection_fixture.h"
-#include "dataset_fixture.h"
+#include "ConnectionFixture.h"
+#include "DatasetFixture.h"
 
 namespace iv {
 

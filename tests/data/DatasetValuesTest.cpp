@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/FormatSettings.h"
-#include "dataset_fixture.h"
+#include "DatasetFixture.h"
 
 namespace iv {
 

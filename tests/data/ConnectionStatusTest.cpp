@@ -8,7 +8,7 @@
 #include <optional>
 #include <ostream>
 
-#include "connection_fixture.h"
+#include "ConnectionFixture.h"
 
 namespace iv {
 

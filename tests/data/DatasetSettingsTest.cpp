@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ClassInfo.h"
-#include "dataset_fixture.h"
+#include "DatasetFixture.h"
 
 namespace iv {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "connection_fixture.h"
+#include "ConnectionFixture.h"
 #include "core/Errors.h"
 #include "data/IniFile.h"
 #include "data/Strings.h"

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "dataset_fixture.h"
+#include "DatasetFixture.h"
 
 namespace iv {
 
