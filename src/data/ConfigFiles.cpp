@@ -16,17 +16,18 @@ std::string ConfigFilePath(std::string_view valueName, std::string_view defaultN
       // Text is taken as it stands, variables unexpanded; an empty value of
       // any type counts as missing.
       if (isText && !value->data.empty()) {
-        Trace(defaultName, ": ", value->data, " (registry value \"", valueName, "\")");
+        TraceOnChange(defaultName, defaultName, ": ", value->data, " (registry value \"", valueName,
+                      "\")");
         return value->data;
       }
       if (!isText && !value->data.empty()) {
-        Trace("registry value \"", valueName, "\" refused: not text");
+        TraceOnChange(defaultName, "registry value \"", valueName, "\" refused: not text");
         throw ERegistryException(Format(kInvalidRegistryDataType, valueName));
       }
     }
   }
   const std::string besideProgram = ProgramFolder() + "/" + std::string(defaultName);
-  Trace(defaultName, ": ", besideProgram, " (beside the program)");
+  TraceOnChange(defaultName, defaultName, ": ", besideProgram, " (beside the program)");
   return besideProgram;
 }
 

@@ -22,8 +22,8 @@ std::string CurrentUserRegistryFile() { return UserConfigFolder() + "/registry.r
 std::optional<RegistryKey> OpenCurrentUserKey(std::string_view keyPath) {
   // A registry file that cannot be read is as good as none: the key does not open.
   const WholeFile file = ReadWholeFile(CurrentUserRegistryFile());
-  Trace("registry file ", CurrentUserRegistryFile(),
-        file.status == WholeFile::Status::Read ? ": read" : ": not read");
+  TraceOnChange("registry file", "registry file ", CurrentUserRegistryFile(),
+                file.status == WholeFile::Status::Read ? ": read" : ": not read");
   if (file.status != WholeFile::Status::Read) return std::nullopt;
   auto keys = ParseRegFile(file.content);
   if (!keys) return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <iomanip>
+#include <map>
 
 namespace iv {
 
@@ -21,6 +22,14 @@ void WriteTraceLine(const std::string& line) {
     if (n <= 0) return;
     written += static_cast<std::size_t>(n);
   }
+}
+
+void WriteTraceLineOnChange(std::string_view topic, const std::string& line) {
+  static auto& last = *new std::map<std::string, std::string, std::less<>>;
+  const auto it = last.find(topic);
+  if (it != last.end() && it->second == line) return;
+  last.insert_or_assign(std::string(topic), line);
+  WriteTraceLine(line);
 }
 
 TraceStatement::TraceStatement(std::string_view what, std::string_view sql)

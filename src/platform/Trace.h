@@ -29,6 +29,21 @@ void Trace(const Parts&... parts) {
   WriteTraceLine(line.str());
 }
 
+// Writes the line unless it is the last one written under `topic`.
+void WriteTraceLineOnChange(std::string_view topic, const std::string& line);
+
+// As Trace, for a fact that is looked up anew at each use (the registry file,
+// a configuration file's path): the line is written only when it differs from
+// the last one under `topic`, so a connect that locates the driver file for
+// each of its entries says once where it is.
+template <class... Parts>
+void TraceOnChange(std::string_view topic, const Parts&... parts) {
+  if (!Tracing()) return;
+  std::ostringstream line;
+  (line << ... << parts);
+  WriteTraceLineOnChange(topic, line.str());
+}
+
 // Traces a statement with the time from construction to destruction:
 // "statement <what>: "<sql>" took <ms> ms". `what` and `sql` must outlive it.
 class TraceStatement {

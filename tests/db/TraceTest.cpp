@@ -137,7 +137,7 @@ TEST_P(Trace, WritesOneLineEachAndNoPassword) {
     const std::string part = Expand(expected);
     int found = 0;
     for (const std::string& line : lines) found += line.find(part) != std::string::npos;
-    EXPECT_GE(found, 1) << "no trace line holds: " << part;
+    EXPECT_EQ(found, 1) << "not exactly one trace line holds: " << part;
   }
 }
 
