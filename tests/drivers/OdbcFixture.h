@@ -16,49 +16,26 @@
 #include <string>
 
 #include "dbx/DbxDriver.h"
+#include "dbx/DbxPtr.h"
+#include "support/DriverLibrary.h"
 
 namespace iv {
 
 namespace odbctest {
 
-template <class T>
-struct Releaser {
-  void operator()(T* object) const {
-    if (object != nullptr) object->release();
-  }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Releaser<T>>;
+using dbx::Owned;
+
+using drivertest::ErrorText;
 
 inline constexpr const char* kVendorLib = "libodbc.so.2";
 
 inline dbx::GetDriverFunc DriverEntry() {
-  static void* const library = dlopen(IV_ODBC_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<dbx::GetDriverFunc>(dlsym(library, "getSQLDriverODBC"));
-}
-
-// The error text that `source` reports.
-inline std::string ErrorText(dbx::IErrorSource& source) {
-  std::int32_t length = -1;
-  if (source.getErrorMessageLen(&length) != dbx::kSuccess || length < 0) return "<no length>";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  if (source.getErrorMessage(text.data()) != dbx::kSuccess) return "<no message>";
-  text.resize(static_cast<std::size_t>(length));
-  return text;
+  return drivertest::DriverEntry(IV_ODBC_DRIVER_PATH, "getSQLDriverODBC");
 }
 
 // The PostgreSQL test server's connection facts (PGHOST, PGPORT, ...) from
 // the file that the pg_server fixture writes; empty when there is none.
-inline std::map<std::string, std::string> PgServer() {
-  std::map<std::string, std::string> facts;
-  std::ifstream in(IV_PG_ENV);
-  for (std::string line; std::getline(in, line);) {
-    const auto equals = line.find('=');
-    if (equals != std::string::npos) facts[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return facts;
-}
+inline std::map<std::string, std::string> PgServer() { return drivertest::ReadEnvFile(IV_PG_ENV); }
 
 // The folder of this process's ODBC configuration, written once, before the
 // driver manager first reads it: the SQLite data source "ivsqlite" on the
@@ -75,9 +52,8 @@ inline const std::filesystem::path& OdbcFolder() {
     }
   };
   static const Folder folder{[] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dbxodbc-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return std::filesystem::path();
-    const std::filesystem::path made = pattern;
+    const std::filesystem::path made = drivertest::MakeTempFolder("dbxodbc-");
+    if (made.empty()) return made;
     std::ofstream(made / "odbcinst.ini") << "[SQLite3 Test]\nDriver=" IV_SQLITE_ODBC_DRIVER "\n\n"
                                          << "[PostgreSQL Test]\nDriver=" IV_PG_ODBC_DRIVER "\n";
     std::ofstream ini(made / "odbc.ini");

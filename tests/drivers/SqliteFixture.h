@@ -12,44 +12,28 @@
 #include <string>
 
 #include "dbx/DbxDriver.h"
+#include "dbx/DbxPtr.h"
+#include "support/DriverLibrary.h"
 
 namespace iv {
 
 namespace sqlitetest {
 
-template <class T>
-struct Releaser {
-  void operator()(T* object) const {
-    if (object != nullptr) object->release();
-  }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Releaser<T>>;
+using dbx::Owned;
+
+using drivertest::ErrorText;
 
 inline constexpr const char* kVendorLib = "libsqlite3.so.0";
 
 inline dbx::GetDriverFunc DriverEntry() {
-  static void* const library = dlopen(IV_SQLITE_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<dbx::GetDriverFunc>(dlsym(library, "getSQLDriverSQLITE"));
-}
-
-// The error text that `source` reports.
-inline std::string ErrorText(dbx::IErrorSource& source) {
-  std::int32_t length = -1;
-  if (source.getErrorMessageLen(&length) != dbx::kSuccess || length < 0) return "<no length>";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  if (source.getErrorMessage(text.data()) != dbx::kSuccess) return "<no message>";
-  text.resize(static_cast<std::size_t>(length));
-  return text;
+  return drivertest::DriverEntry(IV_SQLITE_DRIVER_PATH, "getSQLDriverSQLITE");
 }
 
 class SqliteFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dbxsqlite-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    folder_ = drivertest::MakeTempFolder("dbxsqlite-");
+    ASSERT_FALSE(folder_.empty());
     entry_ = DriverEntry();
     ASSERT_NE(entry_, nullptr) << dlerror();
   }

@@ -15,39 +15,19 @@
 
 #include "dbx/DbxDriver.h"
 #include "dbx/DbxPtr.h"
+#include "support/DriverLibrary.h"
 
 namespace pgtest {
 
 using dbx::Owned;
 
+using iv::drivertest::ErrorText;
+using iv::drivertest::ReadEnvFile;
+
 inline constexpr const char* kVendorLib = "libpq.so.5";
 
-// KEY=value lines of the file `path`.
-inline std::map<std::string, std::string> ReadEnvFile(const std::string& path) {
-  std::map<std::string, std::string> values;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto equals = line.find('=');
-    if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return values;
-}
-
 inline dbx::GetDriverFunc DriverEntry() {
-  static void* const library = dlopen(IV_PG_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<dbx::GetDriverFunc>(dlsym(library, "getSQLDriverPOSTGRESQL"));
-}
-
-// The error text that `source` reports.
-inline std::string ErrorText(dbx::IErrorSource& source) {
-  std::int32_t length = -1;
-  if (source.getErrorMessageLen(&length) != dbx::kSuccess || length < 0) return "<no length>";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  if (source.getErrorMessage(text.data()) != dbx::kSuccess) return "<no message>";
-  text.resize(static_cast<std::size_t>(length));
-  return text;
+  return iv::drivertest::DriverEntry(IV_PG_DRIVER_PATH, "getSQLDriverPOSTGRESQL");
 }
 
 struct PgConnCloser {
