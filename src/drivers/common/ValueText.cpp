@@ -128,7 +128,10 @@ std::string QuotedValue(std::string_view text) {
     shown = kShownLimit;
     while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
   }
-  return "'" + std::string(text.substr(0, shown)) + (shown < text.size() ? "...'" : "'");
+  std::string quoted(1, '\'');
+  quoted.append(text.data(), shown);
+  quoted.append(shown < text.size() ? "...'" : "'");
+  return quoted;
 }
 
 std::optional<std::string> PlainDecimal(double value) {
