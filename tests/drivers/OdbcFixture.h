@@ -17,6 +17,7 @@
 
 #include "dbx/DbxDriver.h"
 #include "dbx/DbxPtr.h"
+#include "support/DriverFixture.h"
 #include "support/DriverLibrary.h"
 
 namespace iv {
@@ -28,10 +29,6 @@ using dbx::Owned;
 using drivertest::ErrorText;
 
 inline constexpr const char* kVendorLib = "libodbc.so.2";
-
-inline dbx::GetDriverFunc DriverEntry() {
-  return drivertest::DriverEntry(IV_ODBC_DRIVER_PATH, "getSQLDriverODBC");
-}
 
 // The PostgreSQL test server's connection facts (PGHOST, PGPORT, ...) from
 // the file that the pg_server fixture writes; empty when there is none.
@@ -77,19 +74,13 @@ inline const std::filesystem::path& OdbcFolder() {
   return folder.path;
 }
 
-class OdbcFixture : public ::testing::Test {
+class OdbcFixture : public drivertest::DriverFixture {
  protected:
+  OdbcFixture() : DriverFixture(IV_ODBC_DRIVER_PATH, "getSQLDriverODBC", kVendorLib) {}
+
   void SetUp() override {
     ASSERT_FALSE(OdbcFolder().empty());
-    entry_ = DriverEntry();
-    ASSERT_NE(entry_, nullptr) << dlerror();
-  }
-
-  void TearDown() override {
-    command_.reset();
-    if (connection_) connection_->disconnect();
-    connection_.reset();
-    driver_.reset();
+    DriverFixture::SetUp();
   }
 
   // Connects to `database` (a data source name or a connection string); the
@@ -97,34 +88,10 @@ class OdbcFixture : public ::testing::Test {
   dbx::Status Connect(const std::string& database, const std::string& user = "",
                       const std::string& password = "",
                       const std::map<dbx::ConnectionOption, std::int64_t>& options = {}) {
-    dbx::ISQLDriver* driver = nullptr;
-    EXPECT_EQ(entry_(kVendorLib, "", &driver), dbx::kSuccess);
-    driver_.reset(driver);
-    if (driver == nullptr) return dbx::kInvalidHandle;
-    dbx::ISQLConnection* connection = nullptr;
-    EXPECT_EQ(driver->getSQLConnection(&connection), dbx::kSuccess);
-    connection_.reset(connection);
+    dbx::ISQLConnection* connection = MakeConnection();
+    if (connection == nullptr) return dbx::kInvalidHandle;
     for (const auto& [option, value] : options) connection->setOption(option, value);
     return connection->connect(database.c_str(), user.c_str(), password.c_str());
-  }
-
-  // A new command on the open connection, fetching `rowsetSize` rows a set.
-  dbx::ISQLCommand& Command(std::int64_t rowsetSize = 20) {
-    dbx::ISQLCommand* command = nullptr;
-    EXPECT_EQ(connection_->getSQLCommand(&command), dbx::kSuccess) << ErrorText(*connection_);
-    command_.reset(command);
-    EXPECT_EQ(command->setOption(dbx::CommandOption::RowsetSize, rowsetSize), dbx::kSuccess);
-    return *command;
-  }
-
-  // Runs `sql` on a new command; the cursor (null when the statement gives
-  // none). A failure is reported with the command's text.
-  Owned<dbx::ISQLCursor> Query(const std::string& sql, std::int64_t rowsetSize = 20) {
-    dbx::ISQLCommand& command = Command(rowsetSize);
-    EXPECT_EQ(command.prepare(sql.c_str()), dbx::kSuccess) << ErrorText(command);
-    dbx::ISQLCursor* cursor = nullptr;
-    EXPECT_EQ(command.execute(&cursor), dbx::kSuccess) << ErrorText(command);
-    return Owned<dbx::ISQLCursor>(cursor);
   }
 
   // The value of `column` in the cursor's current row as bytes; "<NULL>"
@@ -142,11 +109,6 @@ class OdbcFixture : public ::testing::Test {
     }
     return value;
   }
-
-  dbx::GetDriverFunc entry_ = nullptr;
-  Owned<dbx::ISQLDriver> driver_;
-  Owned<dbx::ISQLConnection> connection_;
-  Owned<dbx::ISQLCommand> command_;
 };
 
 }  // namespace odbctest
