@@ -12,8 +12,9 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+
+#include "ProcessFacts.h"
 
 namespace {
 
@@ -26,26 +27,6 @@ int Failed(SQLSMALLINT type, SQLHANDLE handle, const char* what) {
   SQLGetDiagRec(type, handle, 1, state, &native, message, sizeof message, &length);
   std::fprintf(stderr, "%s: %s %s\n", what, state, message);
   return 1;
-}
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// The peak resident memory of this process in kB (VmHWM), 0 when unknown.
-// Read here, not by the parent: a child's rusage also counts the memory of
-// the process that started it.
-long PeakKilobytes() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return 0;
-  char line[256];
-  long peak = 0;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
-  }
-  std::fclose(status);
-  return peak;
 }
 
 }  // namespace
@@ -62,7 +43,8 @@ int main(int argc, char** argv) {
   SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
   SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc);
   std::string connection = argv[1];
-  connection += ";UID=" + Env("IV_BENCH_USER") + ";PWD=" + Env("IV_BENCH_PASSWORD");
+  connection += ";UID=" + iv::bench::EnvText("IV_BENCH_USER") +
+                ";PWD=" + iv::bench::EnvText("IV_BENCH_PASSWORD");
   if (!Ok(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connection.data()), SQL_NTS,
                            nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT))) {
     return Failed(SQL_HANDLE_DBC, dbc, "connect");
@@ -109,6 +91,6 @@ int main(int argc, char** argv) {
   SQLDisconnect(dbc);
   SQLFreeHandle(SQL_HANDLE_DBC, dbc);
   SQLFreeHandle(SQL_HANDLE_ENV, env);
-  std::printf("%zu %ld\n", value.size(), PeakKilobytes());
+  std::printf("%zu %ld\n", value.size(), iv::bench::PeakKilobytes());
   return 0;
 }

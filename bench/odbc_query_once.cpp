@@ -6,39 +6,15 @@
 //   odbc_query_once DRIVER_NAME LIBRARY ENTRY_POINT VENDOR_LIB DATABASE
 
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
 
+#include "ProcessFacts.h"
 #include "data/SQLConnection.h"
 #include "data/SQLDataSet.h"
 #include "db/Commands.h"
 
 using namespace iv;
-
-namespace {
-
-std::string Env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-// The peak resident memory of this process in kB (VmHWM), 0 when unknown.
-// Read here, not by the parent: a child's rusage also counts the memory of
-// the process that started it.
-long PeakKilobytes() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  if (status == nullptr) return 0;
-  char line[256];
-  long peak = 0;
-  while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1) break;
-  }
-  std::fclose(status);
-  return peak;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 6) {
@@ -56,12 +32,12 @@ int main(int argc, char** argv) {
     connection.SetKeepConnection(false);
     connection.SetLoginPrompt(false);
     connection.Params().Assign(
-        {std::string("Database=") + argv[5], "User_Name=" + Env("IV_BENCH_USER"),
-         "Password=" + Env("IV_BENCH_PASSWORD"), "RowsetSize=20", "BlobSize=-1"});
+        {std::string("Database=") + argv[5], "User_Name=" + bench::EnvText("IV_BENCH_USER"),
+         "Password=" + bench::EnvText("IV_BENCH_PASSWORD"), "RowsetSize=20", "BlobSize=-1"});
     TSQLDataSet dataSet(nullptr);
     dataSet.SetSQLConnection(&connection);
     const std::string value = QueryCommand(dataSet);
-    std::printf("%zu %ld\n", value.size(), PeakKilobytes());
+    std::printf("%zu %ld\n", value.size(), bench::PeakKilobytes());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

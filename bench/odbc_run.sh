@@ -9,16 +9,15 @@
 # default), which reads the whole result into memory.
 set -euo pipefail
 
-repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BUILD:-$repo/build-bench}"
+# shellcheck source=bench/build.sh
+. "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 work="$build/odbc-bench"
 
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DISSUEVIEW_BENCH=ON -DISSUEVIEW_TESTS=OFF >/dev/null
+ConfigureBench
 targets=(odbc_query_once odbc_floor dbxodbc)
 known=$(cmake --build "$build" --target help)
 if grep -qx '\.\.\. dbxpg' <<<"$known"; then targets+=(dbxpg); fi
-cmake --build "$build" -j4 --target "${targets[@]}" >/dev/null
+BuildBench "${targets[@]}"
 
 # The server: the tests' throwaway cluster, with two databases of zorud21.
 "$repo/tests/support/pg_server.sh" start "$work/pg"

@@ -11,6 +11,8 @@
 #include "data/SQLDataSet.h"
 #include "db/Commands.h"
 
+using namespace iv;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s DATABASE\n", argv[0]);
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
         {std::string("Database=") + argv[1], "RowsetSize=20", "BlobSize=-1"});
     TSQLDataSet dataSet(nullptr);
     dataSet.SetSQLConnection(&connection);
-    const std::string value = db::QueryCommand(dataSet);
+    const std::string value = QueryCommand(dataSet);
     std::printf("%zu\n", value.size());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());

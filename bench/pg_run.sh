@@ -7,14 +7,13 @@
 #   bench/pg_run.sh                 Environment: BUILD, RUNS, WHOLE_RUNS.
 set -euo pipefail
 
-repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BUILD:-$repo/build-bench}"
+# shellcheck source=bench/build.sh
+. "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 server="$repo/tests/support/pg_server.sh"
 dir="$build/pg-bench"
 
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DISSUEVIEW_BENCH=ON -DISSUEVIEW_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target pg_query_once pg_libpq_once dbxpg >/dev/null
+ConfigureBench
+BuildBench pg_query_once pg_libpq_once dbxpg
 
 "$server" start "$dir"
 trap '"$server" stop "$dir"' EXIT

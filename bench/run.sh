@@ -7,13 +7,12 @@
 # only the side-by-side ratios against the least possible program.
 set -euo pipefail
 
-repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${BUILD:-$repo/build-bench}"
+# shellcheck source=bench/build.sh
+. "$(dirname "${BASH_SOURCE[0]}")/build.sh"
 data="${1:-$build/bench-data}"
 
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DISSUEVIEW_BENCH=ON -DISSUEVIEW_TESTS=OFF >/dev/null
-cmake --build "$build" -j4 --target query_bench query_once least_query >/dev/null
+ConfigureBench
+BuildBench query_bench query_once least_query
 "$repo/bench/make_databases.sh" "$data"
 
 # The command reads the stored credentials file at each opening; an empty

@@ -16,49 +16,23 @@
 #include <string>
 
 #include "dbx/DbxDriver.h"
+#include "dbx/DbxPtr.h"
+#include "support/DriverFixture.h"
+#include "support/DriverLibrary.h"
 
 namespace iv {
 
 namespace odbctest {
 
-template <class T>
-struct Releaser {
-  void operator()(T* object) const {
-    if (object != nullptr) object->release();
-  }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Releaser<T>>;
+using dbx::Owned;
+
+using drivertest::ErrorText;
 
 inline constexpr const char* kVendorLib = "libodbc.so.2";
 
-inline dbx::GetDriverFunc DriverEntry() {
-  static void* const library = dlopen(IV_ODBC_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<dbx::GetDriverFunc>(dlsym(library, "getSQLDriverODBC"));
-}
-
-// The error text that `source` reports.
-inline std::string ErrorText(dbx::IErrorSource& source) {
-  std::int32_t length = -1;
-  if (source.getErrorMessageLen(&length) != dbx::kSuccess || length < 0) return "<no length>";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  if (source.getErrorMessage(text.data()) != dbx::kSuccess) return "<no message>";
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
 // The PostgreSQL test server's connection facts (PGHOST, PGPORT, ...) from
 // the file that the pg_server fixture writes; empty when there is none.
-inline std::map<std::string, std::string> PgServer() {
-  std::map<std::string, std::string> facts;
-  std::ifstream in(IV_PG_ENV);
-  for (std::string line; std::getline(in, line);) {
-    const auto equals = line.find('=');
-    if (equals != std::string::npos) facts[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return facts;
-}
+inline std::map<std::string, std::string> PgServer() { return drivertest::ReadEnvFile(IV_PG_ENV); }
 
 // The folder of this process's ODBC configuration, written once, before the
 // driver manager first reads it: the SQLite data source "ivsqlite" on the
@@ -75,9 +49,8 @@ inline const std::filesystem::path& OdbcFolder() {
     }
   };
   static const Folder folder{[] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dbxodbc-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return std::filesystem::path();
-    const std::filesystem::path made = pattern;
+    const std::filesystem::path made = drivertest::MakeTempFolder("dbxodbc-");
+    if (made.empty()) return made;
     std::ofstream(made / "odbcinst.ini") << "[SQLite3 Test]\nDriver=" IV_SQLITE_ODBC_DRIVER "\n\n"
                                          << "[PostgreSQL Test]\nDriver=" IV_PG_ODBC_DRIVER "\n";
     std::ofstream ini(made / "odbc.ini");
@@ -101,19 +74,13 @@ inline const std::filesystem::path& OdbcFolder() {
   return folder.path;
 }
 
-class OdbcFixture : public ::testing::Test {
+class OdbcFixture : public drivertest::DriverFixture {
  protected:
+  OdbcFixture() : DriverFixture(IV_ODBC_DRIVER_PATH, "getSQLDriverODBC", kVendorLib) {}
+
   void SetUp() override {
     ASSERT_FALSE(OdbcFolder().empty());
-    entry_ = DriverEntry();
-    ASSERT_NE(entry_, nullptr) << dlerror();
-  }
-
-  void TearDown() override {
-    command_.reset();
-    if (connection_) connection_->disconnect();
-    connection_.reset();
-    driver_.reset();
+    DriverFixture::SetUp();
   }
 
   // Connects to `database` (a data source name or a connection string); the
@@ -121,34 +88,10 @@ class OdbcFixture : public ::testing::Test {
   dbx::Status Connect(const std::string& database, const std::string& user = "",
                       const std::string& password = "",
                       const std::map<dbx::ConnectionOption, std::int64_t>& options = {}) {
-    dbx::ISQLDriver* driver = nullptr;
-    EXPECT_EQ(entry_(kVendorLib, "", &driver), dbx::kSuccess);
-    driver_.reset(driver);
-    if (driver == nullptr) return dbx::kInvalidHandle;
-    dbx::ISQLConnection* connection = nullptr;
-    EXPECT_EQ(driver->getSQLConnection(&connection), dbx::kSuccess);
-    connection_.reset(connection);
+    dbx::ISQLConnection* connection = MakeConnection();
+    if (connection == nullptr) return dbx::kInvalidHandle;
     for (const auto& [option, value] : options) connection->setOption(option, value);
     return connection->connect(database.c_str(), user.c_str(), password.c_str());
-  }
-
-  // A new command on the open connection, fetching `rowsetSize` rows a set.
-  dbx::ISQLCommand& Command(std::int64_t rowsetSize = 20) {
-    dbx::ISQLCommand* command = nullptr;
-    EXPECT_EQ(connection_->getSQLCommand(&command), dbx::kSuccess) << ErrorText(*connection_);
-    command_.reset(command);
-    EXPECT_EQ(command->setOption(dbx::CommandOption::RowsetSize, rowsetSize), dbx::kSuccess);
-    return *command;
-  }
-
-  // Runs `sql` on a new command; the cursor (null when the statement gives
-  // none). A failure is reported with the command's text.
-  Owned<dbx::ISQLCursor> Query(const std::string& sql, std::int64_t rowsetSize = 20) {
-    dbx::ISQLCommand& command = Command(rowsetSize);
-    EXPECT_EQ(command.prepare(sql.c_str()), dbx::kSuccess) << ErrorText(command);
-    dbx::ISQLCursor* cursor = nullptr;
-    EXPECT_EQ(command.execute(&cursor), dbx::kSuccess) << ErrorText(command);
-    return Owned<dbx::ISQLCursor>(cursor);
   }
 
   // The value of `column` in the cursor's current row as bytes; "<NULL>"
@@ -166,11 +109,6 @@ class OdbcFixture : public ::testing::Test {
     }
     return value;
   }
-
-  dbx::GetDriverFunc entry_ = nullptr;
-  Owned<dbx::ISQLDriver> driver_;
-  Owned<dbx::ISQLConnection> connection_;
-  Owned<dbx::ISQLCommand> command_;
 };
 
 }  // namespace odbctest

@@ -34,9 +34,8 @@ void MakeDatabase(const std::string& sql) {
 // The native SQLite driver on the same file: the kinded value of column 1 of
 // `sql`'s first row.
 std::string NativeValue(const std::string& sql) {
-  static void* const library = dlopen(IV_SQLITE_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return "<no SQLite driver>";
-  auto entry = reinterpret_cast<dbx::GetDriverFunc>(dlsym(library, "getSQLDriverSQLITE"));
+  const dbx::GetDriverFunc entry =
+      drivertest::DriverEntry(IV_SQLITE_DRIVER_PATH, "getSQLDriverSQLITE");
   dbx::ISQLDriver* rawDriver = nullptr;
   if (entry == nullptr || entry("libsqlite3.so.0", "", &rawDriver) != dbx::kSuccess) {
     return "<no SQLite driver>";

@@ -12,53 +12,32 @@
 #include <string>
 
 #include "dbx/DbxDriver.h"
+#include "dbx/DbxPtr.h"
+#include "support/DriverFixture.h"
+#include "support/DriverLibrary.h"
 
 namespace iv {
 
 namespace sqlitetest {
 
-template <class T>
-struct Releaser {
-  void operator()(T* object) const {
-    if (object != nullptr) object->release();
-  }
-};
-template <class T>
-using Owned = std::unique_ptr<T, Releaser<T>>;
+using dbx::Owned;
+
+using drivertest::ErrorText;
 
 inline constexpr const char* kVendorLib = "libsqlite3.so.0";
 
-inline dbx::GetDriverFunc DriverEntry() {
-  static void* const library = dlopen(IV_SQLITE_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<dbx::GetDriverFunc>(dlsym(library, "getSQLDriverSQLITE"));
-}
-
-// The error text that `source` reports.
-inline std::string ErrorText(dbx::IErrorSource& source) {
-  std::int32_t length = -1;
-  if (source.getErrorMessageLen(&length) != dbx::kSuccess || length < 0) return "<no length>";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  if (source.getErrorMessage(text.data()) != dbx::kSuccess) return "<no message>";
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
-
-class SqliteFixture : public ::testing::Test {
+class SqliteFixture : public drivertest::DriverFixture {
  protected:
+  SqliteFixture() : DriverFixture(IV_SQLITE_DRIVER_PATH, "getSQLDriverSQLITE", kVendorLib) {}
+
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "dbxsqlite-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    entry_ = DriverEntry();
-    ASSERT_NE(entry_, nullptr) << dlerror();
+    folder_ = drivertest::MakeTempFolder("dbxsqlite-");
+    ASSERT_FALSE(folder_.empty());
+    DriverFixture::SetUp();
   }
 
   void TearDown() override {
-    command_.reset();
-    if (connection_) connection_->disconnect();
-    connection_.reset();
-    driver_.reset();
+    DriverFixture::TearDown();
     std::filesystem::remove_all(folder_);
   }
 
@@ -79,39 +58,12 @@ class SqliteFixture : public ::testing::Test {
 
   // Opens `path` through the driver; the status of connect.
   dbx::Status Connect(const std::string& path) {
-    dbx::ISQLDriver* driver = nullptr;
-    EXPECT_EQ(entry_(kVendorLib, "", &driver), dbx::kSuccess);
-    driver_.reset(driver);
-    if (driver == nullptr) return dbx::kInvalidHandle;
-    dbx::ISQLConnection* connection = nullptr;
-    EXPECT_EQ(driver->getSQLConnection(&connection), dbx::kSuccess);
-    connection_.reset(connection);
+    dbx::ISQLConnection* connection = MakeConnection();
+    if (connection == nullptr) return dbx::kInvalidHandle;
     return connection->connect(path.c_str(), "scott", "TIGER");
   }
 
-  // A new command on the open connection.
-  dbx::ISQLCommand& Command() {
-    dbx::ISQLCommand* command = nullptr;
-    EXPECT_EQ(connection_->getSQLCommand(&command), dbx::kSuccess);
-    command_.reset(command);
-    return *command;
-  }
-
-  // Runs `sql` on a new command; the cursor (null when the statement gives
-  // none). A failure is reported with the command's text.
-  Owned<dbx::ISQLCursor> Query(const std::string& sql) {
-    dbx::ISQLCommand& command = Command();
-    EXPECT_EQ(command.prepare(sql.c_str()), dbx::kSuccess) << ErrorText(command);
-    dbx::ISQLCursor* cursor = nullptr;
-    EXPECT_EQ(command.execute(&cursor), dbx::kSuccess) << ErrorText(command);
-    return Owned<dbx::ISQLCursor>(cursor);
-  }
-
   std::filesystem::path folder_;
-  dbx::GetDriverFunc entry_ = nullptr;
-  Owned<dbx::ISQLDriver> driver_;
-  Owned<dbx::ISQLConnection> connection_;
-  Owned<dbx::ISQLCommand> command_;
 };
 
 }  // namespace sqlitetest

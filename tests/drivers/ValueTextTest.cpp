@@ -132,6 +132,27 @@ TEST(WholeRangeTest, EachIntegerKindItsWidth) {
   }
 }
 
+TEST(QuotedValueTest, LongValuesAreCutBeforeAWholeCharacter) {
+  const std::string euro = "\xe2\x82\xac";  // three bytes
+  struct QuoteCase {
+    std::string text, quoted;
+  };
+  for (const QuoteCase& c :
+       {QuoteCase{"", "''"}, QuoteCase{"abc", "'abc'"},
+        QuoteCase{std::string(40, 'z'), "'" + std::string(40, 'z') + "'"},
+        QuoteCase{std::string(41, 'z'), "'" + std::string(40, 'z') + "...'"},
+        // The euro sign takes bytes 39 to 41: it goes whole.
+        QuoteCase{std::string(38, 'a') + euro + "b", "'" + std::string(38, 'a') + "...'"},
+        // It ends at byte 40 exactly: it stays.
+        QuoteCase{std::string(37, 'a') + euro + "b", "'" + std::string(37, 'a') + euro + "...'"},
+        QuoteCase{std::string(14, 'x') + euro + euro + euro + euro + euro + euro + euro + euro +
+                      euro + euro,
+                  "'" + std::string(14, 'x') + euro + euro + euro + euro + euro + euro + euro +
+                      euro + "...'"}}) {
+    EXPECT_EQ(QuotedValue(c.text), c.quoted) << c.text;
+  }
+}
+
 TEST(WordRuleTest, LetterCaseIsBlindForAsciiOnly) {
   EXPECT_TRUE(EqualsIgnoringCase("TRUE", "true"));
   EXPECT_TRUE(EqualsIgnoringCase("tRuE", "true"));

@@ -19,6 +19,7 @@
 #include "dbx/DbxDriver.h"
 #include "dbx/DbxPtr.h"
 #include "dbxcommon/VendorLibrary.h"
+#include "support/DriverLibrary.h"
 
 namespace iv {
 
@@ -86,9 +87,7 @@ class DriverVendorLib : public testing::TestWithParam<LoadCase> {
 };
 
 dbx::GetDriverFunc DriverEntry() {
-  void* const library = dlopen(IV_SQLITE_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<dbx::GetDriverFunc>(dlsym(library, "getSQLDriverSQLITE"));
+  return drivertest::DriverEntry(IV_SQLITE_DRIVER_PATH, "getSQLDriverSQLITE");
 }
 
 bool Mapped(const fs::path& file) {

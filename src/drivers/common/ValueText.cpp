@@ -120,6 +120,20 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord) {
   return true;
 }
 
+std::string QuotedValue(std::string_view text) {
+  // Longest piece of a value shown in a refusal.
+  constexpr std::size_t kShownLimit = 40;
+  std::size_t shown = text.size();
+  if (shown > kShownLimit) {
+    shown = kShownLimit;
+    while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+  }
+  std::string quoted(1, '\'');
+  quoted.append(text.data(), shown);
+  quoted.append(shown < text.size() ? "...'" : "'");
+  return quoted;
+}
+
 std::optional<std::string> PlainDecimal(double value) {
   if (!std::isfinite(value)) return std::nullopt;
   if (value == 0) value = 0;  // -0.0 is zero

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "OdbcCommand.h"
-#include "OdbcMetaData.h"
+#include "dbxcommon/MetaData.h"
 
 namespace odbcdrv {
 namespace {
@@ -118,7 +118,7 @@ dbx::Status OdbcConnection::disconnect() {
 }
 
 dbx::Status OdbcConnection::getSQLMetaData(dbx::ISQLMetaData** metaData) {
-  *metaData = new OdbcMetaData;
+  *metaData = new dbxcommon::MetaData;
   return dbx::kSuccess;
 }
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
+
+#include "dbxcommon/ValueText.h"
 
 namespace odbcdrv {
 namespace {
@@ -12,30 +13,6 @@ using dbx::ColumnKind;
 // Bytes asked for per SQLGetData call of a long value (an even number, so
 // that wide characters are never split).
 constexpr SQLLEN kPartSize = 64 * 1024;
-
-struct Range {
-  std::int64_t low, high;
-  const char* name;
-};
-
-// The whole numbers a column of `kind` can deliver.
-Range RangeOf(ColumnKind kind) {
-  switch (kind) {
-    case ColumnKind::Int16:
-      return {-32768, 32767, "a 16-bit integer"};
-    case ColumnKind::UInt16:
-      return {0, 65535, "an unsigned 16-bit integer"};
-    case ColumnKind::Int32:
-    case ColumnKind::AutoInc:
-      return {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
-              "a 32-bit integer"};
-    case ColumnKind::UInt32:
-      return {0, std::numeric_limits<std::uint32_t>::max(), "an unsigned 32-bit integer"};
-    default:
-      return {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-              "a 64-bit integer"};
-  }
-}
 
 bool IsBinary(ColumnKind kind) {
   return kind == ColumnKind::Bytes || kind == ColumnKind::VarBytes || kind == ColumnKind::Blob;
@@ -291,7 +268,7 @@ dbx::Status OdbcCursor::getLong(std::int32_t column, std::int64_t* value, bool* 
   SQLBIGINT number = 0;
   const dbx::Status status = ReadFixed(column, SQL_C_SBIGINT, &number, isNull);
   if (status != dbx::kSuccess || *isNull) return status;
-  const Range range = RangeOf(Described(column)->type.kind);
+  const dbxcommon::WholeRange range = dbxcommon::WholeRangeOf(Described(column)->type.kind);
   if (number < range.low || number > range.high) {
     return ColumnError(column, "the value " + std::to_string(number) + " is not " + range.name);
   }
@@ -311,7 +288,9 @@ dbx::Status OdbcCursor::getNumeric(std::int32_t column, const char** value, bool
   *isNull = read->isNull;
   if (read->isNull) return dbx::kSuccess;
   std::optional<std::string> text = DecimalText(read->data);
-  if (!text) return ColumnError(column, "the value '" + read->data + "' is not a decimal number");
+  if (!text)
+    return ColumnError(
+        column, "the value " + dbxcommon::QuotedValue(read->data) + " is not a decimal number");
   numberText_ = std::move(*text);
   *value = numberText_.c_str();
   return dbx::kSuccess;

@@ -31,6 +31,8 @@ ColumnType ExactNumber(const SqlColumn& column) {
   return {narrow ? ColumnKind::Bcd : ColumnKind::FmtBcd, precision, scale};
 }
 
+// UTF-8 and UTF-16 for ODBC's wide calls: the driver's own, as a driver
+// library must not link the program's text code (src/core/Utf8.cpp).
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

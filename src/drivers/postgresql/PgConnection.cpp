@@ -3,7 +3,7 @@
 #include <array>
 
 #include "PgCommand.h"
-#include "PgMetaData.h"
+#include "dbxcommon/MetaData.h"
 
 namespace pgdrv {
 namespace {
@@ -93,7 +93,7 @@ dbx::Status PgConnection::disconnect() {
 }
 
 dbx::Status PgConnection::getSQLMetaData(dbx::ISQLMetaData** metaData) {
-  *metaData = new PgMetaData;
+  *metaData = new dbxcommon::MetaData;
   return dbx::kSuccess;
 }
 

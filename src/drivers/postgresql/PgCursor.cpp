@@ -10,9 +10,6 @@
 namespace pgdrv {
 namespace {
 
-// Longest piece of a text value quoted in an error message.
-constexpr std::size_t kQuotedTextLimit = 40;
-
 bool IsWholeType(Oid type) {
   return type == typeoid::kInt2 || type == typeoid::kInt4 || type == typeoid::kInt8 ||
          type == typeoid::kOid;
@@ -149,16 +146,8 @@ dbx::Status PgCursor::Value(std::int32_t column, std::string_view* text, bool* i
 
 dbx::Status PgCursor::Undeliverable(std::int32_t column, std::string_view text,
                                     const char* wanted) {
-  // A long value is cut before a whole UTF-8 character, never inside one.
-  std::size_t shown = text.size();
-  if (shown > kQuotedTextLimit) {
-    shown = kQuotedTextLimit;
-    while (shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
-  }
-  const bool cut = shown < text.size();
-  return Fail(dbx::kDriverError, "Column '" + Described(column)->name + "': the value '" +
-                                     std::string(text.substr(0, shown)) + (cut ? "...'" : "'") +
-                                     " is not " + wanted);
+  return Fail(dbx::kDriverError, "Column '" + Described(column)->name + "': the value " +
+                                     dbxcommon::QuotedValue(text) + " is not " + wanted);
 }
 
 dbx::Status PgCursor::getLong(std::int32_t column, std::int64_t* value, bool* isNull) {

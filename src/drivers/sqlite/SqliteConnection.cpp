@@ -6,7 +6,7 @@
 
 #include "ReadOnlyOpening.h"
 #include "SqliteCommand.h"
-#include "SqliteMetaData.h"
+#include "dbxcommon/MetaData.h"
 #include "dbxcommon/VendorLibrary.h"
 
 namespace sqlitedrv {
@@ -63,7 +63,7 @@ dbx::Status SqliteConnection::disconnect() {
 }
 
 dbx::Status SqliteConnection::getSQLMetaData(dbx::ISQLMetaData** metaData) {
-  *metaData = new SqliteMetaData;
+  *metaData = new dbxcommon::MetaData;
   return dbx::kSuccess;
 }
 

@@ -24,9 +24,6 @@ namespace {
 
 using dbx::ColumnKind;
 
-// Longest piece of a text value quoted in an error message.
-constexpr std::size_t kQuotedTextLimit = 40;
-
 }  // namespace
 
 SqliteCursor::SqliteCursor(std::shared_ptr<Statement> statement, bool hasRow)
@@ -155,12 +152,9 @@ dbx::Status SqliteCursor::Undeliverable(std::int32_t column, const Cell& cell, c
     case SQLITE_FLOAT:
       value = "the value " + ShortestText(cell.real);
       break;
-    case SQLITE_TEXT: {
-      const bool cut = cell.bytes.size() > kQuotedTextLimit;
-      value =
-          "the text '" + std::string(cell.bytes.substr(0, kQuotedTextLimit)) + (cut ? "...'" : "'");
+    case SQLITE_TEXT:
+      value = "the text " + dbxcommon::QuotedValue(cell.bytes);
       break;
-    }
     default:
       value = "a BLOB value of " + std::to_string(cell.bytes.size()) + " bytes";
       break;

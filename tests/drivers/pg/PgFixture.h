@@ -15,40 +15,17 @@
 
 #include "dbx/DbxDriver.h"
 #include "dbx/DbxPtr.h"
+#include "support/DriverFixture.h"
+#include "support/DriverLibrary.h"
 
 namespace pgtest {
 
 using dbx::Owned;
 
+using iv::drivertest::ErrorText;
+using iv::drivertest::ReadEnvFile;
+
 inline constexpr const char* kVendorLib = "libpq.so.5";
-
-// KEY=value lines of the file `path`.
-inline std::map<std::string, std::string> ReadEnvFile(const std::string& path) {
-  std::map<std::string, std::string> values;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto equals = line.find('=');
-    if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
-  }
-  return values;
-}
-
-inline dbx::GetDriverFunc DriverEntry() {
-  static void* const library = dlopen(IV_PG_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<dbx::GetDriverFunc>(dlsym(library, "getSQLDriverPOSTGRESQL"));
-}
-
-// The error text that `source` reports.
-inline std::string ErrorText(dbx::IErrorSource& source) {
-  std::int32_t length = -1;
-  if (source.getErrorMessageLen(&length) != dbx::kSuccess || length < 0) return "<no length>";
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  if (source.getErrorMessage(text.data()) != dbx::kSuccess) return "<no message>";
-  text.resize(static_cast<std::size_t>(length));
-  return text;
-}
 
 struct PgConnCloser {
   void operator()(PGconn* connection) const { PQfinish(connection); }
@@ -68,34 +45,18 @@ inline std::string AdminValue(PGconn* admin, const std::string& sql) {
   return value;
 }
 
-class PgFixture : public ::testing::Test {
+class PgFixture : public iv::drivertest::DriverFixture {
  protected:
+  PgFixture() : DriverFixture(IV_PG_DRIVER_PATH, "getSQLDriverPOSTGRESQL", kVendorLib) {}
+
   void SetUp() override {
     env_ = ReadEnvFile(std::string(IV_PG_DIR) + "/env");
     ASSERT_FALSE(env_["PGPORT"].empty()) << "no server settings in " << IV_PG_DIR << "/env";
-    entry_ = DriverEntry();
-    ASSERT_NE(entry_, nullptr) << dlerror();
-  }
-
-  void TearDown() override {
-    command_.reset();
-    if (connection_) connection_->disconnect();
-    connection_.reset();
-    driver_.reset();
+    DriverFixture::SetUp();
   }
 
   // A connection object of a new driver object, not yet connected.
-  dbx::ISQLConnection& NewConnection() {
-    command_.reset();
-    connection_.reset();
-    dbx::ISQLDriver* driver = nullptr;
-    EXPECT_EQ(entry_(kVendorLib, "", &driver), dbx::kSuccess);
-    driver_.reset(driver);
-    dbx::ISQLConnection* connection = nullptr;
-    EXPECT_EQ(driver->getSQLConnection(&connection), dbx::kSuccess);
-    connection_.reset(connection);
-    return *connection;
-  }
+  dbx::ISQLConnection& NewConnection() { return *MakeConnection(); }
 
   // Connects to the test database as the test role (host and port in a
   // key=value Database, as a user may write it); the status of connect.
@@ -108,25 +69,6 @@ class PgFixture : public ::testing::Test {
                               (password.empty() ? env_["PGPASSWORD"] : password).c_str());
   }
 
-  // A new command on the open connection.
-  dbx::ISQLCommand& Command(std::int64_t rowsetSize = 20) {
-    dbx::ISQLCommand* command = nullptr;
-    EXPECT_EQ(connection_->getSQLCommand(&command), dbx::kSuccess) << ErrorText(*connection_);
-    command_.reset(command);
-    EXPECT_EQ(command->setOption(dbx::CommandOption::RowsetSize, rowsetSize), dbx::kSuccess);
-    return *command;
-  }
-
-  // Runs `sql` on a new command; the cursor, null on failure (with the
-  // command's text reported).
-  Owned<dbx::ISQLCursor> Query(const std::string& sql, std::int64_t rowsetSize = 20) {
-    dbx::ISQLCommand& command = Command(rowsetSize);
-    EXPECT_EQ(command.prepare(sql.c_str()), dbx::kSuccess) << ErrorText(command);
-    dbx::ISQLCursor* cursor = nullptr;
-    EXPECT_EQ(command.execute(&cursor), dbx::kSuccess) << ErrorText(command) << " in: " << sql;
-    return Owned<dbx::ISQLCursor>(cursor);
-  }
-
   // The cluster's superuser over the socket, on database `database`.
   AdminConnection Admin(const std::string& database = "issueview_test") {
     const std::string info = "host=" + env_["PG_SOCKET_DIR"] + " port=" + env_["PGPORT"] +
@@ -137,10 +79,6 @@ class PgFixture : public ::testing::Test {
   }
 
   std::map<std::string, std::string> env_;
-  dbx::GetDriverFunc entry_ = nullptr;
-  Owned<dbx::ISQLDriver> driver_;
-  Owned<dbx::ISQLConnection> connection_;
-  Owned<dbx::ISQLCommand> command_;
 };
 
 }  // namespace pgtest

@@ -1,9 +1,9 @@
 #pragma once
 // Conversions between an engine's stored values and what the driver interface
 // delivers: whole numbers held exactly, the range of each integer kind,
-// case-blind words, plain decimal text for exact numbers, and ISO 8601 text
-// for dates and times. Each refuses what it cannot deliver exactly. No
-// engine's API is called here.
+// case-blind words, values quoted in refusals, plain decimal text for exact numbers, and ISO 8601
+// text for dates and times. Each refuses what it cannot deliver exactly. No engine's API is called
+// here.
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +34,11 @@ WholeRange WholeRangeOf(dbx::ColumnKind kind);
 // `text` equals `lowerWord` (given in lower case) with ASCII letters of any
 // case: EqualsIgnoringCase("TRUE", "true").
 bool EqualsIgnoringCase(std::string_view text, std::string_view lowerWord);
+
+// `text` in single quotes as a refusal text shows a value: when longer than
+// 40 bytes, cut before a whole UTF-8 character (never inside one) and marked
+// by "..." ("'abc'", "'zzz...'").
+std::string QuotedValue(std::string_view text);
 
 // The shortest plain decimal text (no exponent) that reads back as `value`:
 // 0.1 gives "0.1", 1e20 gives "100000000000000000000", 1e-5 "0.00001".

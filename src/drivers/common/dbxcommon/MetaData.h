@@ -1,14 +1,15 @@
 #pragma once
-// The metadata object. The schema name (the account) is accepted and kept;
-// the server's own search_path decides where a table name is looked for.
+// The metadata object every driver hands out. The drivers read no catalogue:
+// the schema name (the account) is accepted and kept, and the engine decides
+// where a table name is looked for.
 
 #include <string>
 
-#include "ErrorText.h"
+#include "dbxcommon/ErrorText.h"
 
-namespace pgdrv {
+namespace dbxcommon {
 
-class PgMetaData final : public WithErrorText<dbx::ISQLMetaData> {
+class MetaData final : public WithErrorText<dbx::ISQLMetaData> {
  public:
   void release() override { delete this; }
 
@@ -19,9 +20,9 @@ class PgMetaData final : public WithErrorText<dbx::ISQLMetaData> {
   }
 
  private:
-  ~PgMetaData() = default;
+  ~MetaData() = default;
 
   std::string schemaName_;
 };
 
-}  // namespace pgdrv
+}  // namespace dbxcommon
