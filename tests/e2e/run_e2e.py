@@ -59,13 +59,15 @@ class Box:
 class Program:
     """The running program, seen through X and AT-SPI."""
 
-    def __init__(self, session, deploy_dir, args=(), env_changes=None, address_space=None):
+    def __init__(self, session, deploy_dir, args=(), env_changes=None, address_space=None,
+                 wrapper=()):
         self.session = session
         self.x = X(session.env)
         self.atspi = session.atspi
         self.program = os.path.join(deploy_dir, "issueview")
         self.title = application_title(self.program)
-        self.process = session.start_program(self.program, args, env_changes, address_space)
+        self.process = session.start_program(self.program, args, env_changes, address_space,
+                                             wrapper)
         self.form_wid = None
         self.app = None
         self.form = None

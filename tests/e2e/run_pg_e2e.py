@@ -6,22 +6,30 @@ name the PostgreSQL driver, driven and read as run_e2e.py does.
 Usage: run_pg_e2e.py --deploy DIR --pg-dir DIR --pg-server SCRIPT SCENARIO
 --pg-dir is the folder of the shared test server (its env file); the restart
 scenario starts a server of its own with SCRIPT so as not to stop the shared
-one. Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
+one; the mended scenario makes databases and a role of its own on the shared
+server, named after its process, and drops them again. Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
 """
 
 import argparse
+import contextlib
 import os
 import signal
 import socket
 import subprocess
 import sys
+import threading
 import traceback
 
 import session as e2e_session
-from expect import Failure, Timeout, check, check_equal, wait_until
+from expect import WAIT, Failure, Timeout, check, check_equal, wait_until
 from run_e2e import Program, check_error_box, check_value_box, press_and_close_box, shoot
 
 FIRST_ROW = "first row from PostgreSQL"
+UNKNOWN_HOST = "no-such-host.invalid"  # .invalid never resolves
+OPEN_DATA_SET = "SQLDataSet1: Cannot perform this operation on an open dataset."
+TABLE = ("CREATE TABLE zorud21 (id integer, ISSUE_DATA text);"
+         f"INSERT INTO zorud21 VALUES (1, '{FIRST_ROW}');"
+         "GRANT SELECT ON zorud21 TO issueview;")
 DRIVERS = ("[PostgreSQL]\nLibraryName=libdbxpg.so\nGetDriverFunc=getSQLDriverPOSTGRESQL\n"
            "VendorLib=libpq.so.5\n")
 
@@ -35,11 +43,11 @@ def read_env(pg_dir):
     return values
 
 
-def connections(env, database=None, password=None, port=None, extra=""):
+def connections(env, database=None, password=None, port=None, host=None, user=None, extra=""):
     return ("[OracleConnection]\nDriverName=PostgreSQL\n"
-            f"HostName={env['PGHOST']}\n"
+            f"HostName={host or env['PGHOST']}\n"
             f"Database=port={port or env['PGPORT']} dbname={database or env['PGDATABASE']}{extra}\n"
-            f"User_Name={env['PGUSER']}\nPassword={password or env['PGPASSWORD']}\n"
+            f"User_Name={user or env['PGUSER']}\nPassword={password or env['PGPASSWORD']}\n"
             "RowsetSize=20\nBlobSize=-1\nPostgreSQL TransIsolation=ReadCommited\n")
 
 
@@ -73,17 +81,114 @@ def close_box(program, key):
     program.pg_box_shown = True
 
 
+def admin_command(env, sql, database="postgres"):
+    """psql running `sql` as the cluster's superuser over the socket."""
+    as_server = ["runuser", "-u", "postgres", "--"] if os.getuid() == 0 else []
+    return as_server + ["psql", "-X", "-A", "-t", "-v", "ON_ERROR_STOP=1",
+                        "-h", env["PG_SOCKET_DIR"], "-p", env["PGPORT"], "-U", "pgadmin",
+                        "-d", database, "-c", sql]
+
+
+def admin_sql(env, sql, database="postgres"):
+    """Runs `sql` as the cluster's superuser; returns what it printed."""
+    result = subprocess.run(admin_command(env, sql, database), check=True, capture_output=True,
+                            text=True, timeout=WAIT)
+    return result.stdout.strip()
+
+
 def server_sessions(env, application):
     """The states of the server sessions of `application`, as the cluster's
-    superuser sees them over the socket."""
-    as_server = ["runuser", "-u", "postgres", "--"] if os.getuid() == 0 else []
-    sql = ("SELECT coalesce(string_agg(state, ','), 'none') FROM pg_stat_activity "
-           f"WHERE application_name = '{application}'")
-    result = subprocess.run(as_server + ["psql", "-X", "-A", "-t", "-h", env["PG_SOCKET_DIR"],
-                                         "-p", env["PGPORT"], "-U", "pgadmin", "-d", "postgres",
-                                         "-c", sql],
-                            check=True, capture_output=True, text=True)
-    return result.stdout.strip()
+    superuser sees them."""
+    return admin_sql(env, "SELECT coalesce(string_agg(state, ','), 'none') FROM pg_stat_activity "
+                     f"WHERE application_name = '{application}'")
+
+
+def client_library():
+    """The real file of the libpq.so.5 that the system's loader finds."""
+    listing = subprocess.run(["ldconfig", "-p"], check=True, capture_output=True,
+                             text=True).stdout
+    for line in listing.splitlines():
+        name, _, path = line.strip().partition(" => ")
+        if name.split(" ")[0] == "libpq.so.5":
+            return os.path.realpath(path)
+    raise Failure("libpq.so.5 is not in the loader's cache (Debian: libpq5)")
+
+
+class HiddenClientLibrary:
+    """libpq.so.5 hidden from one program: the program runs in a mount
+    namespace of its own (root only) where an empty file lies over the
+    system's libpq, so that loading it fails; the machine sees nothing of it.
+    The cover can be lifted while the program runs."""
+
+    def __init__(self, session):
+        self.library = client_library()
+        empty = session.path("empty-library")
+        open(empty, "w").close()
+        self.wrapper = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                        'mount --bind "$0" "$1" && shift && exec "$@"', empty, self.library]
+
+    def lift(self, program):
+        """Takes the cover away in `program`'s namespace: libpq is there again."""
+        subprocess.run(["nsenter", "-t", str(program.process.pid), "-m", "umount",
+                        self.library], check=True, timeout=WAIT)
+
+
+class Relay:
+    """A port of 127.0.0.1 standing for the server's, in one of three states:
+    refusing connections (bound, not listening), taking them and never
+    answering, or passing each on to the server."""
+
+    def __init__(self, server_port):
+        self.server_port = server_port
+        self.listener = socket.socket()
+        self.listener.bind(("127.0.0.1", 0))
+        self.port = self.listener.getsockname()[1]
+        self.listening = False
+
+    def hang(self):
+        """Takes connections into the backlog and never answers them."""
+        self.listener.listen(16)
+        self.listening = True
+
+    def pass_on(self):
+        """Passes every connection, the waiting ones included, to the server."""
+        if not self.listening:
+            self.hang()
+        threading.Thread(target=self._accept, daemon=True).start()
+
+    def _accept(self):
+        while True:
+            try:
+                client, _ = self.listener.accept()
+            except OSError:
+                return  # closed
+            try:
+                server = socket.create_connection(("127.0.0.1", self.server_port), timeout=WAIT)
+                server.settimeout(None)
+            except OSError:
+                client.close()
+                continue
+            for source, sink in ((client, server), (server, client)):
+                threading.Thread(target=_pump, args=(source, sink), daemon=True).start()
+
+    def close(self):
+        with contextlib.suppress(OSError):
+            self.listener.shutdown(socket.SHUT_RDWR)
+        self.listener.close()
+
+
+def _pump(source, sink):
+    try:
+        while True:
+            data = source.recv(65536)
+            if not data:
+                break
+            sink.sendall(data)
+    except OSError:
+        pass
+    for end in (source, sink):
+        with contextlib.suppress(OSError):
+            end.shutdown(socket.SHUT_RDWR)
 
 
 def scenario_pg_happy_path(session, args):
@@ -124,8 +229,11 @@ def scenario_pg_failures(session, args):
          'password authentication failed for user "issueview"'),
         ("wrong database", connections(env, database="no_such_db"), DRIVERS, "Button1",
          'database "no_such_db" does not exist'),
-        ("libpq missing", connections(env), DRIVERS.replace("libpq.so.5", "libpq-none.so.5"),
-         "Button1", "Unable to Load libpq-none.so.5."),
+        ("client library not found", connections(env),
+         DRIVERS.replace("libpq.so.5", "libpq-none.so.5"), "Button1",
+         "Unable to Load libpq-none.so.5."),
+        ("wrong host", connections(env, host=UNKNOWN_HOST), DRIVERS, "Button1",
+         f'could not translate host name "{UNKNOWN_HOST}" to address'),
         ("missing table", connections(env, database="postgres"), DRIVERS, "Button2",
          'relation "zorud21" does not exist.'),
         ("wrong port", connections(env, port=1), DRIVERS, "Button1", "Connection refused"),
@@ -148,6 +256,142 @@ def scenario_pg_failures(session, args):
             check_error_box(program, box, box.text)
             close_box(program, "Return")
         check_equal(program.close(), 0, f"exit status after {label}")
+
+
+class Whole(str):
+    """A box text expected as it stands, not only as a part of the box's text."""
+
+
+def check_fault_box(program, box, expected, secrets):
+    if isinstance(expected, Whole):
+        check_equal(box.text, expected, "the box's text")
+    else:
+        check(expected in box.text, f"box text {box.text!r} lacks {expected!r}")
+    check(not any(secret in box.text for secret in secrets), "the box shows a password")
+    check_error_box(program, box, box.text)
+
+
+def connect_and_show(program, env, application):
+    """Button1 connects (no box: the server has the session), Button2 shows the value."""
+    press(program, "Button1")
+    wait_until(lambda: server_sessions(env, application) == "idle",
+               "an idle server session after Button1")
+    press(program, "Button2")
+    check_value_box(program, program.wait_box(), FIRST_ROW)
+    close_box(program, "Escape")
+
+
+def scenario_pg_mended(session, args):
+    """Each fault gives its box with the server's or libpq's text; once the
+    cause is mended the next press shows the value. Where the tool keeps what
+    it read (the parameters loaded at the first press, until the connection
+    has been open and closed; the data set left open by a missing column) that
+    press gives its box as before, and the tool started again shows the value."""
+    env = read_env(args.pg_dir)
+    tag = f"issueview_e2e_{os.getpid()}"
+    role, role_password = f"{tag}_late", "late" + env["PGPASSWORD"]
+    databases = {name: f"{tag}_{name}" for name in ("late", "no_table", "no_column")}
+    refusing, hanging = Relay(int(env["PGPORT"])), Relay(int(env["PGPORT"]))
+    hanging.hang()
+    hidden = HiddenClientLibrary(session) if os.getuid() == 0 else None
+    add_column = admin_command(env, "ALTER TABLE zorud21 ADD COLUMN ISSUE_DATA text;"
+                               f"UPDATE zorud21 SET ISSUE_DATA = '{FIRST_ROW}'",
+                               databases["no_column"])
+
+    def make_database(name, tables=""):
+        admin_sql(env, f"CREATE DATABASE {databases[name]} OWNER issueview")
+        if tables:
+            admin_sql(env, tables, databases[name])
+
+    def correct_file(deploy):
+        with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+            f.write(connections(env, extra=f" application_name={tag}"))
+
+    # What the press after the mend shows: None for the value; a text when
+    # the tool, as designed, still gives a box and is started again.
+    rows = [
+        ("refused login", "Button1", dict(user=role, password=role_password),
+         f'password authentication failed for user "{role}"',
+         lambda *_: admin_sql(env, f"CREATE ROLE {role} LOGIN PASSWORD '{role_password}' "
+                              "IN ROLE issueview"), None),
+        ("wrong database", "Button1", dict(database=databases["late"]),
+         f'database "{databases["late"]}" does not exist',
+         lambda *_: make_database("late", TABLE), None),
+        ("wrong port", "Button1", dict(port=refusing.port), "Connection refused",
+         lambda *_: refusing.pass_on(), None),
+        ("server not answering", "Button1", dict(port=hanging.port), "timeout expired",
+         lambda *_: hanging.pass_on(), None),
+        ("missing table", "Button2", dict(database=databases["no_table"]),
+         'relation "zorud21" does not exist', lambda *_: admin_sql(
+             env, TABLE, databases["no_table"]), None),
+        ("libpq.so.5 missing", "Button1", {}, Whole("Unable to Load libpq.so.5."),
+         lambda program, _: hidden.lift(program), None),
+        # The connection's parameters were loaded at the first press and stay.
+        ("wrong host", "Button1", dict(host=UNKNOWN_HOST),
+         f'could not translate host name "{UNKNOWN_HOST}" to address',
+         lambda _, deploy: correct_file(deploy),
+         f'could not translate host name "{UNKNOWN_HOST}" to address'),
+        # The data set stays open and holds the table: the column is added
+        # once the tool has ended.
+        ("missing column", "Button2", dict(database=databases["no_column"]),
+         Whole("SQLDataSet1: Field 'ISSUE_DATA' not found."),
+         lambda *_: subprocess.Popen(add_column, stdout=subprocess.DEVNULL),
+         Whole(OPEN_DATA_SET)),
+    ]
+    try:
+        make_database("no_table")
+        make_database("no_column", "CREATE TABLE zorud21 (id integer);"
+                      "INSERT INTO zorud21 VALUES (1); GRANT SELECT ON zorud21 TO issueview;")
+        for label, button, settings, fault, mend, after in rows:
+            print(f"--- {label}")
+            wrapper = ()
+            if label == "libpq.so.5 missing":
+                if hidden is None:
+                    print("skipped: hiding libpq.so.5 takes a mount namespace of its own (root)")
+                    continue
+                wrapper = hidden.wrapper
+            deploy = deployment(session, args, "mended-" + label.replace(" ", "-"),
+                                connections(env, **settings, extra=f" application_name={tag}"))
+            program = Program(session, deploy, wrapper=wrapper)
+            program.show()
+            if button == "Button2":
+                press(program, "Button1")
+                wait_until(lambda: server_sessions(env, tag) == "idle",
+                           "an idle server session after Button1")
+            press(program, button)
+            check_fault_box(program, program.wait_box(), fault,
+                            (env["PGPASSWORD"], role_password))
+            close_box(program, "Return")
+            pending = mend(program, deploy)
+            if after is None:
+                if button == "Button1":
+                    connect_and_show(program, env, tag)
+                else:
+                    press(program, button)
+                    check_value_box(program, program.wait_box(), FIRST_ROW)
+                    close_box(program, "Escape")
+            else:
+                press(program, button)
+                check_fault_box(program, program.wait_box(), after, ())
+                close_box(program, "Return")
+                if isinstance(pending, subprocess.Popen):
+                    check(pending.poll() is None,
+                          "the column was added while the data set held the table open")
+                check_equal(program.close(), 0, f"exit status after {label}")
+                if isinstance(pending, subprocess.Popen):
+                    check_equal(pending.wait(WAIT), 0, "the mend's exit status")
+                program = Program(session, deploy)
+                program.show()
+                connect_and_show(program, env, tag)
+            check_equal(program.close(), 0, f"exit status after {label}")
+            wait_until(lambda: server_sessions(env, tag) == "none",
+                       "the server session to end with the program")
+    finally:
+        refusing.close()
+        hanging.close()
+        for name in databases.values():
+            admin_sql(env, f"DROP DATABASE IF EXISTS {name} WITH (FORCE)")
+        admin_sql(env, f"DROP ROLE IF EXISTS {role}")
 
 
 def scenario_pg_server_restart(session, args):
@@ -186,6 +430,7 @@ def scenario_pg_server_restart(session, args):
 SCENARIOS = {
     "pg_happy_path": scenario_pg_happy_path,
     "pg_failures": scenario_pg_failures,
+    "pg_mended": scenario_pg_mended,
     "pg_server_restart": scenario_pg_server_restart,
 }
 

@@ -269,9 +269,11 @@ class Session:
                    "the Wayland compositor's socket")
         return socket
 
-    def start_program(self, program, args=(), env_changes=None, address_space=None):
+    def start_program(self, program, args=(), env_changes=None, address_space=None, wrapper=()):
         """Starts the program with `args`; `env_changes` sets variables, a value
-        of None removes one; `address_space` limits the program's address space."""
+        of None removes one; `address_space` limits the program's address space.
+        `wrapper` is a command that ends by executing the program in its own
+        process, so that the process started is the program's."""
         env = dict(self.env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         env.update(self._sanitizer_environment())
         for name, value in (env_changes or {}).items():
@@ -279,7 +281,7 @@ class Session:
                 env.pop(name, None)
             else:
                 env[name] = value
-        process = Process("program", [program, *args], self.path("logs"),
+        process = Process("program", [*wrapper, program, *args], self.path("logs"),
                           address_space=address_space, env=env, cwd=self.path("cwd"))
         self.processes.append(process)
         return process
