@@ -127,6 +127,14 @@ class HiddenClientLibrary:
         self.wrapper = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
                         'mount --bind "$0" "$1" && shift && exec "$@"', empty, self.library]
 
+    @staticmethod
+    def possible():
+        """Whether this process may make a mount namespace (root, and a
+        container that allows it)."""
+        return os.getuid() == 0 and subprocess.run(
+            ["unshare", "--mount", "true"], stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, timeout=WAIT).returncode == 0
+
     def lift(self, program):
         """Takes the cover away in `program`'s namespace: libpq is there again."""
         subprocess.run(["nsenter", "-t", str(program.process.pid), "-m", "umount",
@@ -293,7 +301,7 @@ def scenario_pg_mended(session, args):
     databases = {name: f"{tag}_{name}" for name in ("late", "no_table", "no_column")}
     refusing, hanging = Relay(int(env["PGPORT"])), Relay(int(env["PGPORT"]))
     hanging.hang()
-    hidden = HiddenClientLibrary(session) if os.getuid() == 0 else None
+    hidden = HiddenClientLibrary(session) if HiddenClientLibrary.possible() else None
     add_column = admin_command(env, "ALTER TABLE zorud21 ADD COLUMN ISSUE_DATA text;"
                                f"UPDATE zorud21 SET ISSUE_DATA = '{FIRST_ROW}'",
                                databases["no_column"])
@@ -347,7 +355,8 @@ def scenario_pg_mended(session, args):
             wrapper = ()
             if label == "libpq.so.5 missing":
                 if hidden is None:
-                    print("skipped: hiding libpq.so.5 takes a mount namespace of its own (root)")
+                    print("skipped: hiding libpq.so.5 takes a mount namespace of its own"
+                          " (root, where the container allows it)")
                     continue
                 wrapper = hidden.wrapper
             deploy = deployment(session, args, "mended-" + label.replace(" ", "-"),
