@@ -1,6 +1,5 @@
 #include "OdbcApi.h"
 
-#include <map>
 #include <memory>
 
 #include "dbxcommon/VendorLibrary.h"
@@ -46,14 +45,7 @@ std::unique_ptr<OdbcApi> Load(const std::string& vendorLib, std::string* problem
 }  // namespace
 
 const OdbcApi* LoadOdbcApi(const std::string& vendorLib, std::string* problem) {
-  // One table per library name, kept for the process like the library itself:
-  // never destroyed, so objects released during exit still find it.
-  static auto& loaded = *new std::map<std::string, std::unique_ptr<OdbcApi>>;
-  const auto found = loaded.find(vendorLib);
-  if (found != loaded.end()) return found->second.get();
-  std::unique_ptr<OdbcApi> api = Load(vendorLib, problem);
-  if (api == nullptr) return nullptr;
-  return loaded.emplace(vendorLib, std::move(api)).first->second.get();
+  return dbxcommon::LoadOnce(vendorLib, Load, problem);
 }
 
 }  // namespace odbcdrv

@@ -1,6 +1,5 @@
 #include "SqliteApi.h"
 
-#include <map>
 #include <memory>
 
 #include "dbxcommon/VendorLibrary.h"
@@ -42,14 +41,7 @@ std::unique_ptr<SqliteApi> Load(const std::string& vendorLib, std::string* probl
 }  // namespace
 
 const SqliteApi* LoadSqliteApi(const std::string& vendorLib, std::string* problem) {
-  // One table per library name, kept for the process like the library itself:
-  // never destroyed, so objects released during exit still find it.
-  static auto& loaded = *new std::map<std::string, std::unique_ptr<SqliteApi>>;
-  const auto found = loaded.find(vendorLib);
-  if (found != loaded.end()) return found->second.get();
-  std::unique_ptr<SqliteApi> api = Load(vendorLib, problem);
-  if (api == nullptr) return nullptr;
-  return loaded.emplace(vendorLib, std::move(api)).first->second.get();
+  return dbxcommon::LoadOnce(vendorLib, Load, problem);
 }
 
 }  // namespace sqlitedrv

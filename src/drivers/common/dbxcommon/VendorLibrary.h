@@ -7,6 +7,8 @@
 // loaded until the process ends, so function pointers taken from it never
 // dangle.
 
+#include <map>
+#include <memory>
 #include <string>
 
 namespace dbxcommon {
@@ -29,6 +31,23 @@ void* OpenVendorLibrary(const std::string& name, std::string* problem);
 // naming the function, when the library lacks it.
 template <class Function>
 bool BindFunction(void* library, const char* symbol, Function* function, std::string* problem);
+
+// The function table `load` makes for the library `vendorLib`, made once per
+// name and kept for the process like the library itself: never destroyed, so
+// objects released during exit still find it. Null, with *problem set, when
+// `load` fails.
+template <class Api>
+const Api* LoadOnce(const std::string& vendorLib,
+                    std::unique_ptr<Api> (*load)(const std::string& vendorLib,
+                                                 std::string* problem),
+                    std::string* problem) {
+  static auto& loaded = *new std::map<std::string, std::unique_ptr<Api>>;
+  const auto found = loaded.find(vendorLib);
+  if (found != loaded.end()) return found->second.get();
+  std::unique_ptr<Api> api = load(vendorLib, problem);
+  if (api == nullptr) return nullptr;
+  return loaded.emplace(vendorLib, std::move(api)).first->second.get();
+}
 
 }  // namespace dbxcommon
 
