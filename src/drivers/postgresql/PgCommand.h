@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "ErrorText.h"
 #include "PgSession.h"
+#include "dbxcommon/ErrorText.h"
 
 namespace pgdrv {
 
-class PgCommand final : public WithErrorText<dbx::ISQLCommand> {
+class PgCommand final : public dbxcommon::WithErrorText<dbx::ISQLCommand> {
  public:
   explicit PgCommand(std::shared_ptr<Session> session) : session_(std::move(session)) {}
 

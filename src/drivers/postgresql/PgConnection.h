@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "ErrorText.h"
 #include "PgSession.h"
+#include "dbxcommon/ErrorText.h"
 
 namespace pgdrv {
 
@@ -16,7 +16,7 @@ namespace pgdrv {
 // the database's connection string says otherwise.
 inline constexpr const char* kConnectTimeoutSeconds = "10";
 
-class PgConnection final : public WithErrorText<dbx::ISQLConnection> {
+class PgConnection final : public dbxcommon::WithErrorText<dbx::ISQLConnection> {
  public:
   explicit PgConnection(const PgApi& api) : api_(api) {}
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ErrorText.h"
 #include "PgSession.h"
 #include "PgTypes.h"
+#include "dbxcommon/ErrorText.h"
 
 namespace pgdrv {
 
@@ -29,7 +29,7 @@ struct PgColumn {
 bool DescribeColumns(Session& session, const Result& description, std::vector<PgColumn>* columns,
                      std::string* error);
 
-class PgCursor final : public WithErrorText<dbx::ISQLCursor> {
+class PgCursor final : public dbxcommon::WithErrorText<dbx::ISQLCursor> {
  public:
   // The server cursor `name`, declared in the session's transaction
   // `transaction`.
