@@ -39,15 +39,6 @@ bool Literal(std::string_view text, std::size_t& pos, char c) {
 
 bool IsLeapYear(std::int32_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
-bool ValidDate(const dbx::Date& date) {
-  static constexpr std::array<std::int32_t, 12> kDays{31, 28, 31, 30, 31, 30,
-                                                      31, 31, 30, 31, 30, 31};
-  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1) return false;
-  const std::int32_t days =
-      kDays[static_cast<std::size_t>(date.month - 1)] + (date.month == 2 && IsLeapYear(date.year));
-  return date.day <= days;
-}
-
 bool ReadDate(std::string_view text, std::size_t& pos, dbx::Date* date) {
   return Fixed(text, pos, 4, &date->year) && Literal(text, pos, '-') &&
          Fixed(text, pos, 2, &date->month) && Literal(text, pos, '-') &&
@@ -77,6 +68,15 @@ bool ReadTime(std::string_view text, std::size_t& pos, std::int32_t* hour, std::
 }
 
 }  // namespace
+
+bool ValidDate(const dbx::Date& date) {
+  static constexpr std::array<std::int32_t, 12> kDays{31, 28, 31, 30, 31, 30,
+                                                      31, 31, 30, 31, 30, 31};
+  if (date.year < 1 || date.month < 1 || date.month > 12 || date.day < 1) return false;
+  const std::int32_t days =
+      kDays[static_cast<std::size_t>(date.month - 1)] + (date.month == 2 && IsLeapYear(date.year));
+  return date.day <= days;
+}
 
 std::optional<std::int64_t> ExactWholeNumber(double value) {
   // -2^63 <= value < 2^63: the doubles that convert without overflow.

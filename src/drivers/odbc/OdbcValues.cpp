@@ -4,7 +4,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <limits>
 
 #include "dbxcommon/ValueText.h"
@@ -191,12 +190,10 @@ std::optional<std::string> DecimalText(std::string_view text) {
 }
 
 std::optional<dbx::Date> DateOf(std::int64_t year, std::int64_t month, std::int64_t day) {
-  if (year < 1 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99) return {};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", static_cast<int>(year),
-                static_cast<int>(month), static_cast<int>(day));
-  dbx::Date date{};
-  if (!dbxcommon::ParseIsoDate(text, &date)) return {};
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return {};
+  const dbx::Date date{static_cast<std::int32_t>(year), static_cast<std::int32_t>(month),
+                       static_cast<std::int32_t>(day)};
+  if (!dbxcommon::ValidDate(date)) return {};
   return date;
 }
 

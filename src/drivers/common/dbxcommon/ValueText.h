@@ -55,6 +55,10 @@ std::optional<std::string> PlainDecimal(std::string_view text);
 // whichever is shorter ("0.1", "1e+20"): a floating-point value shown as text.
 std::string ShortestText(double value);
 
+// `date` is a day of the Gregorian calendar: year 1 or later, month 1 to 12,
+// a day its month has.
+bool ValidDate(const dbx::Date& date);
+
 // "YYYY-MM-DD", a valid day of the Gregorian calendar, years 1 to 9999.
 bool ParseIsoDate(std::string_view text, dbx::Date* date);
 // "HH:MM", "HH:MM:SS" or "HH:MM:SS.fff" (1 to 9 fraction digits; those past
