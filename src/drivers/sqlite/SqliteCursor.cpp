@@ -8,6 +8,8 @@
 #include "dbxcommon/ValueText.h"
 
 namespace sqlitedrv {
+
+using dbx::ColumnKind;
 using dbxcommon::EqualsIgnoringCase;
 using dbxcommon::ExactDouble;
 using dbxcommon::ExactWholeNumber;
@@ -20,11 +22,6 @@ using dbxcommon::PlainDecimal;
 using dbxcommon::ShortestText;
 using dbxcommon::WholeRange;
 using dbxcommon::WholeRangeOf;
-namespace {
-
-using dbx::ColumnKind;
-
-}  // namespace
 
 SqliteCursor::SqliteCursor(std::shared_ptr<Statement> statement, bool hasRow)
     : statement_(std::move(statement)), run_(statement_->run()), pending_(hasRow), done_(!hasRow) {
