@@ -91,4 +91,18 @@ std::string_view WithoutUtf8Bom(std::string_view s) {
   return s.starts_with(kBom) ? s.substr(kBom.size()) : s;
 }
 
+std::vector<std::string_view> SplitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) {
+      lines.push_back(text.substr(start));
+      return lines;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
 }  // namespace iv

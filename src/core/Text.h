@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace iv {
 
@@ -29,5 +30,9 @@ std::string_view UpToNul(std::string_view s);
 // The text without the UTF-8 byte-order mark that some editors put at the
 // start of a file.
 std::string_view WithoutUtf8Bom(std::string_view s);
+
+// The lines of `text`, split at each '\n' (which no line keeps); text after
+// the last '\n', even none, is one more line. The views point into `text`.
+std::vector<std::string_view> SplitLines(std::string_view text);
 
 }  // namespace iv

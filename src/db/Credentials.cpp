@@ -35,12 +35,7 @@ StoredCredentials ParseStoredCredentials(std::string_view text, std::string_view
   StoredCredentials result;
   bool haveUser = false, havePassword = false;
   std::size_t lineNumber = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+  for (std::string_view line : SplitLines(text)) {
     ++lineNumber;
     if (line.ends_with('\r')) line.remove_suffix(1);
     const auto eq = line.find('=');

@@ -18,15 +18,10 @@ std::string ContentAsUtf8(std::string_view content) {
   return std::string(WithoutUtf8Bom(content));
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
+// The file's lines, each trimmed.
+std::vector<std::string> TrimmedLines(const std::string& text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(Trim(std::string_view(text).substr(start, end - start)));
-    start = end + 1;
-  }
+  for (const std::string_view line : SplitLines(text)) lines.push_back(Trim(line));
   return lines;
 }
 
@@ -208,7 +203,7 @@ std::string NormalizedKeyPath(std::string_view path) {
 }
 
 std::optional<RegistryKeys> ParseRegFile(std::string_view content) {
-  const std::vector<std::string> lines = SplitLines(ContentAsUtf8(content));
+  const std::vector<std::string> lines = TrimmedLines(ContentAsUtf8(content));
   std::size_t i = 0;
   while (i < lines.size() && lines[i].empty()) ++i;
   if (i == lines.size()) return std::nullopt;

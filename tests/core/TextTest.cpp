@@ -3,6 +3,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/Errors.h"
 #include "core/Text.h"
@@ -67,6 +69,21 @@ TEST(UpToNul, CutsAtTheFirstNul) {
   EXPECT_EQ(UpToNul(std::string("ab\0cd", 5)), "ab");
   EXPECT_EQ(UpToNul("abc"), "abc");
   EXPECT_EQ(UpToNul(std::string("\0a", 2)), "");
+}
+
+TEST(SplitLines, SplitsAtEachNewlineAndKeepsTheLastLine) {
+  using Lines = std::vector<std::string_view>;
+  const struct {
+    std::string_view text;
+    Lines lines;
+  } cases[] = {
+      {"", {""}},
+      {"a", {"a"}},
+      {"a\n", {"a", ""}},
+      {"a\r\n\nb", {"a\r", "", "b"}},
+      {"\n\n", {"", "", ""}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
 }
 
 }  // namespace
