@@ -11,25 +11,14 @@
 
 namespace iv {
 
-namespace {
-
-template <typename Read>
-std::optional<StoredCredentials> Credentials(Read read) {
-  try {
-    return read();
-  } catch (const EReadError&) {
-    return std::nullopt;
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzzing::AsText(data, size);
   static const fuzzing::ScratchFile file("credentials", 0600);
   file.Write(text);
-  const auto fromText = Credentials([&] { return ParseStoredCredentials(text, file.Path()); });
-  const auto fromFile = Credentials([&] { return ReadStoredCredentials(file.Path()); });
+  const auto fromText =
+      fuzzing::UnlessRefused<EReadError>([&] { return ParseStoredCredentials(text, file.Path()); });
+  const auto fromFile =
+      fuzzing::UnlessRefused<EReadError>([&] { return ReadStoredCredentials(file.Path()); });
   fuzzing::Check(fromText.has_value() == fromFile.has_value(), "the file reads as its text");
   if (!fromText) return 0;
   fuzzing::Check(

@@ -1,7 +1,8 @@
 #pragma once
 // What the fuzz targets share: a property check that ends the run with a
-// report (libFuzzer keeps the input that broke it), text taken apart from the
-// fuzzer's bytes, and a scratch file for readers that take a path.
+// report (libFuzzer keeps the input that broke it), a reader's result or its
+// refusal, text taken apart from the fuzzer's bytes, and a scratch file for
+// readers that take a path.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,16 @@ inline void Check(bool holds, const char* what, std::string_view detail = {}) {
 
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
+}
+
+// What `read` returns, or nullopt when it refuses the input with an `Error`.
+template <class Error, class Read>
+auto UnlessRefused(Read read) -> std::optional<decltype(read())> {
+  try {
+    return read();
+  } catch (const Error&) {
+    return std::nullopt;
+  }
 }
 
 // Splits off the text up to the first NUL (all of it when there is none), so

@@ -25,33 +25,25 @@ bool Trimmed(std::string_view s) {
   return s.empty() || (!IsBlank(s.front()) && !IsBlank(s.back()));
 }
 
-// The entries, or nullopt when the section is refused for a NUL.
-template <typename Read>
-std::optional<std::vector<std::string>> Entries(Read read) {
-  try {
-    return read();
-  } catch (const EReadError&) {
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzzing::AsText(data, size);
-  const auto entries = Entries([&] { return ParseIniSection(text, kSection, "fuzz.ini"); });
+  const auto entries = fuzzing::UnlessRefused<EReadError>(
+      [&] { return ParseIniSection(text, kSection, "fuzz.ini"); });
 
   if (!text.starts_with(kBom)) {
     const std::string marked = std::string(kBom) + std::string(text);
-    fuzzing::Check(
-        Entries([&] { return ParseIniSection(marked, kSection, "fuzz.ini"); }) == entries,
-        "a byte-order mark changes nothing");
+    fuzzing::Check(fuzzing::UnlessRefused<EReadError>(
+                       [&] { return ParseIniSection(marked, kSection, "fuzz.ini"); }) == entries,
+                   "a byte-order mark changes nothing");
   }
 
   static const fuzzing::ScratchFile file("dbxconnections.ini");
   file.Write(text);
   const TIniFile ini(file.Path());
-  fuzzing::Check(Entries([&] { return ini.ReadSectionValues(kSection); }) == entries,
+  fuzzing::Check(fuzzing::UnlessRefused<EReadError>(
+                     [&] { return ini.ReadSectionValues(kSection); }) == entries,
                  "the file gives what its text gives");
   if (!entries) return 0;
 
