@@ -289,6 +289,21 @@ def connect_and_show(program, env, application):
     close_box(program, "Escape")
 
 
+def wait_for_mend(env, pending, database):
+    """The exit status of a mend that waited for the tool's lock, once the tool
+    has ended. A loaded machine may take a while to end the tool's server
+    session; should the mend still wait after that, the sessions and locks of
+    its database say why."""
+    try:
+        return pending.wait(4 * WAIT)
+    except subprocess.TimeoutExpired:
+        pending.kill()
+        raise Failure("the mend still waits after the tool ended; the server has: " + admin_sql(
+            env, "SELECT string_agg(format('%s %s %s %s', a.pid, a.application_name, a.state, "
+            "l.mode || CASE WHEN l.granted THEN ' granted' ELSE ' waiting' END), '; ') "
+            f"FROM pg_locks l JOIN pg_stat_activity a USING (pid) WHERE a.datname = '{database}'"))
+
+
 def scenario_pg_mended(session, args):
     """Each fault gives its box with the server's or libpq's text; once the
     cause is mended the next press shows the value. Where the tool keeps what
@@ -388,7 +403,8 @@ def scenario_pg_mended(session, args):
                           "the column was added while the data set held the table open")
                 check_equal(program.close(), 0, f"exit status after {label}")
                 if isinstance(pending, subprocess.Popen):
-                    check_equal(pending.wait(WAIT), 0, "the mend's exit status")
+                    check_equal(wait_for_mend(env, pending, databases["no_column"]), 0,
+                                "the mend's exit status")
                 program = Program(session, deploy)
                 program.show()
                 connect_and_show(program, env, tag)
