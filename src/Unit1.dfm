@@ -36,7 +36,7 @@ object Form1: TForm1
     DriverName = 'Oracle'
     GetDriverFunc = 'getSQLDriverORACLE'
     KeepConnection = False
-    LibraryName = 'dbexpora.dll'
+    LibraryName = 'oradrv.dll'
     LoginPrompt = False
     Params.Strings = (
       'DriverName=Oracle'

@@ -1,13 +1,13 @@
 #pragma once
 // Where the two configuration files are: the current user's registry values
-// under "\Software\Borland\DBExpress", or the default name beside the program.
+// under "\Software\DataAccess\Settings", or the default name beside the program.
 
 #include <string>
 #include <string_view>
 
 namespace iv {
 
-inline constexpr std::string_view kRegistryKey = "\\Software\\Borland\\DBExpress";
+inline constexpr std::string_view kRegistryKey = "\\Software\\DataAccess\\Settings";
 inline constexpr std::string_view kConnectionRegistryValue = "Connection Registry File";
 inline constexpr std::string_view kDriverRegistryValue = "Driver Registry File";
 inline constexpr std::string_view kConnectionFileName = "dbxconnections.ini";

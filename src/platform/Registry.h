@@ -35,7 +35,7 @@ class RegistryKey {
 // "registry.reg" in the user's configuration folder (UserConfigFolder).
 std::string CurrentUserRegistryFile();
 
-// The key at `keyPath` ("\Software\Borland\DBExpress", the leading "\"
+// The key at `keyPath` ("\Software\DataAccess\Settings", the leading "\"
 // optional) under HKEY_CURRENT_USER; nullopt when the key does not exist, or
 // the registry file does not or cannot be read whole (ReadWholeFile: not a
 // regular file, or larger than kWholeFileLimit).

@@ -37,7 +37,7 @@ class Form1Test : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
     WriteFile(dir_ / "config" / "issueview" / "registry.reg",
               "Windows Registry Editor Version 5.00\n\n"
-              "[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\n"
+              "[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings]\n"
               "\"Connection Registry File\"=\"" +
                   (dir_ / "conn.ini").string() +
                   "\"\n"
@@ -102,7 +102,7 @@ TEST_F(Form1Test, StoredDescriptionMakesTheFiveComponentsWithTheirSettings) {
   EXPECT_EQ(c.DriverName(), "Oracle");
   EXPECT_EQ(c.GetDriverFunc(), "getSQLDriverORACLE");
   EXPECT_FALSE(c.KeepConnection());
-  EXPECT_EQ(c.LibraryName(), "dbexpora.dll");
+  EXPECT_EQ(c.LibraryName(), "oradrv.dll");
   EXPECT_FALSE(c.LoginPrompt());
   EXPECT_EQ(c.VendorLib(), "oci.dll");
   EXPECT_EQ(c.Params().Lines(),
@@ -145,8 +145,8 @@ TEST_F(Form1Test, Button1ConnectsThroughTheConfigurationFilesAndASecondPressDoes
 TEST_F(Form1Test, Button2BeforeButton1UsesTheStoredProfileAndTriesAgainNextTime) {
   form_->Button2->Click();
   form_->Button2->Click();
-  EXPECT_EQ(errors_, (std::vector<std::string>{"Unable to Load dbexpora.dll",
-                                               "Unable to Load dbexpora.dll"}));
+  EXPECT_EQ(errors_,
+            (std::vector<std::string>{"Unable to Load oradrv.dll", "Unable to Load oradrv.dll"}));
   EXPECT_TRUE(shown_.empty());
   EXPECT_FALSE(form_->SQLConnection1->LoadParamsOnConnect());
 }

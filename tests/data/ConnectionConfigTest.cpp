@@ -50,7 +50,7 @@ class RegistryLookup : public ::testing::TestWithParam<LookupCase> {
       lines.push_back("\"Connection Registry File\"=" + *c.data);
       lines.push_back("\"Driver Registry File\"=" + *c.data);
     }
-    registry_.SetDBExpressValues(lines);
+    registry_.SetRegistryValues(lines);
   }
 
   // The path that the case expects for a file of that default name.
@@ -104,8 +104,8 @@ class RegistryFileNotAFile : public ::testing::TestWithParam<testfiles::NotAFile
 TEST_P(RegistryFileNotAFile, GivesTheDefaultsBesideTheProgram) {
   TempDir dir;
   UserRegistry registry(dir);
-  registry.SetDBExpressValues({UserRegistry::Text("Connection Registry File", "/elsewhere.ini"),
-                               UserRegistry::Text("Driver Registry File", "/elsewhere.ini")});
+  registry.SetRegistryValues({UserRegistry::Text("Connection Registry File", "/elsewhere.ini"),
+                              UserRegistry::Text("Driver Registry File", "/elsewhere.ini")});
   ASSERT_EQ(DriverConfigFilePath(), "/elsewhere.ini");
   testfiles::PutInPlace(dir.File("config/issueview/registry.reg"), GetParam());
   EXPECT_EQ(ConnectionConfigFilePath(), ProgramFolder() + "/dbxconnections.ini");
@@ -126,8 +126,8 @@ TEST(RegistryLookupWithoutKey, GivesTheDefaultsBesideTheProgram) {
 using ConnectionPath = ConnectionFixture;
 
 TEST_F(ConnectionPath, NonTextValueLeavesItEmptyAndNothingIsFoundThere) {
-  registry_.SetDBExpressValues({"\"Connection Registry File\"=dword:00000001",
-                                UserRegistry::Text("Driver Registry File", DriverFile())});
+  registry_.SetRegistryValues({"\"Connection Registry File\"=dword:00000001",
+                               UserRegistry::Text("Driver Registry File", DriverFile())});
   auto connection = MakeLoadingConnection();
   EXPECT_EQ(connection->ConnectionConfigPath(), "");
 
@@ -153,8 +153,8 @@ class ConnectionPathNotAFile : public ConnectionFixture,
 TEST_P(ConnectionPathNotAFile, CannotBeOpened) {
   const std::string named = dir_.File("named.ini");
   testfiles::PutInPlace(named, GetParam());
-  registry_.SetDBExpressValues({UserRegistry::Text("Connection Registry File", named),
-                                UserRegistry::Text("Driver Registry File", DriverFile())});
+  registry_.SetRegistryValues({UserRegistry::Text("Connection Registry File", named),
+                               UserRegistry::Text("Driver Registry File", DriverFile())});
   auto connection = MakeLoadingConnection();
   EXPECT_EQ(connection->ConnectionConfigPath(), named);
   EXPECT_EQ(ErrorText([&] { connection->SetConnected(true); }), "Cannot open file " + named);

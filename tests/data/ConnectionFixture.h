@@ -61,10 +61,10 @@ class UserRegistry {
   ~UserRegistry() { unsetenv("XDG_CONFIG_HOME"); }
 
   // `values`: lines such as "\"Driver Registry File\"=dword:00000001".
-  void SetDBExpressValues(const std::vector<std::string>& values) const {
+  void SetRegistryValues(const std::vector<std::string>& values) const {
     std::string text =
         "Windows Registry Editor Version 5.00\r\n\r\n"
-        "[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\r\n";
+        "[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings]\r\n";
     for (const std::string& value : values) text += value + "\r\n";
     WriteFile(config_ + "/issueview/registry.reg", text);
   }
@@ -102,8 +102,8 @@ class ConnectionFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     TestDriver().Reset();
-    registry_.SetDBExpressValues({UserRegistry::Text("Connection Registry File", ConnectionFile()),
-                                  UserRegistry::Text("Driver Registry File", DriverFile())});
+    registry_.SetRegistryValues({UserRegistry::Text("Connection Registry File", ConnectionFile()),
+                                 UserRegistry::Text("Driver Registry File", DriverFile())});
     WriteFile(ConnectionFile(), kConnectionIni);
     WriteFile(DriverFile(), DriverIni());
   }

@@ -59,7 +59,7 @@ class Trace : public ::testing::TestWithParam<TraceCase> {
 
     Write("issueview/registry.reg",
           "Windows Registry Editor Version 5.00\n\n"
-          "[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\n"
+          "[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings]\n"
           "\"Connection Registry File\"=\"" +
               (dir_ / "dbxconnections.ini").string() +
               "\"\n"

@@ -277,7 +277,7 @@ def scenario_stored_profile(session, args):
 
     program.x.key("Return")
     box = program.wait_box()
-    check_error_box(program, box, "Unable to Load dbexpora.dll.",
+    check_error_box(program, box, "Unable to Load oradrv.dll.",
                     lambda: shoot(session, args, "stored_profile-error-box"))
     press_and_close_box(program, "Return")
 
@@ -285,7 +285,7 @@ def scenario_stored_profile(session, args):
     program.focus_form()
     program.wait_focus("Button2")
     program.x.key("space")
-    check_error_box(program, program.wait_box(), "Unable to Load dbexpora.dll.")
+    check_error_box(program, program.wait_box(), "Unable to Load oradrv.dll.")
     press_and_close_box(program, "Return")
     check_equal(program.close(), 0, "exit status")
 
@@ -344,7 +344,7 @@ def scenario_installed(session, args):
     program.x.key("Tab")
     program.wait_focus("Button2")
     program.x.key("Return")
-    check_error_box(program, program.wait_box(), "Unable to Load dbexpora.dll.")
+    check_error_box(program, program.wait_box(), "Unable to Load oradrv.dll.")
     press_and_close_box(program, "Return")
 
     program.focus_form()
@@ -368,7 +368,7 @@ def scenario_installed(session, args):
     folder = os.path.dirname(os.path.realpath(program.program))
     for part in (f"dbxconnections.ini: {folder}/dbxconnections.ini (beside the program)",
                  f"dbxdrivers.ini: {folder}/dbxdrivers.ini (beside the program)",
-                 "driver library dbexpora.dll: not loaded: dbexpora.dll: cannot open shared object file",
+                 "driver library oradrv.dll: not loaded: oradrv.dll: cannot open shared object file",
                  f"connection section [OracleConnection] of {folder}/dbxconnections.ini",
                  f"driver library libdbxsqlite.so: loaded {folder}/libdbxsqlite.so",
                  "vendor library libsqlite3.so.0: loaded /",
@@ -408,7 +408,7 @@ def put_in_place(path, content):
 CONNECTIONS = "[OracleConnection]\nDriverName=SQLite\nDatabase=demo.db\nBlobSize=-1\n"
 DRIVERS = ("[SQLite]\nLibraryName=libdbxsqlite.so\nGetDriverFunc=getSQLDriverSQLITE\n"
            "VendorLib=libsqlite3.so.0\n")
-REGISTRY_HEADER = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\n"
+REGISTRY_HEADER = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings]\n"
 FAILURE_ROWS = [
     ("no_section", {"dbxconnections.ini": "[Other]\nDriverName=SQLite\nDatabase=demo.db\n"}, None,
      "Missing DriverName property."),
@@ -416,7 +416,7 @@ FAILURE_ROWS = [
      "Missing Database property."),
     ("no_driver_file", {"dbxdrivers.ini": None}, None,
      "SQLConnection1: DLL/Shared Library Name not Set."),
-    ("no_driver_section", {"dbxdrivers.ini": "[Oracle]\nLibraryName=dbexpora.dll\n"}, None,
+    ("no_driver_section", {"dbxdrivers.ini": "[Oracle]\nLibraryName=oradrv.dll\n"}, None,
      "SQLConnection1: DLL/Shared Library Name not Set."),
     ("driver_library_missing", {"dbxdrivers.ini": DRIVERS.replace("libdbxsqlite.so", "libdbxnone.so")},
      None, "Unable to Load libdbxnone.so."),

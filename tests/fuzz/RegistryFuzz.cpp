@@ -13,7 +13,7 @@ namespace iv {
 
 namespace {
 
-constexpr const char* kKey = "\\Software\\Borland\\DBExpress";
+constexpr const char* kKey = "\\Software\\DataAccess\\Settings";
 
 // The registry file where the program looks for it: the user's configuration
 // folder is the scratch folder's "issueview".

@@ -42,7 +42,7 @@ class RegistryFile : public testing::Test {
 };
 
 const std::string kHeader = "Windows Registry Editor Version 5.00\r\n\r\n";
-const std::string kKey = "[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\r\n";
+const std::string kKey = "[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings]\r\n";
 
 struct ValueCase {
   const char* title;
@@ -58,7 +58,7 @@ class RegistryValueTest : public RegistryFile, public testing::WithParamInterfac
 TEST_P(RegistryValueTest, ReadsTheValue) {
   const ValueCase& c = GetParam();
   Write(kHeader + c.body);
-  const auto key = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  const auto key = OpenCurrentUserKey("\\Software\\DataAccess\\Settings");
   ASSERT_TRUE(key.has_value());
   const auto value = key->Value(c.name);
   ASSERT_EQ(value.has_value(), c.expected.has_value());
@@ -108,10 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
                   V{RegistryType::String, "2"}},
         ValueCase{
             "later block of the same key merges",
-            kKey + "\"A\"=\"1\"\n[HKEY_CURRENT_USER\\software\\BORLAND\\dbexpress]\n\"B\"=\"2\"\n",
+            kKey +
+                "\"A\"=\"1\"\n[HKEY_CURRENT_USER\\software\\DATAACCESS\\settings]\n\"B\"=\"2\"\n",
             "A", V{RegistryType::String, "1"}},
         ValueCase{"HKCU stands for the current user",
-                  "[HKCU\\Software\\Borland\\DBExpress]\n\"A\"=\"1\"\n", "A",
+                  "[HKCU\\Software\\DataAccess\\Settings]\n\"A\"=\"1\"\n", "A",
                   V{RegistryType::String, "1"}},
         ValueCase{"value deleted", kKey + "\"A\"=\"1\"\n\"A\"=-\n", "A", std::nullopt},
         ValueCase{"missing value", kKey + "\"A\"=\"1\"\n", "B", std::nullopt},
@@ -122,12 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                   kKey + "\"A\"=\"unterminated\n\"B\"=dword:xyz\n\"C\"=hex:1,zz\n\"D\"=\"ok\"\n",
                   "D", V{RegistryType::String, "ok"}},
         ValueCase{"a broken line sets nothing", kKey + "\"A\"=\"unterminated\n", "A", std::nullopt},
-        ValueCase{"values of another root are not the user's",
-                  kKey + "[HKEY_LOCAL_MACHINE\\Software\\Borland\\DBExpress]\n\"A\"=\"machine\"\n",
-                  "A", std::nullopt},
-        ValueCase{"value of a subkey is not the key's",
-                  kKey + "[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress\\Sub]\n\"A\"=\"sub\"\n",
-                  "A", std::nullopt}));
+        ValueCase{
+            "values of another root are not the user's",
+            kKey + "[HKEY_LOCAL_MACHINE\\Software\\DataAccess\\Settings]\n\"A\"=\"machine\"\n", "A",
+            std::nullopt},
+        ValueCase{
+            "value of a subkey is not the key's",
+            kKey + "[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings\\Sub]\n\"A\"=\"sub\"\n", "A",
+            std::nullopt}));
 
 TEST_F(RegistryFile, FileLocationFollowsXdgConfigHome) {
   EXPECT_EQ(CurrentUserRegistryFile(), File().string());
@@ -142,37 +145,38 @@ TEST_F(RegistryFile, FileLocationFollowsXdgConfigHome) {
 }
 
 TEST_F(RegistryFile, NoFileNoKey) {
-  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\DataAccess\\Settings").has_value());
   Write("");
   EXPECT_FALSE(OpenCurrentUserKey("\\Software").has_value());
   Write("not a registry file\n" + kKey + "\"A\"=\"1\"\n");
-  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\DataAccess\\Settings").has_value());
 }
 
 TEST_F(RegistryFile, KeysOpenWithoutRegardToCaseAndWithAncestors) {
   Write(kHeader + kKey + "\"A\"=\"1\"\n");
-  for (const char* path : {"\\Software\\Borland\\DBExpress", "Software\\Borland\\DBExpress",
-                           "\\SOFTWARE\\borland\\dbexpress", "\\Software\\Borland", "\\Software"})
+  for (const char* path :
+       {"\\Software\\DataAccess\\Settings", "Software\\DataAccess\\Settings",
+        "\\SOFTWARE\\dataaccess\\settings", "\\Software\\DataAccess", "\\Software"})
     EXPECT_TRUE(OpenCurrentUserKey(path).has_value()) << path;
-  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress2").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\DataAccess\\Settings2").has_value());
   EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Other").has_value());
-  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress\\Sub").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\DataAccess\\Settings\\Sub").has_value());
 }
 
 TEST_F(RegistryFile, DeletedKeyTakesItsSubkeysAndKeepsItsParent) {
-  Write(kHeader + kKey + "\"A\"=\"1\"\n[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress\\Sub]\n" +
-        "[HKEY_CURRENT_USER\\Software\\Borland\\DBExpressOther]\n" +
-        "[-HKEY_CURRENT_USER\\Software\\Borland\\dbexpress]\n\"B\"=\"after the deletion\"\n");
-  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
-  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress\\Sub").has_value());
-  EXPECT_TRUE(OpenCurrentUserKey("\\Software\\Borland\\DBExpressOther").has_value());
-  EXPECT_TRUE(OpenCurrentUserKey("\\Software\\Borland").has_value());
+  Write(kHeader + kKey + "\"A\"=\"1\"\n[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings\\Sub]\n" +
+        "[HKEY_CURRENT_USER\\Software\\DataAccess\\SettingsOther]\n" +
+        "[-HKEY_CURRENT_USER\\Software\\DataAccess\\settings]\n\"B\"=\"after the deletion\"\n");
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\DataAccess\\Settings").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\DataAccess\\Settings\\Sub").has_value());
+  EXPECT_TRUE(OpenCurrentUserKey("\\Software\\DataAccess\\SettingsOther").has_value());
+  EXPECT_TRUE(OpenCurrentUserKey("\\Software\\DataAccess").has_value());
 }
 
 TEST_F(RegistryFile, KeyMadeAgainAfterDeletionStartsEmpty) {
-  Write(kHeader + kKey + "\"A\"=\"1\"\n[-HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\n" +
+  Write(kHeader + kKey + "\"A\"=\"1\"\n[-HKEY_CURRENT_USER\\Software\\DataAccess\\Settings]\n" +
         kKey + "\"B\"=\"2\"\n");
-  const auto key = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  const auto key = OpenCurrentUserKey("\\Software\\DataAccess\\Settings");
   ASSERT_TRUE(key.has_value());
   EXPECT_FALSE(key->Value("A").has_value());
   ASSERT_TRUE(key->Value("B").has_value());
@@ -191,9 +195,9 @@ std::string Utf16Le(const std::u16string& text) {
 TEST_F(RegistryFile, ReadsUtf16FilesAsRegeditExportsThem) {
   Write(
       Utf16Le(u"Windows Registry Editor Version 5.00\r\n\r\n"
-              u"[HKEY_CURRENT_USER\\Software\\Borland\\DBExpress]\r\n"
+              u"[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings]\r\n"
               u"\"Connection Registry File\"=\"/home/j\u00f6rg/dbxconnections.ini\"\r\n"));
-  const auto key = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  const auto key = OpenCurrentUserKey("\\Software\\DataAccess\\Settings");
   ASSERT_TRUE(key.has_value());
   const auto value = key->Value("Connection Registry File");
   ASSERT_TRUE(value.has_value());
@@ -203,14 +207,14 @@ TEST_F(RegistryFile, ReadsUtf16FilesAsRegeditExportsThem) {
 
 TEST_F(RegistryFile, ReadsUtf8WithBomAndRegedit4) {
   Write("\xef\xbb\xbf" + kHeader + kKey + "\"A\"=\"bom\"\n");
-  auto key = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  auto key = OpenCurrentUserKey("\\Software\\DataAccess\\Settings");
   ASSERT_TRUE(key.has_value());
   ASSERT_TRUE(key->Value("A").has_value());
   EXPECT_EQ(key->Value("A")->data, "bom");
 
   // REGEDIT4 keeps expandable text as 8-bit characters.
   Write("REGEDIT4\n\n" + kKey + "\"E\"=hex(2):25,48,25,2f,78,00\n");
-  key = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  key = OpenCurrentUserKey("\\Software\\DataAccess\\Settings");
   ASSERT_TRUE(key.has_value());
   ASSERT_TRUE(key->Value("E").has_value());
   EXPECT_EQ(key->Value("E")->type, RegistryType::ExpandString);
@@ -219,14 +223,14 @@ TEST_F(RegistryFile, ReadsUtf8WithBomAndRegedit4) {
 
 TEST_F(RegistryFile, EveryOpeningReadsTheFileAnew) {
   Write(kHeader + kKey + "\"A\"=\"first\"\n");
-  const auto before = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  const auto before = OpenCurrentUserKey("\\Software\\DataAccess\\Settings");
   Write(kHeader + kKey + "\"A\"=\"second\"\n");
-  const auto after = OpenCurrentUserKey("\\Software\\Borland\\DBExpress");
+  const auto after = OpenCurrentUserKey("\\Software\\DataAccess\\Settings");
   ASSERT_TRUE(before && after);
   EXPECT_EQ(before->Value("A")->data, "first");
   EXPECT_EQ(after->Value("A")->data, "second");
   std::filesystem::remove(File());
-  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\DataAccess\\Settings").has_value());
 }
 
 // Whatever is in the registry file's place but a regular file within the
@@ -236,9 +240,9 @@ class RegistryFileNotAFile : public RegistryFile,
 
 TEST_P(RegistryFileNotAFile, NoKey) {
   Write(kHeader + kKey + "\"A\"=\"1\"\n");
-  ASSERT_TRUE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  ASSERT_TRUE(OpenCurrentUserKey("\\Software\\DataAccess\\Settings").has_value());
   testfiles::PutInPlace(File().string(), GetParam());
-  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\Borland\\DBExpress").has_value());
+  EXPECT_FALSE(OpenCurrentUserKey("\\Software\\DataAccess\\Settings").has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, RegistryFileNotAFile, testing::ValuesIn(testfiles::kEveryKind));
