@@ -5,7 +5,7 @@ box's caption (its name), its text (its showing labels), its buttons and
 whether it shows an image.
 """
 
-from expect import check
+from expect import FACTOR, check
 
 
 class Atspi:
@@ -21,7 +21,7 @@ class Atspi:
 
         self.lib = atspi
         # No call may block for long on a program that does not answer.
-        atspi.set_timeout(3000, 5000)
+        atspi.set_timeout(int(3000 * FACTOR), int(5000 * FACTOR))
 
     def application(self, pid):
         desktop = self.lib.get_desktop(0)

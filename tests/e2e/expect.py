@@ -1,9 +1,17 @@
-"""Expectations of a scenario: failures, checks and bounded waits."""
+"""Expectations of a scenario: failures, checks and bounded waits.
 
+Every wait guards against a hang and never measures speed: it is sized for
+one step (a program start, a box, a press) on a slow and loaded machine, and
+multiplied by IV_TEST_TIME_FACTOR, which a sanitizer build sets (its
+programs run several times slower).
+"""
+
+import os
 import time
 
-WAIT = 15.0  # seconds any single wait may take
-SETTLE = 1.0  # seconds to let an input that must have no effect take effect
+FACTOR = float(os.environ.get("IV_TEST_TIME_FACTOR") or 1)
+WAIT = 30.0 * FACTOR  # seconds any single step may take
+SETTLE = 1.0 * FACTOR  # seconds to let an input that must have no effect take effect
 
 
 class Failure(Exception):

@@ -11,8 +11,8 @@ What is read, and how:
 - which icon a box shows: the pixels of a screenshot where AT-SPI places the
   image (the stop icon is red).
 
-Usage: run_e2e.py --program <deploy>/issueview [--screenshots DIR] SCENARIO
-Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
+Usage: run_e2e.py --deploy DIR [--screenshots DIR] SCENARIO; run_e2e.py --list
+Exit status: 0 passed, 1 failed, 77 skipped (a tool the scenario needs is missing).
 """
 
 import argparse
@@ -25,7 +25,7 @@ import time
 import traceback
 
 import session as e2e_session
-from expect import SETTLE, WAIT, Failure, Timeout, check, check_equal, wait_until
+from expect import FACTOR, SETTLE, WAIT, Failure, Timeout, check, check_equal, wait_until
 from x11 import X
 
 FORM_GEOMETRY = (190, 104, 831, 142)
@@ -470,25 +470,22 @@ STORED_PROFILE_ROWS = [
 ]
 
 
-def scenario_failure_rows(session, args):
-    """Button1 against each configuration fault, and Button2 (the stored
-    profile) against each fault of the credentials file: its error box with
-    the exact text, again on a second press; the program goes on and closes
-    with 0."""
-    config = os.path.join(session.env["XDG_CONFIG_HOME"], "issueview")
-    registry = os.path.join(config, "registry.reg")
-    os.makedirs(config, exist_ok=True)
-    rows = [row + ("Button1",) for row in FAILURE_ROWS] + [row + ("Button2",) for row in STORED_PROFILE_ROWS]
-    for label, files, registry_values, expected, button in rows:
-        print(f"--- {label}")
+def failure_row(row, button):
+    """A configuration fault (Button1) or a fault of the credentials file met
+    by the stored profile (Button2): its error box with the exact text, again
+    on a second press; the program goes on and closes with 0."""
+    label, files, registry_values, expected = row
+
+    def scenario(session, args):
+        config = os.path.join(session.env["XDG_CONFIG_HOME"], "issueview")
+        registry = os.path.join(config, "registry.reg")
+        os.makedirs(config, exist_ok=True)
         deploy = session.copy_deployment(args.deploy, name=label)
         for name, content in files.items():
             put_in_place(os.path.join(deploy, name.format(config=config)), content)
-        if registry_values is None:
-            put_in_place(registry, None)
-        elif isinstance(registry_values, str):
+        if isinstance(registry_values, str):
             put_in_place(registry, REGISTRY_HEADER + registry_values.format(deploy=deploy))
-        else:
+        elif registry_values is not None:
             put_in_place(registry, registry_values)
 
         program = Program(session, deploy)
@@ -502,10 +499,9 @@ def scenario_failure_rows(session, args):
             check_error_box(program, program.wait_box(), expected.format(deploy=deploy, config=config))
             press_and_close_box(program, "Return")
             program.focus_form()
-        check_equal(program.close(), 0, f"exit status after {label}")
-        for name in files:
-            if name.startswith("{config}"):
-                put_in_place(name.format(config=config), None)
+        check_equal(program.close(), 0, "exit status")
+
+    return scenario
 
 
 def read_env_file(path):
@@ -545,56 +541,78 @@ def odbc_connections(database, user="", password=""):
             "RowsetSize=20\nBlobSize=-1\nODBC TransIsolation=ReadCommited\n")
 
 
-def scenario_odbc(session, args):
-    """Button1 then Button2 through the ODBC driver: the demo database by a data
-    source name and by a connection string, the PostgreSQL test server with its
-    login; then the driver manager's own failures, each in its error box."""
+# Values through the ODBC driver: the demo database by a data source name and
+# by a connection string, the PostgreSQL test server with its login. Each row:
+# label, the connection file made of (deploy, pg), the value Button2 shows.
+ODBC_VALUE_ROWS = [
+    ("data_source_name", lambda deploy, pg: odbc_connections("issues"), DEMO_VALUE),
+    ("connection_string", lambda deploy, pg: odbc_connections(
+        f"DRIVER={{SQLite3}};Database={deploy}/demo.db", "scott", "TIGR"), DEMO_VALUE),
+    ("postgresql", lambda deploy, pg: odbc_connections("issuespg", pg["PGUSER"], pg["PGPASSWORD"]),
+     "first row from PostgreSQL"),
+]
+# The driver manager's own failures: label, the connection file, the client
+# library of dbxdrivers.ini replaced by a missing one (or None), the box's
+# text made of pg ("..." before a text that ends it).
+ODBC_FAILURE_ROWS = [
+    ("no_such_data_source", lambda deploy, pg: odbc_connections("nosuchdsn"), None,
+     lambda pg: "[unixODBC][Driver Manager]Data source name not found and no default driver"
+     " specified (SQLSTATE IM002)"),
+    # unixODBC puts "[unixODBC]" before some of a driver's messages.
+    ("refused_login", lambda deploy, pg: odbc_connections("issuespg", pg["PGUSER"], "not-the-password"),
+     None, lambda pg: '...connection to server at "127.0.0.1", port ' + pg["PGPORT"] +
+     ' failed: FATAL:  password authentication failed for user "issueview" (SQLSTATE 08001)'),
+    ("driver_manager_missing", lambda deploy, pg: odbc_connections("issues"), "libodbc.so.2",
+     lambda pg: "Unable to Load libodbc-none.so.2."),
+]
+
+
+def odbc_deployment(session, args, connections):
+    """A deployment copy with unixODBC set up and the connection file made of
+    (deploy, pg); returns the copy, the driver manager's environment and the
+    test server's facts."""
     deploy = session.copy_deployment(args.deploy)
     odbc_env, pg = odbc_setup(session, args, deploy)
     check(pg, f"no PostgreSQL test server facts in {args.pg_env}")
-    rows = [
-        ("data source name", odbc_connections("issues"), DEMO_VALUE),
-        ("connection string", odbc_connections(f"DRIVER={{SQLite3}};Database={deploy}/demo.db",
-                                               "scott", "TIGR"), DEMO_VALUE),
-        ("PostgreSQL", odbc_connections("issuespg", pg["PGUSER"], pg["PGPASSWORD"]),
-         "first row from PostgreSQL"),
-    ]
-    for label, connections, value in rows:
-        print(f"--- {label}")
-        with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
-            f.write(connections)
+    with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+        f.write(connections(deploy, pg))
+    return deploy, odbc_env, pg
+
+
+def odbc_value_row(row):
+    """Button1 then Button2 through the ODBC driver show the row's value."""
+    _label, connections, value = row
+
+    def scenario(session, args):
+        deploy, odbc_env, _pg = odbc_deployment(session, args, connections)
         program = Program(session, deploy, env_changes=odbc_env)
         program.show()
         program.wait_focus("Button1")
         program.x.key("Return")
         program.x.key("Tab")
         program.wait_focus("Button2")
-        check_equal(program.other_windows(), [], f"windows after Button1 ({label})")
+        check_equal(program.other_windows(), [], "windows after Button1")
         program.x.key("Return")
-        box = program.wait_box()
-        check_value_box(program, box, value)
+        check_value_box(program, program.wait_box(), value)
         press_and_close_box(program, "Return")
-        check_equal(program.close(), 0, f"exit status after {label}")
+        check_equal(program.close(), 0, "exit status")
 
-    failures = [
-        ("no such data source", odbc_connections("nosuchdsn"), None,
-         "[unixODBC][Driver Manager]Data source name not found and no default driver specified"
-         " (SQLSTATE IM002)"),
-        # unixODBC puts "[unixODBC]" before some of a driver's messages.
-        ("refused login", odbc_connections("issuespg", pg["PGUSER"], "not-the-password"), None,
-         '...connection to server at "127.0.0.1", port ' + pg["PGPORT"] + ' failed: FATAL:  '
-         'password authentication failed for user "issueview" (SQLSTATE 08001)'),
-        ("driver manager missing", odbc_connections("issues"),
-         "libodbc.so.2", "Unable to Load libodbc-none.so.2."),
-    ]
-    with open(os.path.join(deploy, "dbxdrivers.ini")) as f:
-        drivers = f.read()
-    for label, connections, vendor, expected in failures:
-        print(f"--- {label}")
-        with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
-            f.write(connections)
-        with open(os.path.join(deploy, "dbxdrivers.ini"), "w") as f:
-            f.write(drivers.replace(vendor, "libodbc-none.so.2") if vendor else drivers)
+    return scenario
+
+
+def odbc_failure_row(row):
+    """Button1 through the ODBC driver gives the row's error box, twice."""
+    _label, connections, vendor, text = row
+
+    def scenario(session, args):
+        deploy, odbc_env, pg = odbc_deployment(session, args, connections)
+        if vendor:
+            drivers = os.path.join(deploy, "dbxdrivers.ini")
+            with open(drivers) as f:
+                content = f.read()
+            with open(drivers, "w") as f:
+                f.write(content.replace(vendor, "libodbc-none.so.2"))
+        expected = text(pg)
         program = Program(session, deploy, env_changes=odbc_env)
         program.show()
         for _ in range(2):
@@ -604,13 +622,14 @@ def scenario_odbc(session, args):
             if expected.startswith("..."):
                 check(box.text.endswith(expected[3:]) and "not-the-password" not in box.text,
                       f"error box text {box.text!r} does not end with {expected[3:]!r}")
-                expected_text = box.text
+                check_error_box(program, box, box.text)
             else:
-                expected_text = expected
-            check_error_box(program, box, expected_text)
+                check_error_box(program, box, expected)
             press_and_close_box(program, "Return")
             program.focus_form()
-        check_equal(program.close(), 0, f"exit status after {label}")
+        check_equal(program.close(), 0, "exit status")
+
+    return scenario
 
 
 # Texts too large for a box: each box fits on the screen with its OK button
@@ -680,10 +699,9 @@ def show_value(session, args, name, database, address_space=None, timeout=WAIT):
     return program, program.wait_box(timeout)
 
 
-def scenario_large_texts(session, args):
-    """A 100 KB error text, a 10 MB and a 1 GB value: boxes that fit, the
-    beginning shown, how much is not shown said; the program goes on."""
-    print("--- a 100 KB error text")
+def scenario_long_error(session, args):
+    """A 100 KB error text: its box fits, shows the beginning and says how
+    much is not shown; the program goes on."""
     junk = "x" * (100 * 1024)
     deploy = session.copy_deployment(args.deploy, name="long_error")
     with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
@@ -696,39 +714,45 @@ def scenario_large_texts(session, args):
     message = f"'{junk}' is not a valid integer value."
     check_error_box(program, box, message[:SHOWN_BYTES] + "\n" +
                     not_shown_note(SHOWN_BYTES, len(message)),
-                    lambda: shoot(session, args, "large_texts-error-box"))
+                    lambda: shoot(session, args, "large_texts.long_error-error-box"))
     check_box_fits(program, box)
     press_and_close_box(program, "Return")
-    check_equal(program.close(), 0, "exit status after the long error text")
+    check_equal(program.close(), 0, "exit status")
 
-    print("--- a 10 MB value")
+
+def scenario_ten_mb(session, args):
+    """A 10 MB value: its box fits, shows the beginning and says how much is
+    not shown."""
     size = 10 * 1024 * 1024
     piece = b"ten megabytes of words\n"
     database = session.path("ten_mb.db")
     make_value_database(database, "TEXT", size, piece)
     program, box = show_value(session, args, "ten_mb", database)
-    shoot(session, args, "large_texts-value-box")
+    shoot(session, args, "large_texts.ten_mb-value-box")
     shown = (piece * (SHOWN_BYTES // len(piece) + 1))[:SHOWN_BYTES].decode()
     # The text view reads as its lines; the note follows.
     check_value_box(program, box, shown + "\n" + not_shown_note(SHOWN_BYTES, size))
     check_box_fits(program, box)
     press_and_close_box(program, "Escape")
-    check_equal(program.close(), 0, "exit status after the 10 MB value")
+    check_equal(program.close(), 0, "exit status")
 
-    if sanitized(program.program):
+
+def scenario_one_gb(session, args):
+    """A 1 GB value under an address-space limit: its box fits, shows the
+    beginning and says how much is not shown; then the same value where it
+    cannot be held in memory: "Out of memory.", and the program goes on."""
+    if sanitized(os.path.join(args.deploy, "issueview")):
         # A sanitizer's shadow memory does not fit under an address-space
         # limit, and without one a fault could take the machine's memory.
-        print("--- the 1 GB rows are left out: the program is built with a sanitizer")
-        return
-
-    print("--- a 1 GB value, under an address-space limit")
+        raise Skip("the program is built with a sanitizer, which an address-space limit cannot hold")
     # About the largest value SQLite stores: its row, header included, stays
     # within SQLite's limit of 1,000,000,000 bytes.
     size = 1000 * 1000 * 1000 - 1000
     database = session.path("one_gb.db")
     make_value_database(database, "BLOB", size, b"v")
+    # Reading and showing 1 GB is several steps' work.
     program, box = show_value(session, args, "one_gb", database, address_space=ONE_GB_LIMIT,
-                              timeout=90)
+                              timeout=3 * WAIT)
     check_value_box(program, box, "v" * SHOWN_BYTES + "\n" + not_shown_note(SHOWN_BYTES, size))
     check_box_fits(program, box)
     press_and_close_box(program, "Escape")
@@ -736,15 +760,13 @@ def scenario_large_texts(session, args):
 
     print("--- the same value where it cannot be held in memory")
     program, box = show_value(session, args, "one_gb_no_room", database,
-                              address_space=NO_ROOM_LIMIT, timeout=90)
+                              address_space=NO_ROOM_LIMIT, timeout=3 * WAIT)
     check_error_box(program, box, "Out of memory.")
     press_and_close_box(program, "Return")
     check_equal(program.close(), 0, "exit status after the memory error")
 
 
 SCENARIOS = {
-    "odbc": scenario_odbc,
-    "failure_rows": scenario_failure_rows,
     "start": scenario_start,
     "missing_connection_file": scenario_missing_connection_file,
     "happy_path": scenario_happy_path,
@@ -752,7 +774,13 @@ SCENARIOS = {
     "command_line": scenario_command_line,
     "installed": scenario_installed,
     "wayland": scenario_wayland,
-    "large_texts": scenario_large_texts,
+    "large_texts.long_error": scenario_long_error,
+    "large_texts.ten_mb": scenario_ten_mb,
+    "large_texts.one_gb": scenario_one_gb,
+    **{f"failure_rows.{row[0]}": failure_row(row, "Button1") for row in FAILURE_ROWS},
+    **{f"failure_rows.{row[0]}": failure_row(row, "Button2") for row in STORED_PROFILE_ROWS},
+    **{f"odbc.{row[0]}": odbc_value_row(row) for row in ODBC_VALUE_ROWS},
+    **{f"odbc.{row[0]}": odbc_failure_row(row) for row in ODBC_FAILURE_ROWS},
 }
 
 
@@ -762,17 +790,24 @@ def shoot(session, args, name):
     return shot
 
 
-def main():
+def main(scenarios, add_arguments):
+    """Runs one scenario, named on the command line, in a session of its own;
+    --list prints the names of all. A table of cases is one scenario a row,
+    so that no scenario's watchdog grows with the length of a table."""
     parser = argparse.ArgumentParser()
-    parser.add_argument("--deploy", required=True, help="the deployment folder")
+    parser.add_argument("--list", action="store_true", help="print the scenarios' names")
+    parser.add_argument("--deploy", help="the deployment folder")
     parser.add_argument("--screenshots", help="folder that keeps copies of the screenshots")
-    parser.add_argument("--timeout", type=int, default=100, help="seconds for the whole scenario")
-    parser.add_argument("--value", default=DEMO_VALUE, help="the value Button2 shows (installed)")
-    parser.add_argument("--sqlite-odbc", help="SQLite's ODBC driver library")
-    parser.add_argument("--pg-odbc", help="PostgreSQL's ODBC driver library")
-    parser.add_argument("--pg-env", help="the PostgreSQL test server's connection facts")
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
+    parser.add_argument("--timeout", type=int, default=120,
+                        help="seconds the scenario may take, before IV_TEST_TIME_FACTOR")
+    add_arguments(parser)
+    parser.add_argument("scenario", nargs="?", choices=sorted(scenarios))
     args = parser.parse_args()
+    if args.list:
+        print("\n".join(sorted(scenarios)))
+        return 0
+    if not args.deploy or not args.scenario:
+        parser.error("--deploy and a scenario are needed")
 
     missing = e2e_session.missing_tools()
     if missing:
@@ -783,8 +818,12 @@ def main():
         print(f"no program at {program}: build the target issueview first")
         return 1
 
+    # A hang outside any bounded wait still ends the scenario, in time to
+    # stop what it started and show its logs before CTest's harder TIMEOUT.
+    limit = int(args.timeout * FACTOR)
+
     def overall_timeout(_sig, _frame):
-        raise Timeout(f"the scenario did not finish within {args.timeout} s")
+        raise Timeout(f"the scenario did not finish within {limit} s")
 
     if args.screenshots and os.path.isdir(args.screenshots):
         # The folder shows the last run of each scenario only.
@@ -793,10 +832,10 @@ def main():
                 os.remove(os.path.join(args.screenshots, old))
 
     signal.signal(signal.SIGALRM, overall_timeout)
-    signal.alarm(args.timeout)
+    signal.alarm(limit)
     with e2e_session.Session() as session:
         try:
-            SCENARIOS[args.scenario](session, args)
+            scenarios[args.scenario](session, args)
             reports = session.sanitizer_reports()
             check(not reports, "sanitizer reports of the program:\n" + "\n".join(reports))
         except Skip as e:
@@ -819,5 +858,12 @@ def main():
     return 0
 
 
+def add_arguments(parser):
+    parser.add_argument("--value", default=DEMO_VALUE, help="the value Button2 shows (installed)")
+    parser.add_argument("--sqlite-odbc", help="SQLite's ODBC driver library")
+    parser.add_argument("--pg-odbc", help="PostgreSQL's ODBC driver library")
+    parser.add_argument("--pg-env", help="the PostgreSQL test server's connection facts")
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(SCENARIOS, add_arguments))

@@ -3,26 +3,24 @@
 real program from a copy of its deployment folder whose configuration files
 name the PostgreSQL driver, driven and read as run_e2e.py does.
 
-Usage: run_pg_e2e.py --deploy DIR --pg-dir DIR --pg-server SCRIPT SCENARIO
+Usage: run_pg_e2e.py --deploy DIR --pg-dir DIR --pg-server SCRIPT SCENARIO; run_pg_e2e.py --list
 --pg-dir is the folder of the shared test server (its env file); the restart
 scenario starts a server of its own with SCRIPT so as not to stop the shared
-one; the mended scenario makes databases and a role of its own on the shared
-server, named after its process, and drops them again. Exit status: 0 passed, 1 failed, 77 skipped (Xvfb or xdotool missing).
+one; each mended scenario makes databases and a role of its own on the
+shared server, named after its process, and drops them again. Exit status:
+0 passed, 1 failed, 77 skipped (a tool the scenario needs is missing).
 """
 
-import argparse
 import contextlib
 import os
-import signal
 import socket
 import subprocess
 import sys
 import threading
-import traceback
 
-import session as e2e_session
-from expect import WAIT, Failure, Timeout, check, check_equal, wait_until
-from run_e2e import Program, check_error_box, check_value_box, press_and_close_box, shoot
+import run_e2e
+from expect import WAIT, Failure, check, check_equal, wait_until
+from run_e2e import Program, Skip, check_error_box, check_value_box, press_and_close_box, shoot
 
 FIRST_ROW = "first row from PostgreSQL"
 UNKNOWN_HOST = "no-such-host.invalid"  # .invalid never resolves
@@ -222,48 +220,56 @@ def scenario_pg_happy_path(session, args):
                "the server session to end with the program")
 
 
-def scenario_pg_failures(session, args):
-    """Each fault gives its box with the server's or libpq's text, twice; the
-    password is never shown."""
-    env = read_env(args.pg_dir)
-    wrong = "WRONG" + env["PGPASSWORD"]
+# Faults that give their box with the server's or libpq's text, twice: label,
+# the connection file made of (env, the wrong password, the silent port), the
+# driver file, the button, a part of the box's text.
+FAILURE_ROWS = [
+    ("refused_login", lambda env, wrong, silent: connections(env, password=wrong), DRIVERS,
+     "Button1", 'password authentication failed for user "issueview"'),
+    ("wrong_database", lambda env, wrong, silent: connections(env, database="no_such_db"), DRIVERS,
+     "Button1", 'database "no_such_db" does not exist'),
+    ("client_library_not_found", lambda env, wrong, silent: connections(env),
+     DRIVERS.replace("libpq.so.5", "libpq-none.so.5"), "Button1", "Unable to Load libpq-none.so.5."),
+    ("wrong_host", lambda env, wrong, silent: connections(env, host=UNKNOWN_HOST), DRIVERS,
+     "Button1", f'could not translate host name "{UNKNOWN_HOST}" to address'),
+    ("missing_table", lambda env, wrong, silent: connections(env, database="postgres"), DRIVERS,
+     "Button2", 'relation "zorud21" does not exist.'),
+    ("wrong_port", lambda env, wrong, silent: connections(env, port=1), DRIVERS, "Button1",
+     "Connection refused"),
     # A port that takes connections and never answers: the box comes after
     # the driver's connect timeout.
-    silent = socket.socket()
-    silent.bind(("127.0.0.1", 0))
-    silent.listen(8)
-    rows = [
-        ("refused login", connections(env, password=wrong), DRIVERS, "Button1",
-         'password authentication failed for user "issueview"'),
-        ("wrong database", connections(env, database="no_such_db"), DRIVERS, "Button1",
-         'database "no_such_db" does not exist'),
-        ("client library not found", connections(env),
-         DRIVERS.replace("libpq.so.5", "libpq-none.so.5"), "Button1",
-         "Unable to Load libpq-none.so.5."),
-        ("wrong host", connections(env, host=UNKNOWN_HOST), DRIVERS, "Button1",
-         f'could not translate host name "{UNKNOWN_HOST}" to address'),
-        ("missing table", connections(env, database="postgres"), DRIVERS, "Button2",
-         'relation "zorud21" does not exist.'),
-        ("wrong port", connections(env, port=1), DRIVERS, "Button1", "Connection refused"),
-        ("server not answering", connections(env, port=silent.getsockname()[1]), DRIVERS,
-         "Button1", "timeout expired"),
-    ]
-    for label, connection_file, drivers, button, expected in rows:
-        print(f"--- {label}")
-        program = Program(session, deployment(session, args, label.replace(" ", "-"),
-                                              connection_file, drivers))
-        program.show()
-        if button == "Button2":
-            press(program, "Button1")  # connects: no box
-        for _ in range(2):
-            press(program, button)
-            box = program.wait_box()
-            check(expected in box.text, f"{label}: box text {box.text!r} lacks {expected!r}")
-            check(env["PGPASSWORD"] not in box.text and wrong not in box.text,
-                  f"{label}: the box shows the password")
-            check_error_box(program, box, box.text)
-            close_box(program, "Return")
-        check_equal(program.close(), 0, f"exit status after {label}")
+    ("server_not_answering", lambda env, wrong, silent: connections(env, port=silent), DRIVERS,
+     "Button1", "timeout expired"),
+]
+
+
+def failure_row(row):
+    """The row's fault gives its box with the server's or libpq's text, twice;
+    the password is never shown."""
+    label, connection_file, drivers, button, expected = row
+
+    def scenario(session, args):
+        env = read_env(args.pg_dir)
+        wrong = "WRONG" + env["PGPASSWORD"]
+        with contextlib.closing(socket.socket()) as silent:
+            silent.bind(("127.0.0.1", 0))
+            silent.listen(8)
+            program = Program(session, deployment(session, args, label, connection_file(
+                env, wrong, silent.getsockname()[1]), drivers))
+            program.show()
+            if button == "Button2":
+                press(program, "Button1")  # connects: no box
+            for _ in range(2):
+                press(program, button)
+                box = program.wait_box()
+                check(expected in box.text, f"box text {box.text!r} lacks {expected!r}")
+                check(env["PGPASSWORD"] not in box.text and wrong not in box.text,
+                      "the box shows the password")
+                check_error_box(program, box, box.text)
+                close_box(program, "Return")
+            check_equal(program.close(), 0, "exit status")
+
+    return scenario
 
 
 class Whole(str):
@@ -304,92 +310,120 @@ def wait_for_mend(env, pending, database):
             f"FROM pg_locks l JOIN pg_stat_activity a USING (pid) WHERE a.datname = '{database}'"))
 
 
-def scenario_pg_mended(session, args):
-    """Each fault gives its box with the server's or libpq's text; once the
-    cause is mended the next press shows the value. Where the tool keeps what
-    it read (the parameters loaded at the first press, until the connection
-    has been open and closed; the data set left open by a missing column) that
-    press gives its box as before, and the tool started again shows the value."""
-    env = read_env(args.pg_dir)
-    tag = f"issueview_e2e_{os.getpid()}"
-    role, role_password = f"{tag}_late", "late" + env["PGPASSWORD"]
-    databases = {name: f"{tag}_{name}" for name in ("late", "no_table", "no_column")}
-    refusing, hanging = Relay(int(env["PGPORT"])), Relay(int(env["PGPORT"]))
-    hanging.hang()
-    hidden = HiddenClientLibrary(session) if HiddenClientLibrary.possible() else None
-    add_column = admin_command(env, "ALTER TABLE zorud21 ADD COLUMN ISSUE_DATA text;"
-                               f"UPDATE zorud21 SET ISSUE_DATA = '{FIRST_ROW}'",
-                               databases["no_column"])
+class Mending:
+    """What a row of the mended faults works with: a role and databases of
+    this process's own on the shared server (dropped again by close), two
+    relays standing for the server's port, and libpq hidden where that can
+    be done."""
 
-    def make_database(name, tables=""):
-        admin_sql(env, f"CREATE DATABASE {databases[name]} OWNER issueview")
+    def __init__(self, session, env):
+        self.env = env
+        self.tag = f"issueview_e2e_{os.getpid()}"
+        self.role, self.role_password = f"{self.tag}_late", "late" + env["PGPASSWORD"]
+        self.databases = {name: f"{self.tag}_{name}" for name in ("late", "no_table", "no_column")}
+        self.refusing, self.hanging = Relay(int(env["PGPORT"])), Relay(int(env["PGPORT"]))
+        self.hanging.hang()
+        self.hidden = HiddenClientLibrary(session) if HiddenClientLibrary.possible() else None
+
+    def make_database(self, name, tables=""):
+        admin_sql(self.env, f"CREATE DATABASE {self.databases[name]} OWNER issueview")
         if tables:
-            admin_sql(env, tables, databases[name])
+            admin_sql(self.env, tables, self.databases[name])
 
-    def correct_file(deploy):
+    def add_column(self):
+        """Adds the missing column; the command waits for the tool's lock."""
+        return subprocess.Popen(admin_command(
+            self.env, "ALTER TABLE zorud21 ADD COLUMN ISSUE_DATA text;"
+            f"UPDATE zorud21 SET ISSUE_DATA = '{FIRST_ROW}'", self.databases["no_column"]),
+            stdout=subprocess.DEVNULL)
+
+    def correct_file(self, deploy):
         with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
-            f.write(connections(env, extra=f" application_name={tag}"))
+            f.write(connections(self.env, extra=f" application_name={self.tag}"))
 
-    # What the press after the mend shows: None for the value; a text when
-    # the tool, as designed, still gives a box and is started again.
-    rows = [
-        ("refused login", "Button1", dict(user=role, password=role_password),
-         f'password authentication failed for user "{role}"',
-         lambda *_: admin_sql(env, f"CREATE ROLE {role} LOGIN PASSWORD '{role_password}' "
-                              "IN ROLE issueview"), None),
-        ("wrong database", "Button1", dict(database=databases["late"]),
-         f'database "{databases["late"]}" does not exist',
-         lambda *_: make_database("late", TABLE), None),
-        ("wrong port", "Button1", dict(port=refusing.port), "Connection refused",
-         lambda *_: refusing.pass_on(), None),
-        ("server not answering", "Button1", dict(port=hanging.port), "timeout expired",
-         lambda *_: hanging.pass_on(), None),
-        ("missing table", "Button2", dict(database=databases["no_table"]),
-         'relation "zorud21" does not exist', lambda *_: admin_sql(
-             env, TABLE, databases["no_table"]), None),
-        ("libpq.so.5 missing", "Button1", {}, Whole("Unable to Load libpq.so.5."),
-         lambda program, _: hidden.lift(program), None),
-        # The connection's parameters were loaded at the first press and stay.
-        ("wrong host", "Button1", dict(host=UNKNOWN_HOST),
-         f'could not translate host name "{UNKNOWN_HOST}" to address',
-         lambda _, deploy: correct_file(deploy),
-         f'could not translate host name "{UNKNOWN_HOST}" to address'),
-        # The data set stays open and holds the table: the column is added
-        # once the tool has ended.
-        ("missing column", "Button2", dict(database=databases["no_column"]),
-         Whole("SQLDataSet1: Field 'ISSUE_DATA' not found."),
-         lambda *_: subprocess.Popen(add_column, stdout=subprocess.DEVNULL),
-         Whole(OPEN_DATA_SET)),
-    ]
-    try:
-        make_database("no_table")
-        make_database("no_column", "CREATE TABLE zorud21 (id integer);"
-                      "INSERT INTO zorud21 VALUES (1); GRANT SELECT ON zorud21 TO issueview;")
-        for label, button, settings, fault, mend, after in rows:
-            print(f"--- {label}")
+    def close(self):
+        self.refusing.close()
+        self.hanging.close()
+        for name in self.databases.values():
+            admin_sql(self.env, f"DROP DATABASE IF EXISTS {name} WITH (FORCE)")
+        admin_sql(self.env, f"DROP ROLE IF EXISTS {self.role}")
+
+
+# A fault, its box, its mend while the tool runs, and what the next press
+# shows. Each row: label, the button, the connection's settings, the fault's
+# box text (a part of it, or Whole), what is made before the tool starts,
+# the mend (given the program and its deployment copy), and after: None when
+# the next press shows the value; a box text when the tool, as designed,
+# still gives its box and shows the value once started again.
+MENDED_ROWS = [
+    ("refused_login", "Button1", lambda m: dict(user=m.role, password=m.role_password),
+     lambda m: f'password authentication failed for user "{m.role}"', None,
+     lambda m, *_: admin_sql(m.env, f"CREATE ROLE {m.role} LOGIN PASSWORD '{m.role_password}' "
+                             "IN ROLE issueview"), None),
+    ("wrong_database", "Button1", lambda m: dict(database=m.databases["late"]),
+     lambda m: f'database "{m.databases["late"]}" does not exist', None,
+     lambda m, *_: m.make_database("late", TABLE), None),
+    ("wrong_port", "Button1", lambda m: dict(port=m.refusing.port), lambda m: "Connection refused",
+     None, lambda m, *_: m.refusing.pass_on(), None),
+    ("server_not_answering", "Button1", lambda m: dict(port=m.hanging.port),
+     lambda m: "timeout expired", None, lambda m, *_: m.hanging.pass_on(), None),
+    ("missing_table", "Button2", lambda m: dict(database=m.databases["no_table"]),
+     lambda m: 'relation "zorud21" does not exist', lambda m: m.make_database("no_table"),
+     lambda m, *_: admin_sql(m.env, TABLE, m.databases["no_table"]), None),
+    ("libpq_missing", "Button1", lambda m: {}, lambda m: Whole("Unable to Load libpq.so.5."), None,
+     lambda m, program, _: m.hidden.lift(program), None),
+    # The connection's parameters were loaded at the first press and stay.
+    ("wrong_host", "Button1", lambda m: dict(host=UNKNOWN_HOST),
+     lambda m: f'could not translate host name "{UNKNOWN_HOST}" to address', None,
+     lambda m, _, deploy: m.correct_file(deploy),
+     f'could not translate host name "{UNKNOWN_HOST}" to address'),
+    # The data set stays open and holds the table: the column is added
+    # once the tool has ended.
+    ("missing_column", "Button2", lambda m: dict(database=m.databases["no_column"]),
+     lambda m: Whole("SQLDataSet1: Field 'ISSUE_DATA' not found."),
+     lambda m: m.make_database("no_column", "CREATE TABLE zorud21 (id integer);"
+                               "INSERT INTO zorud21 VALUES (1); GRANT SELECT ON zorud21 TO issueview;"),
+     lambda m, *_: m.add_column(), Whole(OPEN_DATA_SET)),
+]
+
+
+def mended_row(row):
+    """The row's fault gives its box with the server's or libpq's text; once
+    the cause is mended the next press shows the value. Where the tool keeps
+    what it read (the parameters loaded at the first press, until the
+    connection has been open and closed; the data set left open by a missing
+    column) that press gives its box as before, and the tool started again
+    shows the value."""
+    label, button, settings, fault, arrange, mend, after = row
+
+    def scenario(session, args):
+        env = read_env(args.pg_dir)
+        m = Mending(session, env)
+        try:
             wrapper = ()
-            if label == "libpq.so.5 missing":
-                if hidden is None:
-                    print("skipped: hiding libpq.so.5 takes a mount namespace of its own"
-                          " (root, where the container allows it)")
-                    continue
-                wrapper = hidden.wrapper
-            deploy = deployment(session, args, "mended-" + label.replace(" ", "-"),
-                                connections(env, **settings, extra=f" application_name={tag}"))
+            if label == "libpq_missing":
+                if m.hidden is None:
+                    raise Skip("hiding libpq.so.5 takes a mount namespace of its own"
+                               " (root, where the container allows it)")
+                wrapper = m.hidden.wrapper
+            if arrange:
+                arrange(m)
+            deploy = deployment(session, args, "mended-" + label,
+                                connections(env, **settings(m), extra=f" application_name={m.tag}"))
             program = Program(session, deploy, wrapper=wrapper)
             program.show()
             if button == "Button2":
                 press(program, "Button1")
-                wait_until(lambda: server_sessions(env, tag) == "idle",
+                wait_until(lambda: server_sessions(env, m.tag) == "idle",
                            "an idle server session after Button1")
             press(program, button)
-            check_fault_box(program, program.wait_box(), fault,
-                            (env["PGPASSWORD"], role_password))
+            check_fault_box(program, program.wait_box(), fault(m),
+                            (env["PGPASSWORD"], m.role_password))
             close_box(program, "Return")
-            pending = mend(program, deploy)
+            pending = mend(m, program, deploy)
             if after is None:
                 if button == "Button1":
-                    connect_and_show(program, env, tag)
+                    connect_and_show(program, env, m.tag)
                 else:
                     press(program, button)
                     check_value_box(program, program.wait_box(), FIRST_ROW)
@@ -401,22 +435,20 @@ def scenario_pg_mended(session, args):
                 if isinstance(pending, subprocess.Popen):
                     check(pending.poll() is None,
                           "the column was added while the data set held the table open")
-                check_equal(program.close(), 0, f"exit status after {label}")
+                check_equal(program.close(), 0, "exit status")
                 if isinstance(pending, subprocess.Popen):
-                    check_equal(wait_for_mend(env, pending, databases["no_column"]), 0,
+                    check_equal(wait_for_mend(env, pending, m.databases["no_column"]), 0,
                                 "the mend's exit status")
                 program = Program(session, deploy)
                 program.show()
-                connect_and_show(program, env, tag)
-            check_equal(program.close(), 0, f"exit status after {label}")
-            wait_until(lambda: server_sessions(env, tag) == "none",
+                connect_and_show(program, env, m.tag)
+            check_equal(program.close(), 0, "exit status")
+            wait_until(lambda: server_sessions(env, m.tag) == "none",
                        "the server session to end with the program")
-    finally:
-        refusing.close()
-        hanging.close()
-        for name in databases.values():
-            admin_sql(env, f"DROP DATABASE IF EXISTS {name} WITH (FORCE)")
-        admin_sql(env, f"DROP ROLE IF EXISTS {role}")
+        finally:
+            m.close()
+
+    return scenario
 
 
 def scenario_pg_server_restart(session, args):
@@ -454,47 +486,16 @@ def scenario_pg_server_restart(session, args):
 
 SCENARIOS = {
     "pg_happy_path": scenario_pg_happy_path,
-    "pg_failures": scenario_pg_failures,
-    "pg_mended": scenario_pg_mended,
     "pg_server_restart": scenario_pg_server_restart,
+    **{f"pg_failures.{row[0]}": failure_row(row) for row in FAILURE_ROWS},
+    **{f"pg_mended.{row[0]}": mended_row(row) for row in MENDED_ROWS},
 }
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--deploy", required=True, help="the deployment folder")
-    parser.add_argument("--pg-dir", required=True, help="the shared test server's folder")
-    parser.add_argument("--pg-server", required=True, help="the test server script")
-    parser.add_argument("--screenshots", help="folder that keeps copies of the screenshots")
-    parser.add_argument("--timeout", type=int, default=100, help="seconds for the whole scenario")
-    parser.add_argument("scenario", choices=sorted(SCENARIOS))
-    args = parser.parse_args()
-
-    missing = e2e_session.missing_tools()
-    if missing:
-        print(f"skipped: {', '.join(missing)} not installed (Debian: xvfb, xdotool)")
-        return e2e_session.SKIP
-
-    def overall_timeout(_sig, _frame):
-        raise Timeout(f"the scenario did not finish within {args.timeout} s")
-
-    signal.signal(signal.SIGALRM, overall_timeout)
-    signal.alarm(args.timeout)
-    with e2e_session.Session() as session:
-        try:
-            SCENARIOS[args.scenario](session, args)
-        except (Exception, Timeout) as e:
-            signal.alarm(0)
-            print(f"FAILED: {e}")
-            if not isinstance(e, (Failure, Timeout)):
-                traceback.print_exc()
-            print(session.logs())
-            return 1
-        finally:
-            signal.alarm(0)
-    print(f"passed: {args.scenario}")
-    return 0
+def add_arguments(parser):
+    parser.add_argument("--pg-dir", help="the shared test server's folder")
+    parser.add_argument("--pg-server", help="the test server script")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_e2e.main(SCENARIOS, add_arguments))

@@ -21,7 +21,6 @@ from expect import WAIT, Failure, check, wait_until
 
 SKIP = 77  # CTest SKIP_RETURN_CODE
 SCREEN = (1280, 1024)
-TOOL_TIMEOUT = 10.0
 SANITIZER_OPTIONS = ("ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS")
 
 
@@ -49,6 +48,23 @@ def _reap_orphans():
             return
         if pid == 0:
             return
+
+
+def _group_ended(pgid, timeout):
+    """Polls until no process of the group is left, collecting those handed
+    to this process; whether that happened within `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        with contextlib.suppress(ChildProcessError):
+            while os.waitid(os.P_PGID, pgid, os.WEXITED | os.WNOHANG):
+                pass
+        try:
+            os.killpg(pgid, 0)
+        except (ProcessLookupError, PermissionError):
+            return True
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.05)
 
 
 def _read_line(fd, timeout, what):
@@ -123,16 +139,17 @@ class Process:
             with contextlib.suppress(ProcessLookupError):
                 os.kill(self.popen.pid, signal.SIGTERM)
             try:
-                self.popen.wait(5)
+                self.popen.wait(WAIT)
             except subprocess.TimeoutExpired:
                 self.popen.kill()
-                self.popen.wait(5)
+                self.popen.wait(WAIT)
         for sig in (signal.SIGTERM, signal.SIGKILL):
             try:
                 os.killpg(self.popen.pid, sig)
             except (ProcessLookupError, PermissionError):
                 return
-            time.sleep(0.2)
+            if _group_ended(self.popen.pid, WAIT / 10):
+                return
 
     def output(self):
         with open(self.log, "rb") as log:
@@ -306,7 +323,7 @@ class Session:
         """Takes a screenshot of the whole screen; returns its path in the temp dir."""
         shot = self.path(name + ".png")
         subprocess.run(["import", "-display", self.env["DISPLAY"], "-window", "root", shot],
-                       check=True, timeout=TOOL_TIMEOUT, env=self.env,
+                       check=True, timeout=WAIT, env=self.env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         if copy_to:
             os.makedirs(copy_to, exist_ok=True)
@@ -331,7 +348,7 @@ def red_share(screenshot, box):
     x, y, w, h = box
     raw = subprocess.run(["convert", screenshot, "-crop", f"{w}x{h}+{x}+{y}", "+repage",
                           "-depth", "8", "rgb:-"], check=True, capture_output=True,
-                         timeout=TOOL_TIMEOUT).stdout
+                         timeout=WAIT).stdout
     pixels = [raw[i:i + 3] for i in range(0, len(raw) - 2, 3)]
     red = sum(1 for r, g, b in pixels if r > 150 and g < 110 and b < 110)
     return red / max(1, len(pixels))

@@ -12,9 +12,8 @@ import ctypes
 import ctypes.util
 import subprocess
 
-from expect import Failure, check
+from expect import WAIT, Failure, check
 
-TOOL_TIMEOUT = 10.0
 
 
 class X:
@@ -23,7 +22,7 @@ class X:
 
     def _xdotool(self, *args, ok_codes=(0,)):
         result = subprocess.run(["xdotool", *map(str, args)], env=self.env, capture_output=True,
-                                text=True, timeout=TOOL_TIMEOUT)
+                                text=True, timeout=WAIT)
         if result.returncode not in ok_codes:
             raise Failure(f"xdotool {' '.join(map(str, args))} failed: {result.stderr.strip()}")
         return result.stdout
@@ -50,7 +49,7 @@ class X:
     def text_property(self, wid, name):
         """A text property of a window (such as _NET_WM_ICON_NAME), from xprop."""
         result = subprocess.run(["xprop", "-id", str(wid), name], env=self.env, capture_output=True,
-                                text=True, timeout=TOOL_TIMEOUT)
+                                text=True, timeout=WAIT)
         if result.returncode != 0:
             raise Failure(f"xprop {name} failed: {result.stderr.strip()}")
         # NAME(TYPE) = "value"

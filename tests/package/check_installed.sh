@@ -81,7 +81,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 echo "--- the installed program, end to end"
-e2e=("$here/../e2e/run_e2e.py" --deploy /usr/bin --timeout 100 installed)
+e2e=("$here/../e2e/run_e2e.py" --deploy /usr/bin installed)
 expect "Button1 then Button2 show the demo value" /usr/bin/python3 "${e2e[@]}"
 
 # An edited configuration file changes what Button1 connects to...

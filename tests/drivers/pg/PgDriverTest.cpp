@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "PgFixture.h"
+#include "support/WaitUntil.h"
 
 namespace pgtest {
 namespace {
@@ -122,12 +123,12 @@ TEST_F(PgDriverTest, AnOpenCursorHoldsAReadOnlyTransactionThatItsReleaseEnds) {
   otherCommand.reset();
   connection_.reset();
   // The server process ends on its own after the connection closes: asked
-  // again until it has (a bounded number of times).
-  std::string state = SessionState(admin.get(), pid);
-  for (int i = 0; i < 100 && state == "idle"; ++i) {
-    usleep(50000);
+  // again until it has.
+  std::string state;
+  iv::testsupport::WaitUntil([&] {
     state = SessionState(admin.get(), pid);
-  }
+    return state != "idle";
+  });
   EXPECT_EQ(state, "none");
 }
 
