@@ -5,7 +5,8 @@
 #                             port of 127.0.0.1 and on a socket in DIR, with
 #                             the test role and databases; writes DIR/env
 #                             (a folder under /tmp takes the cluster's place
-#                             when the server's user cannot reach DIR)
+#                             when the server's user cannot reach DIR or its
+#                             path is too long for a socket)
 #   pg_server.sh stop DIR     stops it and removes the cluster
 #   pg_server.sh pause DIR    stops it, keeping the cluster and the port
 #   pg_server.sh resume DIR   starts the paused cluster again on the same port
@@ -32,30 +33,18 @@ if [ -z "$bindir" ] || [ ! -x "$bindir/initdb" ]; then
   exit 1
 fi
 
-# The server's own user: postgres when root, else whoever runs this.
-as_server=()
-if [ "$(id -u)" -eq 0 ]; then
-  as_server=(runuser -u postgres --)
-fi
+. "$here/server_common.sh"
+server_user=postgres
 admin=pgadmin  # the cluster's superuser, reached through the socket only
 
-server() { "${as_server[@]}" "$@"; }
-
-free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-
-# The folder of the cluster, its log and its socket: DIR itself, or, when the
-# server's user cannot reach DIR (a checkout under /root), a folder of its own
-# under /tmp, named in DIR/cluster.
-cluster_dir() {
-  if [ -f "$dir/cluster" ]; then cat "$dir/cluster"; else echo "$dir"; fi
-}
+# The folder of the cluster, its log and its socket: DIR, or a folder of its
+# own under /tmp (see server_folder).
+cluster_dir() { server_folder "$dir"; }
 
 start_cluster() {
   local port=$1 cluster
   cluster=$(cluster_dir)
-  server "$bindir/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 \
+  as_server "$bindir/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -w -t 60 \
     -o "-p $port -k $cluster -c listen_addresses=127.0.0.1 -c unix_socket_permissions=0700" \
     start >/dev/null
 }
@@ -64,16 +53,13 @@ stop_cluster() {
   local cluster
   cluster=$(cluster_dir)
   if [ -f "$cluster/data/postmaster.pid" ]; then
-    server "$bindir/pg_ctl" -D "$cluster/data" -m fast -w -t 60 stop >/dev/null || true
+    as_server "$bindir/pg_ctl" -D "$cluster/data" -m fast -w -t 60 stop >/dev/null || true
   fi
 }
 
 remove_cluster() {
-  local cluster
-  cluster=$(cluster_dir)
-  rm -rf "$cluster/data"
-  if [ "$cluster" != "$dir" ]; then rm -rf "$cluster"; fi
-  rm -f "$dir/cluster"
+  rm -rf "$(cluster_dir)/data"
+  remove_server_folder "$dir"
 }
 
 case $command in
@@ -83,16 +69,9 @@ case $command in
     stop_cluster  # one left over from a run that was cut short
     remove_cluster
     rm -f "$dir/env" "$dir/port" "$dir/server.log"
-    [ ${#as_server[@]} -eq 0 ] || chown postgres "$dir"
-    chmod 700 "$dir"
-    if ! server test -x "$dir/." 2>/dev/null; then
-      cluster=$(mktemp -d /tmp/issueview-pg.XXXXXX)
-      [ ${#as_server[@]} -eq 0 ] || chown postgres "$cluster"
-      echo "$cluster" >"$dir/cluster"
-    fi
-    cluster=$(cluster_dir)
-    password=$(python3 -c 'import secrets; print(secrets.token_hex(16))')
-    server "$bindir/initdb" -D "$cluster/data" -U "$admin" -E UTF8 --locale=C.UTF-8 \
+    cluster=$(make_server_folder "$dir" issueview-pg)
+    password=$(new_password)
+    as_server "$bindir/initdb" -D "$cluster/data" -U "$admin" -E UTF8 --locale=C.UTF-8 \
       --auth-local=trust --auth-host=scram-sha-256 >/dev/null
     # The superuser over the socket without a password; everyone else with one.
     cat >"$cluster/data/pg_hba.conf" <<HBA
@@ -100,7 +79,7 @@ local all $admin trust
 local all all scram-sha-256
 host all all 127.0.0.1/32 scram-sha-256
 HBA
-    [ ${#as_server[@]} -eq 0 ] || chown postgres "$cluster/data/pg_hba.conf"
+    own_by_server "$cluster/data/pg_hba.conf"
     port=
     for _ in 1 2 3 4 5; do
       port=$(free_port)
@@ -113,7 +92,7 @@ HBA
       exit 1
     fi
     echo "$port" >"$dir/port"
-    psql_admin=(server "$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$cluster" -p "$port" -U "$admin")
+    psql_admin=(as_server "$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$cluster" -p "$port" -U "$admin")
     "${psql_admin[@]}" -d postgres <<SQL
 SET password_encryption = 'scram-sha-256';
 CREATE ROLE issueview LOGIN PASSWORD '$password';
@@ -136,7 +115,7 @@ PGDATABASE=issueview_test
 PG_SOCKET_DIR=$cluster
 PG_LATIN1_DATABASE=issueview_latin1
 ENV
-    [ ${#as_server[@]} -eq 0 ] || chmod 711 "$dir"
+    [ "$(id -u)" -ne 0 ] || chmod 711 "$dir"
     ;;
   stop)
     [ -d "$dir" ] || exit 0
