@@ -1,12 +1,16 @@
 #pragma once
 // What the ODBC driver tests share: unixODBC configured in a temporary
-// folder of this test process (odbcinst.ini with Debian's SQLite and
-// PostgreSQL ODBC drivers, odbc.ini with the data sources), reached through
+// folder of this test process (odbcinst.ini with Debian's SQLite, PostgreSQL
+// and MariaDB ODBC drivers, odbc.ini with the data sources), reached through
 // ODBCSYSINI and ODBCINI, and the driver library loaded by its path.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "dbx/DbxDriver.h"
 #include "dbx/DbxPtr.h"
@@ -34,11 +39,18 @@ inline constexpr const char* kVendorLib = "libodbc.so.2";
 // the file that the pg_server fixture writes; empty when there is none.
 inline std::map<std::string, std::string> PgServer() { return drivertest::ReadEnvFile(IV_PG_ENV); }
 
+// The MariaDB test server's connection facts (MARIADB_HOST, ...) from the
+// file that the mariadb_server fixture writes; empty when there is none.
+inline std::map<std::string, std::string> MariaDbServer() {
+  return drivertest::ReadEnvFile(IV_MARIADB_ENV);
+}
+
 // The folder of this process's ODBC configuration, written once, before the
 // driver manager first reads it: the SQLite data source "ivsqlite" on the
 // file test.db in it, and the PostgreSQL data sources "ivpg" (a server
 // cursor, rows in sets, a read-only session, as the README sets it up) and
-// "ivpgwhole" (the whole result at once) on the test server.
+// "ivpgwhole" (the whole result at once) on the test server, and the MariaDB
+// data source "ivmaria" on the MariaDB test server.
 inline const std::filesystem::path& OdbcFolder() {
   // Removed when the test process ends.
   struct Folder {
@@ -52,7 +64,8 @@ inline const std::filesystem::path& OdbcFolder() {
     const std::filesystem::path made = drivertest::MakeTempFolder("dbxodbc-");
     if (made.empty()) return made;
     std::ofstream(made / "odbcinst.ini") << "[SQLite3 Test]\nDriver=" IV_SQLITE_ODBC_DRIVER "\n\n"
-                                         << "[PostgreSQL Test]\nDriver=" IV_PG_ODBC_DRIVER "\n";
+                                         << "[PostgreSQL Test]\nDriver=" IV_PG_ODBC_DRIVER "\n\n"
+                                         << "[MariaDB Test]\nDriver=" IV_MARIADB_ODBC_DRIVER "\n";
     std::ofstream ini(made / "odbc.ini");
     ini << "[ivsqlite]\nDriver=SQLite3 Test\nDatabase=" << (made / "test.db").string() << "\n";
     const auto pg = PgServer();
@@ -67,11 +80,51 @@ inline const std::filesystem::path& OdbcFolder() {
                     : "UseDeclareFetch=0\n");
       }
     }
+    const auto maria = MariaDbServer();
+    if (!maria.empty()) {
+      ini << "\n[ivmaria]\nDriver=MariaDB Test\nSERVER=" << maria.at("MARIADB_HOST")
+          << "\nPORT=" << maria.at("MARIADB_PORT") << "\nDATABASE=" << maria.at("MARIADB_DATABASE")
+          << "\n";
+    }
     setenv("ODBCSYSINI", made.c_str(), 1);
     setenv("ODBCINI", (made / "odbc.ini").c_str(), 1);
     return made;
   }()};
   return folder.path;
+}
+
+// What a column of a server's table reports through the ODBC driver.
+struct ColumnCase {
+  const char* column;
+  dbx::ColumnKind kind;
+  std::int32_t precision;
+  std::int32_t scale;
+  std::string value;  // KindedValue of the first row
+};
+
+inline void PrintTo(const ColumnCase& c, std::ostream* out) { *out << c.column; }
+
+// A failure a data source reports in its own words: a login, or a
+// statement once logged in.
+struct FailureCase {
+  const char* label;
+  std::string database;  // a data source name or a connection string
+  std::string password;
+  const char* sql;        // null: the login fails
+  std::string fragments;  // parts of the error text, separated by "|"
+};
+
+// A port of 127.0.0.1 on which nothing listens.
+inline int ClosedPort() {
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
 }
 
 class OdbcFixture : public drivertest::DriverFixture {
@@ -93,6 +146,18 @@ class OdbcFixture : public drivertest::DriverFixture {
     for (const auto& [option, value] : options) connection->setOption(option, value);
     return connection->connect(database.c_str(), user.c_str(), password.c_str());
   }
+
+  // A query of one column whose first row holds a value and whose second
+  // row is NULL: the column's name, kind, precision and scale, and the
+  // value as KindedValue gives it, must be those of `expected`. The rows
+  // are fetched in sets of `rowsetSize`.
+  void ExpectColumn(const std::string& sql, const ColumnCase& expected,
+                    std::int64_t rowsetSize = 20);
+
+  // Logs in as `user` and, when the case has one, runs its statement: the
+  // failure's text holds each of the case's fragments, and neither the
+  // case's password nor `password` (the right one).
+  void ExpectFailure(const FailureCase& c, const std::string& user, const std::string& password);
 
   // The value of `column` in the cursor's current row as bytes; "<NULL>"
   // for NULL, "<error: ...>" on failure.
@@ -196,6 +261,68 @@ inline std::string KindedValue(dbx::ISQLCursor& cursor, std::int32_t column) {
   }
   if (status != dbx::kSuccess) return "<error: " + ErrorText(cursor) + ">";
   return isNull ? "<NULL>" : text;
+}
+
+inline void OdbcFixture::ExpectColumn(const std::string& sql, const ColumnCase& expected,
+                                      std::int64_t rowsetSize) {
+  auto cursor = Query(sql, rowsetSize);
+  ASSERT_NE(cursor, nullptr);
+  const char* name = nullptr;
+  dbx::ColumnKind kind{};
+  std::int32_t precision = -1, scale = -1;
+  ASSERT_EQ(cursor->getColumnName(1, &name), dbx::kSuccess);
+  ASSERT_EQ(cursor->getColumnKind(1, &kind), dbx::kSuccess);
+  ASSERT_EQ(cursor->getColumnPrecision(1, &precision), dbx::kSuccess);
+  ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
+  EXPECT_STREQ(name, expected.column);
+  EXPECT_EQ(static_cast<int>(kind), static_cast<int>(expected.kind));
+  EXPECT_EQ(precision, expected.precision);
+  EXPECT_EQ(scale, expected.scale);
+  ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+  const std::string value = KindedValue(*cursor, 1);
+  const std::size_t gap = expected.value.find("...");
+  if (gap == std::string::npos) {
+    EXPECT_EQ(value, expected.value);
+  } else {
+    // "..." stands for any text (a driver's version in its messages).
+    const std::string_view before = std::string_view(expected.value).substr(0, gap);
+    const std::string_view after = std::string_view(expected.value).substr(gap + 3);
+    EXPECT_TRUE(value.size() >= before.size() + after.size() && value.starts_with(before) &&
+                value.ends_with(after))
+        << value << " is not " << expected.value;
+  }
+  ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+  EXPECT_EQ(KindedValue(*cursor, 1), "<NULL>");
+  EXPECT_EQ(cursor->next(), dbx::kEof);
+}
+
+inline void OdbcFixture::ExpectFailure(const FailureCase& c, const std::string& user,
+                                       const std::string& password) {
+  SCOPED_TRACE(c.label);
+  const dbx::Status connected = Connect(c.database, user, c.password);
+  std::string text;
+  if (c.sql == nullptr) {
+    ASSERT_GE(connected, dbx::kDriverError);
+    text = ErrorText(*connection_);
+  } else {
+    ASSERT_EQ(connected, dbx::kSuccess) << ErrorText(*connection_);
+    dbx::ISQLCommand& command = Command();
+    dbx::ISQLCursor* cursor = nullptr;
+    dbx::Status status = command.prepare(c.sql);
+    if (status == dbx::kSuccess) status = command.execute(&cursor);
+    ASSERT_GE(status, dbx::kDriverError);
+    text = ErrorText(command);
+    command_.reset();
+  }
+  std::string_view rest = c.fragments;
+  while (!rest.empty()) {
+    const std::string_view piece = rest.substr(0, rest.find('|'));
+    EXPECT_NE(text.find(piece), std::string::npos) << "no \"" << piece << "\" in: " << text;
+    rest.remove_prefix(std::min(rest.size(), piece.size() + 1));
+  }
+  EXPECT_EQ(text.find(c.password), std::string::npos) << text;
+  EXPECT_EQ(text.find(password), std::string::npos) << text;
+  connection_->disconnect();
 }
 
 }  // namespace odbctest

@@ -4,10 +4,6 @@
 // rows in sets on a server cursor and on a whole result, the isolation
 // option, and the server's own failure texts.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "OdbcFixture.h"
 
 namespace iv {
@@ -33,39 +29,11 @@ class OdbcPgTest : public OdbcFixture {
   std::map<std::string, std::string> server_;
 };
 
-struct PgColumnCase {
-  const char* column;
-  ColumnKind kind;
-  std::int32_t precision;
-  std::int32_t scale;
-  std::string value;  // KindedValue of the first row; the second row is NULL
-};
-
-void PrintTo(const PgColumnCase& c, std::ostream* out) { *out << c.column; }
-
-class OdbcPgKindTest : public OdbcPgTest, public ::testing::WithParamInterface<PgColumnCase> {};
+class OdbcPgKindTest : public OdbcPgTest, public ::testing::WithParamInterface<ColumnCase> {};
 
 TEST_P(OdbcPgKindTest, KindAndValueOfEachServerType) {
-  const PgColumnCase& c = GetParam();
   ASSERT_EQ(Login(), dbx::kSuccess) << ErrorText(*connection_);
-  auto cursor = Query(std::string("select ") + c.column + " from kinds");
-  ASSERT_NE(cursor, nullptr);
-  const char* name = nullptr;
-  dbx::ColumnKind kind{};
-  std::int32_t precision = -1, scale = -1;
-  ASSERT_EQ(cursor->getColumnName(1, &name), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnKind(1, &kind), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnPrecision(1, &precision), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
-  EXPECT_STREQ(name, c.column);
-  EXPECT_EQ(static_cast<int>(kind), static_cast<int>(c.kind));
-  EXPECT_EQ(precision, c.precision);
-  EXPECT_EQ(scale, c.scale);
-  ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
-  EXPECT_EQ(KindedValue(*cursor, 1), c.value);
-  ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
-  EXPECT_EQ(KindedValue(*cursor, 1), "<NULL>");
-  EXPECT_EQ(cursor->next(), dbx::kEof);
+  ExpectColumn(std::string("select ") + GetParam().column + " from kinds", GetParam());
 }
 
 // The table of the README's psqlODBC column; the data source is set up as
@@ -73,30 +41,29 @@ TEST_P(OdbcPgKindTest, KindAndValueOfEachServerType) {
 INSTANTIATE_TEST_SUITE_P(
     Types, OdbcPgKindTest,
     ::testing::Values(
-        PgColumnCase{"k_smallint", ColumnKind::Int16, 0, 0, "L:-32768"},
-        PgColumnCase{"k_integer", ColumnKind::Int32, 0, 0, "L:2147483647"},
-        PgColumnCase{"k_bigint", ColumnKind::Int64, 0, 0, "L:-9223372036854775808"},
-        PgColumnCase{"k_numeric", ColumnKind::Bcd, 10, 2, "N:-12345678.90"},
-        PgColumnCase{"k_wide", ColumnKind::FmtBcd, 30, 8, "N:1234567890123456789012.12345678"},
+        ColumnCase{"k_smallint", ColumnKind::Int16, 0, 0, "L:-32768"},
+        ColumnCase{"k_integer", ColumnKind::Int32, 0, 0, "L:2147483647"},
+        ColumnCase{"k_bigint", ColumnKind::Int64, 0, 0, "L:-9223372036854775808"},
+        ColumnCase{"k_numeric", ColumnKind::Bcd, 10, 2, "N:-12345678.90"},
+        ColumnCase{"k_wide", ColumnKind::FmtBcd, 30, 8, "N:1234567890123456789012.12345678"},
         // psqlODBC describes numeric without a precision as (28,6).
-        PgColumnCase{"k_numeric_any", ColumnKind::FmtBcd, 28, 6, "N:0.000000000000000000001"},
-        PgColumnCase{"k_real", ColumnKind::Float, 0, 0, "F:0.10000000000000001"},
-        PgColumnCase{"k_double", ColumnKind::Float, 0, 0, "F:0.10000000000000001"},
+        ColumnCase{"k_numeric_any", ColumnKind::FmtBcd, 28, 6, "N:0.000000000000000000001"},
+        ColumnCase{"k_real", ColumnKind::Float, 0, 0, "F:0.10000000000000001"},
+        ColumnCase{"k_double", ColumnKind::Float, 0, 0, "F:0.10000000000000001"},
         // psqlODBC hands money over as floating point: the last digits go.
-        PgColumnCase{"k_money", ColumnKind::Float, 0, 0, "F:-92233720368547760"},
-        PgColumnCase{"k_date", ColumnKind::Date, 0, 0, "D:2024-02-29"},
-        PgColumnCase{"k_time", ColumnKind::Time, 0, 0, "T:23:59:58"},
-        PgColumnCase{"k_timestamp", ColumnKind::TimeStamp, 0, 0, "S:1999-12-31 23:59:59.999999000"},
-        PgColumnCase{"k_timestamptz", ColumnKind::TimeStamp, 0, 0,
-                     "S:2000-01-01 00:00:00.000000000"},
-        PgColumnCase{"k_boolean", ColumnKind::Boolean, 0, 0, "B:true"},
-        PgColumnCase{"k_char", ColumnKind::FixedString, 5, 0, "X:ab   "},
-        PgColumnCase{"k_varchar", ColumnKind::String, 10, 0, "X:vär"},
-        PgColumnCase{"k_text", ColumnKind::Memo, 0, 0, "X:line\nbreak"},
-        PgColumnCase{"k_bytea", ColumnKind::Blob, 0, 0, std::string("X:\0\xff\r\n", 6)},
-        PgColumnCase{"k_uuid", ColumnKind::String, 37, 0, "X:A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11"},
-        PgColumnCase{"k_json", ColumnKind::String, 255, 0, "X:{\"a\": 1}"},
-        PgColumnCase{"k_array", ColumnKind::String, 255, 0, "X:{1,2,3}"}));
+        ColumnCase{"k_money", ColumnKind::Float, 0, 0, "F:-92233720368547760"},
+        ColumnCase{"k_date", ColumnKind::Date, 0, 0, "D:2024-02-29"},
+        ColumnCase{"k_time", ColumnKind::Time, 0, 0, "T:23:59:58"},
+        ColumnCase{"k_timestamp", ColumnKind::TimeStamp, 0, 0, "S:1999-12-31 23:59:59.999999000"},
+        ColumnCase{"k_timestamptz", ColumnKind::TimeStamp, 0, 0, "S:2000-01-01 00:00:00.000000000"},
+        ColumnCase{"k_boolean", ColumnKind::Boolean, 0, 0, "B:true"},
+        ColumnCase{"k_char", ColumnKind::FixedString, 5, 0, "X:ab   "},
+        ColumnCase{"k_varchar", ColumnKind::String, 10, 0, "X:vär"},
+        ColumnCase{"k_text", ColumnKind::Memo, 0, 0, "X:line\nbreak"},
+        ColumnCase{"k_bytea", ColumnKind::Blob, 0, 0, std::string("X:\0\xff\r\n", 6)},
+        ColumnCase{"k_uuid", ColumnKind::String, 37, 0, "X:A0EEBC99-9C0B-4EF8-BB6D-6BB9BD380A11"},
+        ColumnCase{"k_json", ColumnKind::String, 255, 0, "X:{\"a\": 1}"},
+        ColumnCase{"k_array", ColumnKind::String, 255, 0, "X:{1,2,3}"}));
 
 struct RowsCase {
   const char* dataSource;
@@ -198,31 +165,11 @@ TEST_F(OdbcPgTest, TheDataSourceOfTheReadmeIsReadOnlyOnTheServer) {
   }
 }
 
-// A port of 127.0.0.1 on which nothing listens.
-int ClosedPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
-
 TEST_F(OdbcPgTest, FailuresInTheServersOwnWordsWithoutThePassword) {
-  struct Case {
-    const char* label;
-    std::string database;
-    std::string password;
-    const char* sql;  // null: the login fails
-    std::string fragments;
-  };
   const std::string server =
       "DRIVER={PostgreSQL Test};Servername=127.0.0.1;Database=" + server_.at("PGDATABASE") +
       ";Port=";
-  const Case cases[] = {
+  const FailureCase cases[] = {
       {"wrong password", "ivpg", "not-it};PWD={x", nullptr,
        "password authentication failed for user \"issueview\""},
       {"wrong password in a connection string", server + server_.at("PGPORT"), "wrong", nullptr,
@@ -238,32 +185,8 @@ TEST_F(OdbcPgTest, FailuresInTheServersOwnWordsWithoutThePassword) {
       {"no such column", "ivpg", server_.at("PGPASSWORD"), "select nosuch from zorud21",
        "column \"nosuch\" does not exist|(SQLSTATE 42703)"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    const dbx::Status connected = Connect(c.database, server_.at("PGUSER"), c.password);
-    std::string text;
-    if (c.sql == nullptr) {
-      ASSERT_GE(connected, dbx::kDriverError);
-      text = ErrorText(*connection_);
-    } else {
-      ASSERT_EQ(connected, dbx::kSuccess) << ErrorText(*connection_);
-      dbx::ISQLCommand& command = Command();
-      dbx::ISQLCursor* cursor = nullptr;
-      dbx::Status status = command.prepare(c.sql);
-      if (status == dbx::kSuccess) status = command.execute(&cursor);
-      ASSERT_GE(status, dbx::kDriverError);
-      text = ErrorText(command);
-      command_.reset();
-    }
-    std::string_view rest = c.fragments;
-    while (!rest.empty()) {
-      const std::string_view piece = rest.substr(0, rest.find('|'));
-      EXPECT_NE(text.find(piece), std::string::npos) << "no \"" << piece << "\" in: " << text;
-      rest.remove_prefix(std::min(rest.size(), piece.size() + 1));
-    }
-    EXPECT_EQ(text.find(c.password), std::string::npos) << text;
-    EXPECT_EQ(text.find(server_.at("PGPASSWORD")), std::string::npos) << text;
-    connection_->disconnect();
+  for (const FailureCase& c : cases) {
+    ExpectFailure(c, server_.at("PGUSER"), server_.at("PGPASSWORD"));
   }
 }
 

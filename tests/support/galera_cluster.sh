@@ -48,6 +48,9 @@ dir=${2:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/server_common.sh"
 . "$here/mariadb_common.sh"
+# Absolute: the server's command line names its folder, by which it is found.
+if [ "$command" = start ]; then mkdir -p "$dir"; fi
+if [ -d "$dir" ]; then dir=$(cd "$dir" && pwd); fi
 
 provider=/usr/lib/galera/libgalera_smm.so
 if ! command -v mariadbd >/dev/null || [ ! -f "$provider" ] || ! command -v rsync >/dev/null; then
@@ -160,8 +163,6 @@ check_node() {
 
 case $command in
   start)
-    mkdir -p "$dir"
-    dir=$(cd "$dir" && pwd)
     stop_all  # one left over from a run that was cut short
     remove_server_folder "$dir"
     rm -rf "$dir"/node* "$dir/env" "$dir/name"

@@ -27,6 +27,9 @@ dir=${2:?usage: mariadb_server.sh start|stop|pause|resume|sql DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/server_common.sh"
 . "$here/mariadb_common.sh"
+# Absolute: the server's command line names its folder, by which it is found.
+if [ "$command" = start ]; then mkdir -p "$dir"; fi
+if [ -d "$dir" ]; then dir=$(cd "$dir" && pwd); fi
 
 if ! command -v mariadbd >/dev/null || ! command -v mariadb-install-db >/dev/null; then
   echo "mariadb_server.sh: no MariaDB server (install the mariadb-server package)" >&2
@@ -43,8 +46,6 @@ start_server() {
 
 case $command in
   start)
-    mkdir -p "$dir"
-    dir=$(cd "$dir" && pwd)
     # One left over from a run that was cut short.
     if [ -d "$(server_folder "$dir")/data" ]; then maria_stop "$(server_folder "$dir")"; fi
     remove_server_folder "$dir"
