@@ -165,6 +165,28 @@ def press_and_close_box(program, key):
     program.wait_box_closed()
 
 
+def press(program, button):
+    """Presses `button` from the keyboard. The focus starts on Button1 and, once
+    a box has closed and the window is active again, comes back to the button
+    pressed last; Tab moves it between the two."""
+    focused = getattr(program, "pressed_last", "Button1")
+    if getattr(program, "box_shown", False):
+        program.focus_form()
+        program.box_shown = False
+    program.wait_focus(focused)
+    if focused != button:
+        program.x.key("Tab" if button == "Button2" else "shift+Tab")
+        program.wait_focus(button)
+    program.x.key("Return")
+    program.pressed_last = button
+
+
+def close_box(program, key):
+    """Closes the box that is up; the next press gives the window the focus."""
+    press_and_close_box(program, key)
+    program.box_shown = True
+
+
 # --- Scenarios --------------------------------------------------------------
 
 
@@ -516,23 +538,34 @@ def read_env_file(path):
     return facts
 
 
-def odbc_setup(session, args, deploy):
-    """unixODBC configured in the session's folder: odbcinst.ini with Debian's
-    SQLite and PostgreSQL ODBC drivers, odbc.ini with "issues" (SQLite ODBC on
-    the deployment's demo.db) and, when the test server runs, "issuespg".
-    Returns the environment that points the program's driver manager there."""
+def write_odbc_config(session, drivers, sources):
+    """unixODBC configured in the session's folder: odbcinst.ini with
+    `drivers` (name: driver library), odbc.ini with the data sources
+    `sources` (name: {key: value}). Returns the environment that points the
+    program's driver manager there."""
     folder = session.path("odbc")
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "odbcinst.ini"), "w") as f:
-        f.write(f"[SQLite3]\nDriver={args.sqlite_odbc}\n\n[PostgreSQL Unicode]\nDriver={args.pg_odbc}\n")
-    pg = read_env_file(args.pg_env)
+        f.write("\n".join(f"[{name}]\nDriver={library}\n" for name, library in drivers.items()))
     with open(os.path.join(folder, "odbc.ini"), "w") as f:
-        f.write(f"[issues]\nDriver=SQLite3\nDatabase={deploy}/demo.db\n")
-        if pg:
-            f.write(f"\n[issuespg]\nDriver=PostgreSQL Unicode\nServername={pg['PGHOST']}\n"
-                    f"Port={pg['PGPORT']}\nDatabase={pg['PGDATABASE']}\n"
-                    "UseDeclareFetch=1\nFetch=20\nBoolsAsChar=0\n")
-    return {"ODBCSYSINI": folder, "ODBCINI": os.path.join(folder, "odbc.ini")}, pg
+        f.write("\n".join(f"[{name}]\n" + "".join(f"{key}={value}\n" for key, value in entries.items())
+                          for name, entries in sources.items()))
+    return {"ODBCSYSINI": folder, "ODBCINI": os.path.join(folder, "odbc.ini")}
+
+
+def odbc_setup(session, args, deploy):
+    """unixODBC set up with Debian's SQLite and PostgreSQL ODBC drivers, the
+    data sources "issues" (SQLite ODBC on the deployment's demo.db) and, when
+    the test server runs, "issuespg". Returns the driver manager's
+    environment and the test server's facts."""
+    pg = read_env_file(args.pg_env)
+    sources = {"issues": {"Driver": "SQLite3", "Database": f"{deploy}/demo.db"}}
+    if pg:
+        sources["issuespg"] = {"Driver": "PostgreSQL Unicode", "Servername": pg["PGHOST"],
+                               "Port": pg["PGPORT"], "Database": pg["PGDATABASE"],
+                               "UseDeclareFetch": 1, "Fetch": 20, "BoolsAsChar": 0}
+    drivers = {"SQLite3": args.sqlite_odbc, "PostgreSQL Unicode": args.pg_odbc}
+    return write_odbc_config(session, drivers, sources), pg
 
 
 def odbc_connections(database, user="", password=""):

@@ -20,7 +20,8 @@ import threading
 
 import run_e2e
 from expect import WAIT, Failure, check, check_equal, wait_until
-from run_e2e import Program, Skip, check_error_box, check_value_box, press_and_close_box, shoot
+from run_e2e import (Program, Skip, check_error_box, check_value_box, close_box, press,
+                     shoot)
 
 FIRST_ROW = "first row from PostgreSQL"
 UNKNOWN_HOST = "no-such-host.invalid"  # .invalid never resolves
@@ -55,28 +56,6 @@ def deployment(session, args, name, connection_file, drivers=DRIVERS):
         with open(os.path.join(deploy, file), "w") as f:
             f.write(content)
     return deploy
-
-
-def press(program, button):
-    """Presses `button` from the keyboard. The focus starts on Button1 and, once
-    a box has closed and the window is active again, comes back to the button
-    pressed last; Tab moves it between the two."""
-    focused = getattr(program, "pg_focused", "Button1")
-    if getattr(program, "pg_box_shown", False):
-        program.focus_form()
-        program.pg_box_shown = False
-    program.wait_focus(focused)
-    if focused != button:
-        program.x.key("Tab" if button == "Button2" else "shift+Tab")
-        program.wait_focus(button)
-    program.x.key("Return")
-    program.pg_focused = button
-
-
-def close_box(program, key):
-    """Closes the box that is up; the next press gives the window the focus."""
-    press_and_close_box(program, key)
-    program.pg_box_shown = True
 
 
 def admin_command(env, sql, database="postgres"):

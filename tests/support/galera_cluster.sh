@@ -26,12 +26,18 @@
 #
 # Each node has four ports of its own, picked free (a node that cannot start
 # on them is started again on others): the client's, the group
-# communication's, the incremental state transfer's and the state snapshot's
-# (rsync, the method that needs no tool beyond the server package's own
-# dependencies and no login). Each cluster has a name of its own, so that
+# communication's, the incremental state transfer's and the state snapshot's.
+# The snapshot goes by rsync, the method of Debian's /usr/share/mysql/wsrep.cnf:
+# rsync and socat come with mariadb-server, it needs no login, and it runs as
+# the nodes' own user (mariabackup needs the mariadb-backup package and a
+# login, mysqldump a login to a joiner that is already up). Each cluster has a name of its own, so that
 # nodes of another cluster (a second copy of the suite) never join it. Reads
-# wait for every write the cluster committed before them (wsrep_sync_wait=1),
-# so a row written on one node is read on any other. Waits poll the nodes'
+# are as Galera does them by default (wsrep_sync_wait=0): a node outside the
+# primary component refuses them ("WSREP has not yet prepared node for
+# application use"), and a read may not yet see a write committed on another
+# node an instant before; a test that reads on one node what it wrote on
+# another first makes a causal read there (SET SESSION wsrep_sync_wait=1),
+# after which every read on that node sees the write. Waits poll the nodes'
 # wsrep status, never a fixed time.
 #
 # DIR/env holds shell lines for a client that logs in as the test role with
@@ -75,8 +81,10 @@ node_port() {
 
 # node_config N: writes node N's my.cnf from the ports of all nodes.
 node_config() {
-  local n=$1 folder address="" k
+  local n=$1 folder address="" k options
   folder=$(node_folder "$n")
+  options="gmcast.listen_addr=tcp://127.0.0.1:$(node_port "$n" group)"
+  options+=";ist.recv_addr=127.0.0.1:$(node_port "$n" ist);gcache.size=16M"
   for k in "${nodes[@]}"; do
     [ -f "$(node_folder "$k")/ports" ] || continue
     address+="${address:+,}127.0.0.1:$(node_port "$k" group)"
@@ -92,10 +100,9 @@ node_config() {
     "wsrep_node_name=node$n" \
     "wsrep_node_address=127.0.0.1:$(node_port "$n" group)" \
     "wsrep_node_incoming_address=127.0.0.1:$(node_port "$n" client)" \
-    "wsrep_provider_options=\"gmcast.listen_addr=tcp://127.0.0.1:$(node_port "$n" group);ist.recv_addr=127.0.0.1:$(node_port "$n" ist);gcache.size=16M\"" \
+    "wsrep_provider_options=\"$options\"" \
     "wsrep_sst_method=rsync" \
-    "wsrep_sst_receive_address=127.0.0.1:$(node_port "$n" sst)" \
-    "wsrep_sync_wait=1"
+    "wsrep_sst_receive_address=127.0.0.1:$(node_port "$n" sst)"
 }
 
 # wsrep_status N: node N's wsrep status as "ready status size state"; fails
@@ -106,7 +113,8 @@ wsrep_status() {
       ('wsrep_ready', 'wsrep_cluster_status', 'wsrep_cluster_size', 'wsrep_local_state_comment')" \
     2>/dev/null | awk -F '\t' '{ v[$1] = $2 } END {
       if (NR < 4) exit 1
-      print v["wsrep_ready"], v["wsrep_cluster_status"], v["wsrep_cluster_size"], v["wsrep_local_state_comment"] }'
+      print v["wsrep_ready"], v["wsrep_cluster_status"],
+        v["wsrep_cluster_size"], v["wsrep_local_state_comment"] }'
 }
 
 # node_synced N SIZE: whether node N is ready, in the primary component, in

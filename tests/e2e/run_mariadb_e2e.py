@@ -1,0 +1,307 @@
+#!/usr/bin/env python3
+"""End-to-end scenarios of issueview against MariaDB: the real program from a
+copy of its deployment folder, reaching the MariaDB test server and the
+three-node Galera cluster through the ODBC driver with MariaDB's ODBC driver
+under unixODBC, driven and read as run_e2e.py does.
+
+Usage: run_mariadb_e2e.py --deploy DIR --mariadb-dir DIR --mariadb-server SCRIPT
+       --galera-dir DIR --galera-cluster SCRIPT --mariadb-odbc LIBRARY SCENARIO
+       run_mariadb_e2e.py --list
+--mariadb-dir and --galera-dir are the folders of the shared test server and
+cluster (their env files); a scenario that stops or kills a server starts a
+server or cluster of its own with SCRIPT, so as not to touch the shared ones.
+Each scenario that needs a database of its own on a shared server makes it,
+named after its process, and drops it again. Exit status: 0 passed, 1 failed,
+77 skipped (a tool the scenario needs is missing).
+"""
+
+import os
+import subprocess
+import sys
+
+import run_e2e
+from expect import WAIT, check, wait_until
+from run_e2e import (Program, check_error_box, check_value_box, close_box, press, read_env_file,
+                     shoot, write_odbc_config)
+
+FIRST_ROW = "first row from MariaDB"
+DRIVER = "MariaDB Unicode"
+
+
+class Server:
+    """A test server (mariadb_server.sh) or cluster (galera_cluster.sh) in its
+    folder: its connection facts, and its script's commands."""
+
+    def __init__(self, script, folder):
+        self.script = script
+        self.folder = folder
+        self.env = read_env_file(os.path.join(folder, "env"))
+        check(self.env, f"no connection facts in {folder}/env: the fixture did not run")
+
+    def run(self, *command, sql=None):
+        """Runs a command of the script (with `sql` on its standard input);
+        returns what it printed."""
+        result = subprocess.run([self.script, command[0], self.folder, *command[1:]], input=sql,
+                                capture_output=True, text=True, timeout=10 * WAIT)
+        check(result.returncode == 0,
+              f"{os.path.basename(self.script)} {' '.join(command)} failed: {result.stderr}")
+        return result.stdout
+
+    @staticmethod
+    def start_own(script, folder):
+        """Starts a server or cluster of its own in `folder`."""
+        subprocess.run([script, "start", folder], check=True, timeout=20 * WAIT)
+        return Server(script, folder)
+
+    def stop(self):
+        subprocess.run([self.script, "stop", self.folder], check=False, timeout=10 * WAIT)
+
+
+def own_folder(shared, name):
+    """A folder beside the shared server's, for a server of a scenario's own."""
+    return os.path.join(os.path.dirname(os.path.abspath(shared)), name)
+
+
+def connections(database, user, password):
+    return ("[OracleConnection]\nDriverName=ODBC\n"
+            f"Database={database}\nUser_Name={user}\nPassword={password}\n"
+            "RowsetSize=20\nBlobSize=-1\nODBC TransIsolation=ReadCommited\n")
+
+
+def data_source(port, database):
+    return {"Driver": DRIVER, "SERVER": "127.0.0.1", "PORT": port, "DATABASE": database}
+
+
+def deployment(session, args, name, sources, connection_file):
+    """A deployment copy whose connection file is `connection_file`, with
+    unixODBC set up with MariaDB's ODBC driver and the data sources
+    `sources`; returns the copy and the driver manager's environment."""
+    deploy = session.copy_deployment(args.deploy, name=name)
+    with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+        f.write(connection_file)
+    return deploy, write_odbc_config(session, {DRIVER: args.mariadb_odbc}, sources)
+
+
+def show_value(program, value):
+    """Button1 connects (no box), Button2 shows `value`."""
+    press(program, "Button1")
+    press(program, "Button2")
+    box = program.wait_box()
+    check_value_box(program, box, value)
+    close_box(program, "Escape")
+
+
+def check_server_box(program, box, expected, secrets, old_value):
+    """An error box with the server's words `expected` (a part of its text;
+    None: any text), no password and not the value shown before."""
+    check(box.text != "", "the error box has no text")
+    check(expected is None or expected in box.text, f"box text {box.text!r} lacks {expected!r}")
+    check(not any(secret in box.text for secret in secrets), "the box shows a password")
+    check(old_value not in box.text, f"the box shows the old value: {box.text!r}")
+    check_error_box(program, box, box.text)
+
+
+def single(args):
+    return Server(args.mariadb_server, args.mariadb_dir)
+
+
+# Button1 then Button2 on the MariaDB test server show the value. Each row:
+# label, the data sources and the Database entry made of the server's facts,
+# the value.
+VALUE_ROWS = [
+    ("data_source_name", lambda env: ({"issuesmaria": data_source(
+        env["MARIADB_PORT"], env["MARIADB_DATABASE"])}, "issuesmaria"), FIRST_ROW),
+    ("connection_string", lambda env: ({}, f"DRIVER={{{DRIVER}}};SERVER=127.0.0.1;PORT="
+                                       f"{env['MARIADB_PORT']};DATABASE={env['MARIADB_DATABASE']}"),
+     FIRST_ROW),
+    # A latin1 database's text reaches the box as UTF-8.
+    ("latin1", lambda env: ({"issueslatin1": data_source(
+        env["MARIADB_PORT"], env["MARIADB_LATIN1_DATABASE"])}, "issueslatin1"), "Grüße aus LATIN1"),
+]
+
+
+def value_row(row):
+    label, setup, value = row
+
+    def scenario(session, args):
+        env = single(args).env
+        sources, database = setup(env)
+        deploy, odbc_env = deployment(session, args, label, sources, connections(
+            database, env["MARIADB_USER"], env["MARIADB_PASSWORD"]))
+        program = Program(session, deploy, env_changes=odbc_env)
+        program.show()
+        show_value(program, value)
+        check(program.close() == 0, "exit status")
+
+    return scenario
+
+
+# Faults that give their box with the server's words, twice: label, the
+# button, the data source ("issuesmaria" the test database, "issuesnodb" a
+# database that does not exist, "issuesempty" the scenario's database without
+# tables), whether the password is wrong, a part of the box's text.
+FAILURE_ROWS = [
+    ("refused_login", "Button1", "issuesmaria", True,
+     "Access denied for user 'issueview'@'127.0.0.1' (using password: YES)"),
+    ("unknown_database", "Button1", "issuesnodb", False,
+     "Access denied for user 'issueview'@'%' to database 'issueview_none'"),
+    ("missing_table", "Button2", "issuesempty", False, "Table '{empty}.zorud21' doesn't exist"),
+]
+
+
+def failure_row(row):
+    label, button, database, wrong_password, expected = row
+
+    def scenario(session, args):
+        server = single(args)
+        env = server.env
+        empty = f"issueview_e2e_{os.getpid()}"
+        server.run("sql", sql=f"CREATE DATABASE {empty}; GRANT ALL ON {empty}.* TO issueview@'%';")
+        try:
+            sources = {"issuesmaria": data_source(env["MARIADB_PORT"], env["MARIADB_DATABASE"]),
+                       "issuesnodb": data_source(env["MARIADB_PORT"], "issueview_none"),
+                       "issuesempty": data_source(env["MARIADB_PORT"], empty)}
+            password = ("WRONG" if wrong_password else "") + env["MARIADB_PASSWORD"]
+            deploy, odbc_env = deployment(session, args, label, sources, connections(
+                database, env["MARIADB_USER"], password))
+            program = Program(session, deploy, env_changes=odbc_env)
+            program.show()
+            if button == "Button2":
+                press(program, "Button1")  # connects: no box
+            for _ in range(2):
+                press(program, button)
+                check_server_box(program, program.wait_box(), expected.format(empty=empty),
+                                 (env["MARIADB_PASSWORD"],), FIRST_ROW)
+                close_box(program, "Return")
+            check(program.close() == 0, "exit status")
+        finally:
+            server.run("sql", sql=f"DROP DATABASE IF EXISTS {empty}")
+
+    return scenario
+
+
+def scenario_server_restart(session, args):
+    """The server stops between Button1 and Button2: an error box with the
+    driver's words; started again, the next Button2 shows the value."""
+    server = Server.start_own(args.mariadb_server,
+                              own_folder(args.mariadb_dir, "mariadb-e2e-restart"))
+    try:
+        env = server.env
+        deploy, odbc_env = deployment(
+            session, args, "restart",
+            {"issuesmaria": {**data_source(env["MARIADB_PORT"], env["MARIADB_DATABASE"]),
+                             "AUTO_RECONNECT": 1}},
+            connections("issuesmaria", env["MARIADB_USER"], env["MARIADB_PASSWORD"]))
+        program = Program(session, deploy, env_changes=odbc_env)
+        program.show()
+        press(program, "Button1")
+        # Stopped only once Button1 has connected: a slower program (a
+        # sanitizer build) would otherwise meet the stopped server already.
+        wait_until(lambda: "issueview" in server.run(
+            "sql", sql="SELECT user FROM information_schema.PROCESSLIST"),
+            "the program's session on the server after Button1")
+        server.run("pause")
+        press(program, "Button2")
+        box = program.wait_box()
+        print(f"stopped server: {box.text!r}")
+        check_server_box(program, box, None, (env["MARIADB_PASSWORD"],), FIRST_ROW)
+        close_box(program, "Return")
+        server.run("resume")
+        press(program, "Button2")
+        check_value_box(program, program.wait_box(), FIRST_ROW)
+        close_box(program, "Escape")
+        check(program.close() == 0, "exit status")
+    finally:
+        server.stop()
+
+
+def node_source(env, node):
+    return data_source(env[f"GALERA_NODE{node}_PORT"], env["GALERA_DATABASE"])
+
+
+def scenario_galera_replicated(session, args):
+    """A row written on node 1 is the value Button2 shows when the tool is
+    connected to node 3."""
+    cluster = Server(args.galera_cluster, args.galera_dir)
+    env = cluster.env
+    database = f"issueview_e2e_{os.getpid()}"
+    value = f"written on node 1 by process {os.getpid()}"
+    cluster.run("sql", "1", sql=f"CREATE DATABASE {database};"
+                f"CREATE TABLE {database}.zorud21 (id INT PRIMARY KEY, ISSUE_DATA TEXT);"
+                f"INSERT INTO {database}.zorud21 VALUES (1, '{value}');"
+                f"GRANT SELECT ON {database}.* TO issueview@'%';")
+    try:
+        # A causal read on node 3: once it has the row, so has every later read there.
+        check(value in cluster.run("sql", "3", sql="SET SESSION wsrep_sync_wait = 1;"
+                                   f"SELECT ISSUE_DATA FROM {database}.zorud21"),
+              "node 3 does not have the row written on node 1")
+        deploy, odbc_env = deployment(
+            session, args, "galera-replicated",
+            {"issuesnode3": data_source(env["GALERA_NODE3_PORT"], database)},
+            connections("issuesnode3", env["GALERA_USER"], env["GALERA_PASSWORD"]))
+        program = Program(session, deploy, env_changes=odbc_env)
+        program.show()
+        show_value(program, value)
+        shoot(session, args, "galera_odbc.replicated-value-box")
+        check(program.close() == 0, "exit status")
+    finally:
+        cluster.run("sql", "1", sql=f"DROP DATABASE IF EXISTS {database}")
+
+
+def scenario_galera_quorum_lost(session, args):
+    """On node 3 of a cluster of its own the tool shows the value; started
+    again (the data set of a run stays open), Button1 connects to node 3,
+    then nodes 1 and 2 are killed: node 3 has lost its quorum, and Button2
+    gives the server's words, never the old value."""
+    cluster = Server.start_own(args.galera_cluster,
+                               own_folder(args.galera_dir, "galera-e2e-quorum"))
+    try:
+        env = cluster.env
+        sources = {"issuesnode3": node_source(env, 3)}
+        connection_file = connections("issuesnode3", env["GALERA_USER"], env["GALERA_PASSWORD"])
+        deploy, odbc_env = deployment(session, args, "galera-quorum", sources, connection_file)
+        program = Program(session, deploy, env_changes=odbc_env)
+        program.show()
+        show_value(program, FIRST_ROW)
+        check(program.close() == 0, "exit status")
+
+        program = Program(session, deploy, env_changes=odbc_env)
+        program.show()
+        press(program, "Button1")
+        wait_until(lambda: "issueview" in cluster.run(
+            "sql", "3", sql="SELECT user FROM information_schema.PROCESSLIST"),
+            "the program's session on node 3 after Button1")
+        cluster.run("kill", "1", "2")
+        # Node 3 sees the others vanish after Galera's suspect timeout.
+        wait_until(lambda: "status=non-Primary" in cluster.run("facts").splitlines()[2],
+                   "node 3 outside the primary component", 3 * WAIT)
+        press(program, "Button2")
+        box = program.wait_box()
+        shoot(session, args, "galera_odbc.quorum_lost-error-box")
+        check_server_box(program, box, "WSREP has not yet prepared node for application use",
+                         (env["GALERA_PASSWORD"],), FIRST_ROW)
+        close_box(program, "Return")
+        check(program.close() == 0, "exit status")
+    finally:
+        cluster.stop()
+
+
+SCENARIOS = {
+    **{f"mariadb_odbc.values.{row[0]}": value_row(row) for row in VALUE_ROWS},
+    **{f"mariadb_odbc.failures.{row[0]}": failure_row(row) for row in FAILURE_ROWS},
+    "mariadb_odbc.server_restart": scenario_server_restart,
+    "galera_odbc.replicated": scenario_galera_replicated,
+    "galera_odbc.quorum_lost": scenario_galera_quorum_lost,
+}
+
+
+def add_arguments(parser):
+    parser.add_argument("--mariadb-dir", help="the shared MariaDB test server's folder")
+    parser.add_argument("--mariadb-server", help="the MariaDB test server script")
+    parser.add_argument("--galera-dir", help="the shared Galera test cluster's folder")
+    parser.add_argument("--galera-cluster", help="the Galera test cluster script")
+    parser.add_argument("--mariadb-odbc", help="MariaDB's ODBC driver library")
+
+
+if __name__ == "__main__":
+    sys.exit(run_e2e.main(SCENARIOS, add_arguments))
