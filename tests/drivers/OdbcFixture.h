@@ -114,6 +114,8 @@ struct FailureCase {
   std::string fragments;  // parts of the error text, separated by "|"
 };
 
+inline void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
+
 // A port of 127.0.0.1 on which nothing listens.
 inline int ClosedPort() {
   const int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -153,6 +155,10 @@ class OdbcFixture : public drivertest::DriverFixture {
   // are fetched in sets of `rowsetSize`.
   void ExpectColumn(const std::string& sql, const ColumnCase& expected,
                     std::int64_t rowsetSize = 20);
+
+  // Runs `sql` on the open connection: KindedValue of `column` in its first
+  // row ("<no row: ...>" when it has none); the command is released after.
+  std::string FirstValue(const std::string& sql, std::int32_t column = 1);
 
   // Logs in as `user` and, when the case has one, runs its statement: the
   // failure's text holds each of the case's fragments, and neither the
@@ -263,6 +269,17 @@ inline std::string KindedValue(dbx::ISQLCursor& cursor, std::int32_t column) {
   return isNull ? "<NULL>" : text;
 }
 
+inline std::string OdbcFixture::FirstValue(const std::string& sql, std::int32_t column) {
+  auto cursor = Query(sql);
+  if (cursor == nullptr) return "<no cursor>";
+  const dbx::Status status = cursor->next();
+  const std::string value = status == dbx::kSuccess ? KindedValue(*cursor, column)
+                                                    : "<no row: " + ErrorText(*cursor) + ">";
+  cursor.reset();
+  command_.reset();
+  return value;
+}
+
 inline void OdbcFixture::ExpectColumn(const std::string& sql, const ColumnCase& expected,
                                       std::int64_t rowsetSize) {
   auto cursor = Query(sql, rowsetSize);
@@ -311,6 +328,7 @@ inline void OdbcFixture::ExpectFailure(const FailureCase& c, const std::string& 
     dbx::Status status = command.prepare(c.sql);
     if (status == dbx::kSuccess) status = command.execute(&cursor);
     ASSERT_GE(status, dbx::kDriverError);
+    EXPECT_EQ(cursor, nullptr);
     text = ErrorText(command);
     command_.reset();
   }

@@ -21,8 +21,9 @@ class OdbcMariaDbTest : public OdbcFixture {
                                      ": the mariadb_server fixture did not run";
   }
 
-  dbx::Status Login(const std::string& database = "ivmaria") {
-    return Connect(database, server_.at("MARIADB_USER"), server_.at("MARIADB_PASSWORD"));
+  dbx::Status Login(const std::string& database = "ivmaria",
+                    const std::map<dbx::ConnectionOption, std::int64_t>& options = {}) {
+    return Connect(database, server_.at("MARIADB_USER"), server_.at("MARIADB_PASSWORD"), options);
   }
 
   std::map<std::string, std::string> server_;
@@ -104,47 +105,29 @@ TEST_F(OdbcMariaDbTest, TheFirstRowOfZorud21ByNameOrConnectionString) {
         ConnectionString(server_.at("MARIADB_DATABASE"), server_.at("MARIADB_PORT"))}) {
     SCOPED_TRACE(database);
     ASSERT_EQ(Login(database), dbx::kSuccess) << ErrorText(*connection_);
-    auto cursor = Query("select * from zorud21 order by id");
-    ASSERT_NE(cursor, nullptr);
-    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
-    EXPECT_EQ(BytesOf(*cursor, 2), "first row from MariaDB");
-    cursor.reset();
-    command_.reset();
+    EXPECT_EQ(FirstValue("select * from zorud21 order by id", 2), "X:first row from MariaDB");
     connection_->disconnect();
   }
 }
 
 TEST_F(OdbcMariaDbTest, TextOfALatin1DatabaseArrivesAsUtf8) {
-  ASSERT_EQ(
-      Login(ConnectionString(server_.at("MARIADB_LATIN1_DATABASE"), server_.at("MARIADB_PORT"))),
-      dbx::kSuccess)
+  const std::string latin1 = server_.at("MARIADB_LATIN1_DATABASE");
+  ASSERT_EQ(Login(ConnectionString(latin1, server_.at("MARIADB_PORT"))), dbx::kSuccess)
       << ErrorText(*connection_);
-  auto cursor = Query("select ISSUE_DATA from zorud21");
-  ASSERT_NE(cursor, nullptr);
-  ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
-  EXPECT_EQ(BytesOf(*cursor, 1), "Grüße aus LATIN1");
+  EXPECT_EQ(FirstValue("select ISSUE_DATA from zorud21"), "X:Grüße aus LATIN1");
 }
 
 TEST_F(OdbcMariaDbTest, IsolationLevelReachesTheServer) {
-  struct Case {
-    dbx::IsolationLevel level;
-    const char* server;
-  };
-  for (const Case c : {Case{dbx::IsolationLevel::RepeatableRead, "X:REPEATABLE-READ"},
-                       Case{dbx::IsolationLevel::ReadCommitted, "X:READ-COMMITTED"},
-                       Case{dbx::IsolationLevel::DirtyRead, "X:READ-UNCOMMITTED"}}) {
-    SCOPED_TRACE(c.server);
-    ASSERT_EQ(
-        Connect("ivmaria", server_.at("MARIADB_USER"), server_.at("MARIADB_PASSWORD"),
-                {{dbx::ConnectionOption::TransIsolation, static_cast<std::int64_t>(c.level)}}),
-        dbx::kSuccess)
+  for (const auto& [level, server] :
+       {std::pair{dbx::IsolationLevel::RepeatableRead, "X:REPEATABLE-READ"},
+        std::pair{dbx::IsolationLevel::ReadCommitted, "X:READ-COMMITTED"},
+        std::pair{dbx::IsolationLevel::DirtyRead, "X:READ-UNCOMMITTED"}}) {
+    SCOPED_TRACE(server);
+    ASSERT_EQ(Login("ivmaria",
+                    {{dbx::ConnectionOption::TransIsolation, static_cast<std::int64_t>(level)}}),
+              dbx::kSuccess)
         << ErrorText(*connection_);
-    auto cursor = Query("select @@tx_isolation");
-    ASSERT_NE(cursor, nullptr);
-    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
-    EXPECT_EQ(KindedValue(*cursor, 1), c.server);
-    cursor.reset();
-    command_.reset();
+    EXPECT_EQ(FirstValue("select @@tx_isolation"), server);
     connection_->disconnect();
   }
 }

@@ -103,12 +103,7 @@ TEST_F(OdbcPgTest, TheFirstRowOfZorud21ByNameOrConnectionString) {
   for (const std::string& database : {std::string("ivpg"), connection}) {
     SCOPED_TRACE(database);
     ASSERT_EQ(Login(database), dbx::kSuccess) << ErrorText(*connection_);
-    auto cursor = Query("select * from zorud21 order by id");
-    ASSERT_NE(cursor, nullptr);
-    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
-    EXPECT_EQ(BytesOf(*cursor, 2), "first row from PostgreSQL");
-    cursor.reset();
-    command_.reset();
+    EXPECT_EQ(FirstValue("select * from zorud21 order by id", 2), "X:first row from PostgreSQL");
     connection_->disconnect();
   }
 }
@@ -118,10 +113,7 @@ TEST_F(OdbcPgTest, TextOfALatin1DatabaseArrivesAsUtf8) {
                                  ";Port=" + server_.at("PGPORT") +
                                  ";Database=" + server_.at("PG_LATIN1_DATABASE");
   ASSERT_EQ(Login(connection), dbx::kSuccess) << ErrorText(*connection_);
-  auto cursor = Query("select ISSUE_DATA from zorud21");
-  ASSERT_NE(cursor, nullptr);
-  ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
-  EXPECT_EQ(BytesOf(*cursor, 1), "Grüße aus LATIN1");
+  EXPECT_EQ(FirstValue("select ISSUE_DATA from zorud21"), "X:Grüße aus LATIN1");
 }
 
 TEST_F(OdbcPgTest, IsolationLevelReachesTheServer) {
@@ -137,12 +129,7 @@ TEST_F(OdbcPgTest, IsolationLevelReachesTheServer) {
                     {{dbx::ConnectionOption::TransIsolation, static_cast<std::int64_t>(c.level)}}),
               dbx::kSuccess)
         << ErrorText(*connection_);
-    auto cursor = Query("select current_setting('transaction_isolation')");
-    ASSERT_NE(cursor, nullptr);
-    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
-    EXPECT_EQ(KindedValue(*cursor, 1), c.server);
-    cursor.reset();
-    command_.reset();
+    EXPECT_EQ(FirstValue("select current_setting('transaction_isolation')"), c.server);
     connection_->disconnect();
   }
 }
@@ -155,12 +142,7 @@ TEST_F(OdbcPgTest, TheDataSourceOfTheReadmeIsReadOnlyOnTheServer) {
   for (const Case c : {Case{"ivpg", "X:on"}, Case{"ivpgwhole", "X:off"}}) {
     SCOPED_TRACE(c.dataSource);
     ASSERT_EQ(Login(c.dataSource), dbx::kSuccess) << ErrorText(*connection_);
-    auto cursor = Query("select current_setting('transaction_read_only')");
-    ASSERT_NE(cursor, nullptr);
-    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
-    EXPECT_EQ(KindedValue(*cursor, 1), c.readOnly);
-    cursor.reset();
-    command_.reset();
+    EXPECT_EQ(FirstValue("select current_setting('transaction_read_only')"), c.readOnly);
     connection_->disconnect();
   }
 }

@@ -247,57 +247,26 @@ TEST_F(OdbcSqliteTest, StatementsThatGiveNoResult) {
   EXPECT_EQ(rows, 2);
 }
 
-struct FailureCase {
-  const char* label;
-  std::string database;
-  const char* sql;        // run once connected; null: the connect fails
-  std::string fragments;  // "|"-separated pieces the error text holds
-};
-
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
-
 class OdbcSqliteFailureTest : public OdbcFixture,
                               public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(OdbcSqliteFailureTest, TheDataSourcesOwnWords) {
-  const FailureCase& c = GetParam();
   MakeDatabase("create table t(a int);");
-  std::string text;
-  const dbx::Status connected = Connect(c.database, "scott", "s3cret");
-  if (c.sql == nullptr) {
-    ASSERT_GE(connected, dbx::kDriverError);
-    text = ErrorText(*connection_);
-  } else {
-    ASSERT_EQ(connected, dbx::kSuccess) << ErrorText(*connection_);
-    dbx::ISQLCommand& command = Command();
-    dbx::ISQLCursor* cursor = nullptr;
-    dbx::Status status = command.prepare(c.sql);
-    if (status == dbx::kSuccess) status = command.execute(&cursor);
-    ASSERT_GE(status, dbx::kDriverError);
-    EXPECT_EQ(cursor, nullptr);
-    text = ErrorText(command);
-  }
-  std::string_view rest = c.fragments;
-  while (!rest.empty()) {
-    const std::string_view piece = rest.substr(0, rest.find('|'));
-    EXPECT_NE(text.find(piece), std::string::npos) << "no \"" << piece << "\" in: " << text;
-    rest.remove_prefix(std::min(rest.size(), piece.size() + 1));
-  }
-  EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+  ExpectFailure(GetParam(), "scott", "s3cret");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, OdbcSqliteFailureTest,
-    ::testing::Values(FailureCase{"no_such_data_source", "nosuchdsn", nullptr,
+    ::testing::Values(FailureCase{"no_such_data_source", "nosuchdsn", "s3cret", nullptr,
                                   "Data source name not found|(SQLSTATE IM002)"},
-                      FailureCase{"no_such_driver", "DRIVER={No Such Driver};Database=x", nullptr,
-                                  "Can't open lib 'No Such Driver'|(SQLSTATE 01000)"},
+                      FailureCase{"no_such_driver", "DRIVER={No Such Driver};Database=x", "s3cret",
+                                  nullptr, "Can't open lib 'No Such Driver'|(SQLSTATE 01000)"},
                       FailureCase{"driver_library_missing",
-                                  "DRIVER=/nonexistent/libnone.so;Database=x", nullptr,
+                                  "DRIVER=/nonexistent/libnone.so;Database=x", "s3cret", nullptr,
                                   "/nonexistent/libnone.so|(SQLSTATE 01000)"},
-                      FailureCase{"no_such_table", "ivsqlite", "select * from zorud21",
+                      FailureCase{"no_such_table", "ivsqlite", "s3cret", "select * from zorud21",
                                   "no such table: zorud21|(SQLSTATE HY000)"},
-                      FailureCase{"syntax", "ivsqlite", "selec 1", "syntax error"}),
+                      FailureCase{"syntax", "ivsqlite", "s3cret", "selec 1", "syntax error"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
 
 TEST_F(OdbcSqliteTest, AMissingDriverManagerFailsTheEntryPoint) {
