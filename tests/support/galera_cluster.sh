@@ -143,8 +143,8 @@ start_new_node() {
   shift 2
   folder=$(node_folder "$n")
   for try in 1 2 3 4 5; do
-    if [ "$n" -eq 1 ]; then maria_init "$folder"; else mkdir -p "$folder/data"; fi
-    own_by_server "$folder" "$folder/data"
+    if [ "$n" -eq 1 ]; then maria_init "$folder"; else mkdir -p "$folder/data" "$folder/tmp"; fi
+    own_by_server "$folder" "$folder/data" "$folder/tmp"
     echo "$(free_port) $(free_port) $(free_port) $(free_port)" >"$folder/ports"
     if launch_node "$n" "$size" "$@"; then return 0; fi
     maria_stop "$folder"
@@ -207,7 +207,7 @@ SQL
   stop)
     [ -d "$dir" ] || exit 0
     stop_all
-    rm -rf "$(server_folder "$dir")"/node*/data
+    rm -rf "$(server_folder "$dir")"/node*/data "$(server_folder "$dir")"/node*/tmp
     remove_server_folder "$dir"
     ;;
   stop-node)

@@ -1,8 +1,8 @@
 # One throwaway MariaDB server process in a folder of its own, as the test
 # servers' scripts run it (sourced by mariadb_server.sh and galera_cluster.sh
 # after server_common.sh): FOLDER/my.cnf its only option file, FOLDER/data
-# its data, FOLDER/mysqld.sock its socket, FOLDER/server.log its log, and
-# FOLDER/launched.pid the process. Run as root, the server runs as the
+# its data, FOLDER/tmp its temporary files, FOLDER/mysqld.sock its socket,
+# FOLDER/server.log its log, and FOLDER/launched.pid the process. Run as root, the server runs as the
 # `mysql` user (mariadbd --user=mysql); its administrator is the account of
 # whoever runs this, over the socket without a password (unix_socket).
 
@@ -19,8 +19,12 @@ maria_init() {
   mkdir -p "$folder"
   own_by_server "$folder"
   chmod 700 "$folder"
-  rm -rf "$folder/data"
+  rm -rf "$folder/data" "$folder/tmp"
+  # Temporary files in the server's own folder, never beside another server's.
+  mkdir "$folder/tmp"
+  own_by_server "$folder/tmp"
   if ! mariadb-install-db --no-defaults "${maria_extra_options[@]}" --datadir="$folder/data" \
+      --tmpdir="$folder/tmp" \
       --auth-root-authentication-method=socket --skip-test-db --skip-name-resolve \
       --innodb-log-file-size=8M >"$folder/install.log" 2>&1; then
     echo "${0##*/}: mariadb-install-db failed:" >&2
@@ -38,6 +42,7 @@ maria_config() {
   {
     echo "[mysqld]"
     echo "datadir=$folder/data"
+    echo "tmpdir=$folder/tmp"
     echo "socket=$folder/mysqld.sock"
     echo "pid-file=$folder/mysqld.pid"
     echo "log-error=$folder/server.log"

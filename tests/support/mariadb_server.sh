@@ -95,7 +95,7 @@ ENV
     [ -d "$dir" ] || exit 0
     folder=$(server_folder "$dir")
     maria_stop "$folder"
-    rm -rf "$folder/data"
+    rm -rf "$folder/data" "$folder/tmp"
     remove_server_folder "$dir"
     ;;
   pause)
