@@ -463,9 +463,75 @@ def scenario_pg_server_restart(session, args):
         subprocess.run([args.pg_server, "stop", own], check=False)
 
 
+def cluster_server(args, name):
+    """The folder and the facts of the cluster's "primary" or "standby"."""
+    folder = os.path.join(args.pg_cluster, name)
+    return folder, read_env(folder)
+
+
+def cluster_program(session, args, name, hosts, extra=""):
+    """The program on a deployment whose HostName and Database list the
+    cluster's `hosts` (primary, standby or a port number), in that order;
+    returns it with the application name its sessions carry."""
+    application = f"issueview_e2e_{os.getpid()}"
+    _, primary = cluster_server(args, "primary")
+    ports = [cluster_server(args, h)[1]["PGPORT"] if isinstance(h, str) else str(h) for h in hosts]
+    program = Program(session, deployment(session, args, name, connections(
+        primary, host=",".join(["127.0.0.1"] * len(hosts)), port=",".join(ports),
+        extra=f"{extra} application_name={application}")))
+    program.show()
+    return program, application
+
+
+def scenario_cluster_first_host_down(session, args):
+    """Nothing listens at the first host of the list: the next one serves."""
+    _, primary = cluster_server(args, "primary")
+    down = Relay(int(primary["PGPORT"]))  # bound, not listening: refuses
+    try:
+        program, application = cluster_program(session, args, "cluster-first-down",
+                                                [down.port, "primary"])
+        connect_and_show(program, primary, application)
+        check_equal(program.close(), 0, "exit status")
+    finally:
+        down.close()
+
+
+def scenario_cluster_prefer_standby(session, args):
+    """target_session_attrs=prefer-standby puts the session on the standby,
+    though the primary comes first in the list; the read works there."""
+    _, primary = cluster_server(args, "primary")
+    _, standby = cluster_server(args, "standby")
+    program, application = cluster_program(session, args, "cluster-prefer-standby",
+                                           ["primary", "standby"],
+                                           " target_session_attrs=prefer-standby")
+    connect_and_show(program, standby, application)
+    check_equal(server_sessions(standby, application), "idle in transaction",
+                "the standby's session while the data set is open")
+    check_equal(server_sessions(primary, application), "none", "sessions on the primary")
+    check_equal(program.close(), 0, "exit status")
+
+
+def scenario_cluster_primary_stopped(session, args):
+    """The primary is stopped: the standby, next in the list, serves the
+    read-only session and shows the value."""
+    primary_dir, _ = cluster_server(args, "primary")
+    _, standby = cluster_server(args, "standby")
+    subprocess.run([args.pg_server, "pause", primary_dir], check=True, timeout=3 * WAIT)
+    try:
+        program, application = cluster_program(session, args, "cluster-primary-stopped",
+                                               ["primary", "standby"])
+        connect_and_show(program, standby, application)
+        check_equal(program.close(), 0, "exit status")
+    finally:
+        subprocess.run([args.pg_server, "resume", primary_dir], check=True, timeout=3 * WAIT)
+
+
 SCENARIOS = {
     "pg_happy_path": scenario_pg_happy_path,
     "pg_server_restart": scenario_pg_server_restart,
+    "pg_cluster.first_host_down": scenario_cluster_first_host_down,
+    "pg_cluster.prefer_standby": scenario_cluster_prefer_standby,
+    "pg_cluster.primary_stopped": scenario_cluster_primary_stopped,
     **{f"pg_failures.{row[0]}": failure_row(row) for row in FAILURE_ROWS},
     **{f"pg_mended.{row[0]}": mended_row(row) for row in MENDED_ROWS},
 }
@@ -474,6 +540,7 @@ SCENARIOS = {
 def add_arguments(parser):
     parser.add_argument("--pg-dir", help="the shared test server's folder")
     parser.add_argument("--pg-server", help="the test server script")
+    parser.add_argument("--pg-cluster", help="the replicated cluster's folder")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,11 @@
 #   pg_server.sh stop DIR     stops it and removes the cluster
 #   pg_server.sh pause DIR    stops it, keeping the cluster and the port
 #   pg_server.sh resume DIR   starts the paused cluster again on the same port
+#   pg_server.sh standby DIR PRIMARY
+#                             a hot standby in DIR of the running server in
+#                             PRIMARY, streaming from it (pg_basebackup -R),
+#                             on a port of its own; DIR/env as for PRIMARY
+#                             with the standby's port and socket folder
 #
 # DIR/env holds shell lines (PGHOST, PGPORT, PGUSER, PGPASSWORD, PGDATABASE)
 # for a client that logs in as the test role over TCP with a password
@@ -18,8 +23,9 @@
 # `postgres` user, since initdb refuses root.
 set -euo pipefail
 
-command=${1:?usage: pg_server.sh start|stop|pause|resume DIR}
-dir=${2:?usage: pg_server.sh start|stop|pause|resume DIR}
+usage="usage: pg_server.sh start|stop|pause|resume DIR, or standby DIR PRIMARY"
+command=${1:?$usage}
+dir=${2:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
 
 bindir=${PG_BINDIR:-}
@@ -62,36 +68,50 @@ remove_cluster() {
   remove_server_folder "$dir"
 }
 
+# A new, empty folder for the cluster of DIR (see make_server_folder); prints it.
+new_cluster_folder() {
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  stop_cluster  # one left over from a run that was cut short
+  remove_cluster
+  rm -f "$dir/env" "$dir/port" "$dir/server.log"
+  make_server_folder "$dir" issueview-pg
+}
+
+# Starts the cluster on a free port, trying again where another process took
+# the port first; writes DIR/port.
+start_on_free_port() {
+  local port
+  for _ in 1 2 3 4 5; do
+    port=$(free_port)
+    if start_cluster "$port"; then
+      echo "$port" >"$dir/port"
+      return 0
+    fi
+  done
+  echo "pg_server.sh: the server did not start; its log:" >&2
+  cat "$(cluster_dir)/server.log" >&2 || true
+  exit 1
+}
+
 case $command in
   start)
-    mkdir -p "$dir"
+    cluster=$(new_cluster_folder)
     dir=$(cd "$dir" && pwd)
-    stop_cluster  # one left over from a run that was cut short
-    remove_cluster
-    rm -f "$dir/env" "$dir/port" "$dir/server.log"
-    cluster=$(make_server_folder "$dir" issueview-pg)
     password=$(new_password)
     as_server "$bindir/initdb" -D "$cluster/data" -U "$admin" -E UTF8 --locale=C.UTF-8 \
       --auth-local=trust --auth-host=scram-sha-256 >/dev/null
-    # The superuser over the socket without a password; everyone else with one.
+    # The superuser over the socket without a password, also to copy the
+    # cluster for a standby; everyone else with one.
     cat >"$cluster/data/pg_hba.conf" <<HBA
 local all $admin trust
+local replication $admin trust
 local all all scram-sha-256
 host all all 127.0.0.1/32 scram-sha-256
 HBA
     own_by_server "$cluster/data/pg_hba.conf"
-    port=
-    for _ in 1 2 3 4 5; do
-      port=$(free_port)
-      if start_cluster "$port"; then break; fi
-      port=
-    done
-    if [ -z "$port" ]; then
-      echo "pg_server.sh: the server did not start; its log:" >&2
-      cat "$cluster/server.log" >&2 || true
-      exit 1
-    fi
-    echo "$port" >"$dir/port"
+    start_on_free_port
+    port=$(cat "$dir/port")
     psql_admin=(as_server "$bindir/psql" -X -q -v ON_ERROR_STOP=1 -h "$cluster" -p "$port" -U "$admin")
     "${psql_admin[@]}" -d postgres <<SQL
 SET password_encryption = 'scram-sha-256';
@@ -115,6 +135,21 @@ PGDATABASE=issueview_test
 PG_SOCKET_DIR=$cluster
 PG_LATIN1_DATABASE=issueview_latin1
 ENV
+    [ "$(id -u)" -ne 0 ] || chmod 711 "$dir"
+    ;;
+  standby)
+    primary=$(cd "${3:?$usage}" && pwd)
+    primary_socket=$(sed -n 's/^PG_SOCKET_DIR=//p' "$primary/env")
+    cluster=$(new_cluster_folder)
+    dir=$(cd "$dir" && pwd)
+    # A copy of the running primary with what it needs to stream from it and
+    # take read-only sessions (standby.signal, primary_conninfo).
+    as_server "$bindir/pg_basebackup" -D "$cluster/data" -R -X stream -c fast \
+      -h "$primary_socket" -p "$(cat "$primary/port")" -U "$admin" >/dev/null
+    start_on_free_port
+    umask 077
+    sed -e "s|^PGPORT=.*|PGPORT=$(cat "$dir/port")|" -e "s|^PG_SOCKET_DIR=.*|PG_SOCKET_DIR=$cluster|" \
+      "$primary/env" >"$dir/env"
     [ "$(id -u)" -ne 0 ] || chmod 711 "$dir"
     ;;
   stop)
