@@ -17,9 +17,11 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 77
 fi
 
-# One run at a time on this machine: dpkg has one database.
+# One run at a time on this machine: dpkg has one database. Every change to it goes through
+# apt-get, which waits for dpkg's lock while other work on the machine installs packages.
 exec 9>/run/lock/issueview-package-check
 flock 9
+apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -y -qq "$@"; }
 
 work=$(mktemp -d /tmp/iv-package-XXXXXX)
 failures=0
@@ -29,7 +31,7 @@ expect() { # expect <description> <command...>
   shift
   if "$@" >"$work/out" 2>&1; then echo "ok: $what"; else fail "$what"; cat "$work/out"; fi
 }
-purge() { DEBIAN_FRONTEND=noninteractive dpkg --purge issueview >/dev/null 2>&1 || true; }
+purge() { apt_get purge issueview >/dev/null 2>&1 || true; }
 trap 'purge; rm -rf "$work"' EXIT
 
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
@@ -38,7 +40,7 @@ version=$(dpkg-deb -f "$deb" Version)
 
 purge
 echo "--- install $deb"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$work/apt.log" 2>&1 ||
+apt_get install "$deb" >"$work/apt.log" 2>&1 ||
   { cat "$work/apt.log"; fail "apt-get install"; exit 1; }
 
 echo "--- files"
@@ -98,13 +100,13 @@ echo "--- upgrade"
 dpkg-deb -R "$deb" "$work/next"
 sed -i "s/^Version: .*/Version: $version+check1/" "$work/next/DEBIAN/control"
 dpkg-deb -b --root-owner-group "$work/next" "$work/next.deb" >/dev/null
-expect "upgrade to $version+check1" sh -c "DEBIAN_FRONTEND=noninteractive dpkg -i '$work/next.deb'"
+expect "upgrade to $version+check1" apt_get install "$work/next.deb"
 expect "the edited dbxconnections.ini is kept" test "$(sha256sum /etc/issueview/dbxconnections.ini)" = "$edited"
 expect "no copy of the package's dbxconnections.ini is left beside it" \
   sh -c '! ls /etc/issueview/*.dpkg-* 2>/dev/null'
 
 echo "--- remove"
-expect "apt-get remove" sh -c 'DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq issueview'
+expect "apt-get remove" apt_get remove issueview
 for gone in /usr/bin/issueview "$private" /usr/share/issueview /usr/share/man/man1/issueview.1.gz \
   /usr/share/applications/org.issueview.issueview.desktop /usr/share/metainfo/org.issueview.issueview.metainfo.xml \
   /usr/share/icons/hicolor/48x48/apps/issueview.png; do
@@ -113,7 +115,7 @@ done
 expect "the edited dbxconnections.ini is left" test "$(sha256sum /etc/issueview/dbxconnections.ini)" = "$edited"
 
 echo "--- purge"
-expect "dpkg --purge" dpkg --purge issueview
+expect "apt-get purge" apt_get purge issueview
 expect "purged: /etc/issueview" test ! -e /etc/issueview
 rm -rf /var/tmp/issueview-check
 
