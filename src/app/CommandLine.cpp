@@ -64,7 +64,8 @@ std::string UsageText() {
          "with a line on standard error, and the window opens.\n"
          "\n"
          "ISSUEVIEW_TRACE=1 writes what the program reads and loads to standard error.\n"
-         "See issueview(1) for the files it reads.\n";
+         "See issueview(1) for the files it reads, and /usr/share/doc/issueview for a\n"
+         "guide and example configurations for every engine.\n";
 }
 
 std::string VersionText() { return "issueview " ISSUEVIEW_VERSION "\n"; }
