@@ -23,7 +23,7 @@ CommandLineRequest ReadCommandLine(int argc, const char* const* argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "--help" || argument == "-h") return CommandLineRequest::Help;
-    if (argument == "--version") return CommandLineRequest::Version;
+    if (argument == "--version" || argument == "-V") return CommandLineRequest::Version;
     if (TakesValue(argument)) ++i;
   }
   return CommandLineRequest::OpenWindow;
@@ -35,9 +35,21 @@ bool CommandLineChoosesDisplay(int argc, const char* const* argv) {
   return false;
 }
 
+std::string IgnoredArgumentsText(int argc, const char* const* argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const bool option = argument.size() > 1 && argument.front() == '-';
+    text.append(option ? "issueview: unknown option " : "issueview: unexpected argument ");
+    text.append(argument);
+    text.append(", ignored (issueview --help lists the options)\n");
+  }
+  return text;
+}
+
 std::string UsageText() {
   return "Usage: issueview [Qt options]\n"
-         "       issueview --help | --version\n"
+         "       issueview -h | --help | -V | --version\n"
          "\n"
          "Opens the window Form1: Button1 connects with the section OracleConnection of\n"
          "dbxconnections.ini and the driver named in dbxdrivers.ini; Button2 shows the\n"
@@ -46,12 +58,14 @@ std::string UsageText() {
          "Options:\n"
          "  -platform <name>   Qt's platform plugin (xcb, wayland, offscreen, ...)\n"
          "  -display <display> the X display to open\n"
-         "  --help             print this text\n"
-         "  --version          print the version\n"
-         "Qt's other standard options are taken by Qt; any other argument is ignored.\n"
+         "  -h, --help         print this text\n"
+         "  -V, --version      print the version\n"
+         "Qt's other standard options are taken by Qt; any other argument is ignored\n"
+         "with a line on standard error, and the window opens.\n"
          "\n"
          "ISSUEVIEW_TRACE=1 writes what the program reads and loads to standard error.\n"
-         "See issueview(1) for the files it reads.\n";
+         "See issueview(1) for the files it reads, and /usr/share/doc/issueview for a\n"
+         "guide and example configurations for every engine.\n";
 }
 
 std::string VersionText() { return "issueview " ISSUEVIEW_VERSION "\n"; }

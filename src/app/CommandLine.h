@@ -1,7 +1,8 @@
 #pragma once
-// The command line: "--help" and "--version" print and end the program; Qt's
-// standard options (-platform, -display, ...) are left for Qt to take; every
-// other argument is ignored and the window opens.
+// The command line: "--help" ("-h") and "--version" ("-V") print and end the
+// program; Qt's standard options (-platform, -display, ...) are left for Qt to
+// take; every other argument is ignored with a line on standard error, and
+// the window opens.
 
 #include <string>
 
@@ -10,12 +11,17 @@ namespace iv {
 enum class CommandLineRequest { OpenWindow, Help, Version };
 
 // What the arguments ask for. The first of "--help" ("-h") and "--version"
-// counts; the value after -platform or -display is never read as a request.
+// ("-V") counts; the value after -platform or -display is never read as a request.
 CommandLineRequest ReadCommandLine(int argc, const char* const* argv);
 
 // True when the arguments choose a platform or a display for Qt themselves,
 // so that no display variable is needed.
 bool CommandLineChoosesDisplay(int argc, const char* const* argv);
+
+// One line for each of the arguments, "issueview: unknown option -x, ignored
+// (...)" or "issueview: unexpected argument x, ignored (...)": for the
+// arguments that Qt's application left once it had taken its own.
+std::string IgnoredArgumentsText(int argc, const char* const* argv);
 
 // The texts printed on standard output for Help and Version.
 std::string UsageText();

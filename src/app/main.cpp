@@ -42,8 +42,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   DisplayOpening opening;
+  // Qt takes its own options out of argc and argv; what is left is ignored.
   TApplication application(ProgramFileName(), argc, argv);
   opening.Opened();
+  std::fputs(IgnoredArgumentsText(argc, argv).c_str(), stderr);
   SetCurrentFormatSettings(ReadRegionalSettings());
   return RunApplication(Form1);
 }

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 namespace iv {
 
@@ -67,9 +68,14 @@ class ERegistryException : public Exception {
   using Exception::Exception;
 };
 
-// "%s: %s": a message raised on behalf of a named component.
-inline std::string NamedMessage(const std::string& name, const std::string& message) {
-  return name.empty() ? message : name + ": " + message;
+// "%s: %s": a message raised on behalf of a named component. The texts are
+// appended, not copied in place: a literal copied in place is compiled into
+// overlapping pieces of itself that read as misspelt words in the binary.
+inline std::string NamedMessage(std::string_view name, std::string_view message) {
+  std::string text(name);
+  if (!name.empty()) text.append(": ");
+  text.append(message);
+  return text;
 }
 
 }  // namespace iv

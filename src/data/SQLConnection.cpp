@@ -142,10 +142,10 @@ void TSQLConnection::CompleteSettings() {
   // The driver configuration file is located anew for each entry read from it.
   if (loadParamsOnConnect_)
     libraryName_ = TIniFile(DriverConfigFilePath()).ReadString(driverName_, "LibraryName");
-  if (libraryName_.empty()) Fail(NamedMessage(Name(), std::string(kLibraryNameNotSet)));
+  if (libraryName_.empty()) Fail(NamedMessage(Name(), kLibraryNameNotSet));
   if (loadParamsOnConnect_)
     vendorLib_ = Trim(TIniFile(DriverConfigFilePath()).ReadString(driverName_, "VendorLib"));
-  if (vendorLib_.empty()) Fail(NamedMessage(Name(), std::string(kLibraryNameNotSet)));
+  if (vendorLib_.empty()) Fail(NamedMessage(Name(), kLibraryNameNotSet));
   if (loadParamsOnConnect_)
     getDriverFunc_ = TIniFile(DriverConfigFilePath()).ReadString(driverName_, "GetDriverFunc");
   if (params_.Value("Database").empty())

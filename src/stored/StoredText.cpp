@@ -1,6 +1,8 @@
 #include "stored/StoredText.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "core/Errors.h"
 #include "core/Text.h"
@@ -64,9 +66,11 @@ class Parser {
   }
 
  private:
-  [[noreturn]] void Fail(const std::string& what) const {
-    throw EReadError("Error in stored description at line " + std::to_string(token_.line) + ": " +
-                     what);
+  // `what` is appended, not copied in place (see NamedMessage).
+  [[noreturn]] void Fail(std::string_view what) const {
+    std::string text = "Error in stored description at line " + std::to_string(token_.line) + ": ";
+    text.append(what);
+    throw EReadError(text);
   }
 
   bool IsKeyword(std::string_view word) const {

@@ -81,6 +81,11 @@ TApplication::TApplication(std::string_view programFileName, int& argc, char** a
   // rules the title is lowered.
   title_ = ApplicationTitle(programFileName);
   QApplication::setApplicationName(QString::fromStdString(title_));
+  // The desktop entry that launches the program: on Wayland the windows'
+  // app_id, by which a shell ties them to the entry's icon and name. On X11
+  // the WM_CLASS that Qt gives them is the program's name, which the entry's
+  // StartupWMClass names.
+  QGuiApplication::setDesktopFileName(QStringLiteral(ISSUEVIEW_DESKTOP_ID));
   QApplication::setWindowIcon(ApplicationIcon());
   Application = this;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
@@ -31,25 +32,50 @@ TEST_P(Arguments, AskForWhatTheySay) {
 using R = CommandLineRequest;
 INSTANTIATE_TEST_SUITE_P(
     Table, Arguments,
-    ::testing::Values(ArgumentsCase{{}, R::OpenWindow, false},
-                      ArgumentsCase{{"--help"}, R::Help, false},
-                      ArgumentsCase{{"-h"}, R::Help, false},
-                      ArgumentsCase{{"--version"}, R::Version, false},
-                      ArgumentsCase{{"--version", "--help"}, R::Version, false},
-                      ArgumentsCase{{"report.db", "--help"}, R::Help, false},
-                      ArgumentsCase{{"-help"}, R::OpenWindow, false},
-                      ArgumentsCase{{"--helpme", "-version", "x"}, R::OpenWindow, false},
-                      ArgumentsCase{{"-platform", "offscreen"}, R::OpenWindow, true},
-                      ArgumentsCase{{"--platform", "wayland"}, R::OpenWindow, true},
-                      ArgumentsCase{{"-display", ":1", "--bogus"}, R::OpenWindow, true},
-                      ArgumentsCase{{"--display", ":1"}, R::OpenWindow, true},
-                      // A value is never read as a request.
-                      ArgumentsCase{{"-display", "--help"}, R::OpenWindow, true},
-                      // An option without its value chooses nothing.
-                      ArgumentsCase{{"-platform"}, R::OpenWindow, false},
-                      ArgumentsCase{{"-platformx", "y"}, R::OpenWindow, false}));
+    ::testing::Values(
+        ArgumentsCase{{}, R::OpenWindow, false}, ArgumentsCase{{"--help"}, R::Help, false},
+        ArgumentsCase{{"-h"}, R::Help, false}, ArgumentsCase{{"--version"}, R::Version, false},
+        ArgumentsCase{{"-V"}, R::Version, false}, ArgumentsCase{{"-v"}, R::OpenWindow, false},
+        ArgumentsCase{{"-V", "-h"}, R::Version, false},
+        ArgumentsCase{{"--version", "--help"}, R::Version, false},
+        ArgumentsCase{{"report.db", "--help"}, R::Help, false},
+        ArgumentsCase{{"-help"}, R::OpenWindow, false},
+        ArgumentsCase{{"--helpme", "-version", "x"}, R::OpenWindow, false},
+        ArgumentsCase{{"-platform", "offscreen"}, R::OpenWindow, true},
+        ArgumentsCase{{"--platform", "wayland"}, R::OpenWindow, true},
+        ArgumentsCase{{"-display", ":1", "--bogus"}, R::OpenWindow, true},
+        ArgumentsCase{{"--display", ":1"}, R::OpenWindow, true},
+        // A value is never read as a request.
+        ArgumentsCase{{"-display", "--help"}, R::OpenWindow, true},
+        // An option without its value chooses nothing.
+        ArgumentsCase{{"-platform"}, R::OpenWindow, false},
+        ArgumentsCase{{"-platformx", "y"}, R::OpenWindow, false}));
+
+// What is left after Qt took its options: one line each, an option told
+// from any other argument.
+TEST(IgnoredArguments, GetOneLineEach) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::string text;
+  };
+  const std::string see = ", ignored (issueview --help lists the options)\n";
+  for (const Case& c : std::vector<Case>{
+           {{}, ""},
+           {{"--no-such-option"}, "issueview: unknown option --no-such-option" + see},
+           {{"-x", "report.db"},
+            "issueview: unknown option -x" + see + "issueview: unexpected argument report.db" +
+                see},
+           {{"-"}, "issueview: unexpected argument -" + see},
+       }) {
+    std::vector<const char*> argv{"issueview"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(IgnoredArgumentsText(static_cast<int>(argv.size()), argv.data()), c.text);
+  }
+}
 
 TEST(CommandLineTexts, NameTheProgramAndItsVersion) {
+  EXPECT_TRUE(UsageText().find("-V, --version") != std::string::npos) << UsageText();
+  EXPECT_TRUE(UsageText().find("-h, --help") != std::string::npos) << UsageText();
   EXPECT_TRUE(UsageText().starts_with("Usage: issueview ")) << UsageText();
   EXPECT_EQ(VersionText(), "issueview " ISSUEVIEW_VERSION "\n");
 }

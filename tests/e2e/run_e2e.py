@@ -18,8 +18,10 @@ Exit status: 0 passed, 1 failed, 77 skipped (a tool the scenario needs is missin
 import argparse
 import contextlib
 import os
+import re
 import shutil
 import signal
+import subprocess
 import sys
 import time
 import traceback
@@ -315,14 +317,19 @@ def scenario_stored_profile(session, args):
 def scenario_command_line(session, args):
     """Qt's -display option reaches Qt, other arguments are ignored: the window
     opens on the display named on the command line alone. Started outside a
-    login session (no XDG_RUNTIME_DIR), the program writes nothing on the terminal."""
+    login session (no XDG_RUNTIME_DIR), the program writes on the terminal one
+    line for each argument it ignores, and nothing else."""
     program = Program(session, session.copy_deployment(args.deploy),
                       args=["-display", session.env["DISPLAY"], "--no-such-option", "extra.txt"],
                       env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None, "XDG_RUNTIME_DIR": None})
     program.show()
     program.wait_focus("Button1")
     check_equal(program.close(), 0, "exit status")
-    check_equal(program.process.output(), "", "what the program wrote on standard output and error")
+    see = ", ignored (issueview --help lists the options)\n"
+    check_equal(program.process.output(),
+                f"issueview: unknown option --no-such-option{see}"
+                f"issueview: unexpected argument extra.txt{see}",
+                "what the program wrote on standard output and error")
 
 
 def scenario_wayland(session, args):
@@ -344,6 +351,127 @@ def scenario_wayland(session, args):
     with open(f"/proc/{process.pid}/maps") as maps:
         plugins = {os.path.basename(line.split()[-1]) for line in maps if "/platforms/" in line}
     check_equal(sorted(plugins), ["libqwayland-generic.so"], "Qt platform plugins loaded")
+
+
+def desktop_entry(path):
+    """The keys of a desktop file's [Desktop Entry] group."""
+    entries, group = {}, None
+    with open(path) as f:
+        for line in f:
+            line = line.strip()
+            if line.startswith("["):
+                group = line
+            elif group == "[Desktop Entry]" and "=" in line:
+                key, _, value = line.partition("=")
+                entries[key] = value
+    return entries
+
+
+def scenario_desktop_identity(session, args):
+    """The windows carry the id of the desktop entry that launches them, so
+    that a shell ties them to its icon and name: on X11 the main window's
+    WM_CLASS (instance and class) is the entry's StartupWMClass, which is the
+    entry's id; on Wayland the app_id the program sends is that id too."""
+    check(args.desktop_file, "no --desktop-file given")
+    desktop_id = os.path.basename(args.desktop_file).removesuffix(".desktop")
+    check_equal(desktop_entry(args.desktop_file).get("StartupWMClass"), desktop_id,
+                f"StartupWMClass of {args.desktop_file}")
+    deploy = session.copy_deployment(args.deploy)
+    program = Program(session, deploy)
+    program.show()
+    result = subprocess.run(["xprop", "-id", str(program.form_wid), "WM_CLASS"], env=program.x.env,
+                            capture_output=True, text=True, timeout=WAIT)
+    check_equal(result.stdout.strip(), f'WM_CLASS(STRING) = "{desktop_id}", "{desktop_id}"',
+                "WM_CLASS of Form1")
+    check_equal(program.close(), 0, "exit status")
+
+    if shutil.which("weston") is None:
+        raise Skip("weston is not installed (Debian: weston)")
+    # libwayland's own log of every request sent, with WAYLAND_DEBUG=client.
+    process = session.start_program(
+        os.path.join(deploy, "issueview"),
+        env_changes={"DISPLAY": None, "QT_QPA_PLATFORM": None, "WAYLAND_DISPLAY": session.start_wayland(),
+                     "XDG_SESSION_TYPE": "wayland", "WAYLAND_DEBUG": "client"})
+    sent = wait_until(lambda: process.running() and re.findall(r'set_app_id\("([^"]*)"\)', process.output()),
+                      "the program's xdg_toplevel.set_app_id request")
+    check_equal(sorted(set(sent)), [desktop_id], "the Wayland app_id of the program's windows")
+
+
+def guide_configuration(session, examples, engine):
+    """Does what the user guide says for `engine`, with the installed examples:
+    the registry file made from examples/registry.reg with /home/you replaced
+    by the home folder, the engine's dbxconnections.ini beside it, and for
+    ODBC the example data sources as the user's ~/.odbc.ini. Returns the
+    connection file made and the environment changes: XDG_CONFIG_HOME unset,
+    for the default ~/.config; and ODBCINI naming that ~/.odbc.ini, since
+    unixODBC takes the home folder from the user database, not from HOME,
+    and the session's home is not the user's."""
+    home = session.env["HOME"]
+    config = os.path.join(home, ".config", "issueview")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(examples, "registry.reg")) as f:
+        registry = f.read().replace("/home/you", home)
+    with open(os.path.join(config, "registry.reg"), "w") as f:
+        f.write(registry)
+    connections = shutil.copy(os.path.join(examples, engine, "dbxconnections.ini"), config)
+    env_changes = {"XDG_CONFIG_HOME": None}
+    if engine == "odbc":
+        env_changes["ODBCINI"] = shutil.copy(os.path.join(examples, "odbc", "odbc.ini"),
+                                             os.path.join(home, ".odbc.ini"))
+    return connections, env_changes
+
+
+def drivers_loaded(pid):
+    """The file names of the driver libraries mapped into the process."""
+    with open(f"/proc/{pid}/maps") as maps:
+        return sorted({os.path.basename(line.split()[-1]) for line in maps
+                       if re.search(r"/libdbx[a-z]+\.so$", line.strip())})
+
+
+def installed_examples_row(engine, driver, value, prepare=None):
+    """The installed program with a configuration folder of the user's own,
+    made from the installed examples as the user guide says (XDG_CONFIG_HOME
+    unset, so the default ~/.config): Button1 then Button2 show `value`,
+    read through the engine's driver library `driver`."""
+
+    def scenario(session, args):
+        connections, env_changes = guide_configuration(session, args.examples, engine)
+        if prepare:
+            prepare(session, args, connections)
+        program = Program(session, args.deploy, env_changes=env_changes)
+        program.show()
+        program.wait_focus("Button1")
+        program.x.key("Return")
+        program.x.key("Tab")
+        program.wait_focus("Button2")
+        check_equal(program.other_windows(), [], "windows after Button1 with the example configuration")
+        program.x.key("Return")
+        check_value_box(program, program.wait_box(), value)
+        check_equal(drivers_loaded(program.process.pid), [driver], "driver libraries loaded")
+        press_and_close_box(program, "Return")
+        check_equal(program.close(), 0, "exit status")
+
+    return scenario
+
+
+def pg_example_login(session, args, connections):
+    """The PostgreSQL example aimed at the test server: its port, database and
+    role put in place of the example's, the password in ~/.pgpass as the
+    example advises (its Password stays empty)."""
+    pg = read_env_file(args.pg_env)
+    if not pg:
+        raise Skip(f"no PostgreSQL test server facts in {args.pg_env}")
+    with open(connections) as f:
+        text = f.read()
+    for old, new in (("port=5432 dbname=issues", f"port={pg['PGPORT']} dbname={pg['PGDATABASE']}"),
+                     ("User_Name=you", f"User_Name={pg['PGUSER']}")):
+        check(old in text, f"the PostgreSQL example has no {old!r}")
+        text = text.replace(old, new)
+    with open(connections, "w") as f:
+        f.write(text)
+    pgpass = os.path.join(session.env["HOME"], ".pgpass")
+    with open(os.open(pgpass, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as f:
+        f.write(f"*:{pg['PGPORT']}:*:{pg['PGUSER']}:{pg['PGPASSWORD']}\n")
 
 
 # Written to the credentials file of the stored profile: it must appear in no trace line.
@@ -806,6 +934,11 @@ SCENARIOS = {
     "stored_profile": scenario_stored_profile,
     "command_line": scenario_command_line,
     "installed": scenario_installed,
+    "installed_examples.sqlite": installed_examples_row("sqlite", "libdbxsqlite.so", DEMO_VALUE),
+    "installed_examples.odbc": installed_examples_row("odbc", "libdbxodbc.so", DEMO_VALUE),
+    "installed_examples.postgresql": installed_examples_row(
+        "postgresql", "libdbxpg.so", "first row from PostgreSQL", pg_example_login),
+    "desktop_identity": scenario_desktop_identity,
     "wayland": scenario_wayland,
     "large_texts.long_error": scenario_long_error,
     "large_texts.ten_mb": scenario_ten_mb,
@@ -893,6 +1026,9 @@ def main(scenarios, add_arguments):
 
 def add_arguments(parser):
     parser.add_argument("--value", default=DEMO_VALUE, help="the value Button2 shows (installed)")
+    parser.add_argument("--examples", default="/usr/share/doc/issueview/examples",
+                        help="the installed example configurations (installed_examples.*)")
+    parser.add_argument("--desktop-file", help="the desktop entry (desktop_identity)")
     parser.add_argument("--sqlite-odbc", help="SQLite's ODBC driver library")
     parser.add_argument("--pg-odbc", help="PostgreSQL's ODBC driver library")
     parser.add_argument("--pg-env", help="the PostgreSQL test server's connection facts")

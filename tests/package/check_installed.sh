@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian package into this machine and tries it as a new user
-# would: the program on the PATH, its files where the manual page says, the
-# desktop entry, icons and metainfo valid, one end-to-end run of the installed
-# program, an edited configuration file kept over an upgrade and a removal,
-# and nothing left after a purge.
+# Checks the Debian package with lintian, installs it into this machine and
+# tries it as a new user would: the program on the PATH, its files where the
+# manual page says, the manual page and the user guide with a configuration
+# for every engine, the desktop entry, icons and metainfo valid, the windows
+# tied to the desktop entry, end-to-end runs of the installed program with
+# the installed configuration and with the installed examples as the user
+# guide says (SQLite, ODBC, and PostgreSQL on a throwaway server), an edited
+# configuration file kept over an upgrade and a removal, and nothing left
+# after a purge.
 #
 # Usage: check_installed.sh <issueview_<version>_<arch>.deb>
 # Needs root: it installs, upgrades, removes and purges the package
@@ -37,6 +41,23 @@ trap 'purge; rm -rf "$work"' EXIT
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
 private=/usr/lib/$multiarch/issueview
 version=$(dpkg-deb -f "$deb" Version)
+upstream_version=${version%-*}
+doc=/usr/share/doc/issueview
+
+echo "--- lintian"
+# No error and no warning; and none of the informational tags of Debian's
+# hardening flags or of misspelt words in the binaries. The package's own
+# overrides (each with its reason) are honoured.
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning --info --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 &&
+    echo "ok: lintian: no error, no warning" ||
+    { fail "lintian: errors or warnings"; cat "$work/lintian"; }
+  expect "lintian: hardening flags and spelling" \
+    sh -c "! grep -E ': (hardening-no-[a-z-]+|spelling-error-in-binary) ' '$work/lintian'"
+  grep -v "^running with root privileges" "$work/lintian" || true
+else
+  fail "lintian is not installed (Debian: lintian)"
+fi
 
 purge
 echo "--- install $deb"
@@ -65,16 +86,39 @@ expect "Qt's Wayland platform plugin is installed" \
   test -f "/usr/lib/$multiarch/qt6/plugins/platforms/libqwayland-generic.so"
 
 echo "--- command line and manual page"
-expect "issueview --version" test "$(issueview --version)" = "issueview $version"
+expect "issueview --version" test "$(issueview --version)" = "issueview $upstream_version"
+expect "issueview -V" test "$(issueview -V)" = "issueview $upstream_version"
+expect "issueview -h" sh -c 'issueview -h | grep -q "^Usage: issueview "'
 expect "issueview --help" sh -c 'issueview --help | grep -q "^Usage: issueview "'
 expect "man finds issueview(1)" test "$(man -w issueview)" = /usr/share/man/man1/issueview.1.gz
 expect "the manual page formats without warnings" \
   sh -c '[ -z "$(MANWIDTH=80 man --warnings issueview 2>&1 >/dev/null)" ]'
-expect "the manual page names the trace variable" \
-  sh -c 'MANWIDTH=80 man issueview 2>/dev/null | grep -q ISSUEVIEW_TRACE'
+MANWIDTH=80 man issueview >"$work/man.txt" 2>/dev/null || true
+for part in EXAMPLES ENVIRONMENT "EXIT STATUS" CONFIGURATION ISSUEVIEW_TRACE XDG_CONFIG_HOME PGHOST ODBCINI \
+  DriverName=SQLite DriverName=PostgreSQL DriverName=ODBC HostName StepAPI=1 "-V, --version"; do
+  expect "the manual page shows $part" grep -q -- "$part" "$work/man.txt"
+done
+
+echo "--- documentation"
+for file in copyright changelog.Debian.gz user-guide.md.gz examples/registry.reg \
+  examples/sqlite/dbxconnections.ini examples/postgresql/dbxconnections.ini \
+  examples/odbc/dbxconnections.ini examples/odbc/odbc.ini; do
+  expect "$doc/$file" test -f "$doc/$file"
+done
+expect "the licence is MIT (Expat) in copyright" grep -q "^License: Expat" "$doc/copyright"
+expect "changelog.Debian.gz names this version" \
+  sh -c "zcat '$doc/changelog.Debian.gz' | head -n 1 | grep -qF '($version)'"
+zcat "$doc/user-guide.md.gz" >"$work/guide.md"
+for part in DriverName=SQLite DriverName=PostgreSQL DriverName=ODBC target_session_attrs StepAPI=1 \
+  registry.reg MariaDB; do
+  expect "the user guide shows $part" grep -q -- "$part" "$work/guide.md"
+done
 
 echo "--- desktop integration"
-expect "desktop entry valid" desktop-file-validate /usr/share/applications/org.issueview.issueview.desktop
+expect "desktop entry valid" desktop-file-validate /usr/share/applications/issueview.desktop
+expect "the windows carry the desktop entry's id (WM_CLASS, StartupWMClass, Wayland app_id)" \
+  /usr/bin/python3 "$here/../e2e/run_e2e.py" --deploy "$private" \
+  --desktop-file /usr/share/applications/issueview.desktop desktop_identity
 expect "metainfo valid" appstreamcli validate --no-net /usr/share/metainfo/org.issueview.issueview.metainfo.xml
 expect "scalable icon" grep -q "<svg" /usr/share/icons/hicolor/scalable/apps/issueview.svg
 for size in 16 22 24 32 48 64 128 256; do
@@ -86,6 +130,20 @@ echo "--- the installed program, end to end"
 e2e=("$here/../e2e/run_e2e.py" --deploy /usr/bin installed)
 expect "Button1 then Button2 show the demo value" /usr/bin/python3 "${e2e[@]}"
 
+# The installed examples, as the user guide says, each for the one user;
+# the installed configuration is edited first (below), so that the value
+# can only come through the user's own configuration folder.
+pg_dir=$work/pg
+mkdir -p "$pg_dir"
+pg_env=
+if "$here/../support/pg_server.sh" start "$pg_dir" >"$work/pg.log" 2>&1; then
+  pg_env=$pg_dir/env
+else
+  fail "the PostgreSQL test server did not start"
+  cat "$work/pg.log"
+fi
+trap '"$here/../support/pg_server.sh" stop "$pg_dir" >/dev/null 2>&1 || true; purge; rm -rf "$work"' EXIT
+
 # An edited configuration file changes what Button1 connects to...
 mkdir -p /var/tmp/issueview-check
 sqlite3 /var/tmp/issueview-check/edited.db \
@@ -94,6 +152,11 @@ sed -i 's|^Database=.*|Database=/var/tmp/issueview-check/edited.db|' /etc/issuev
 edited=$(sha256sum /etc/issueview/dbxconnections.ini)
 expect "the edited dbxconnections.ini is used" \
   /usr/bin/python3 "${e2e[@]::${#e2e[@]}-1}" --value "edited configuration" installed
+for engine in sqlite odbc postgresql; do
+  expect "the installed example for $engine, as the user guide says" \
+    /usr/bin/python3 "${e2e[@]::${#e2e[@]}-1}" --examples "$doc/examples" --pg-env "$pg_env" \
+    "installed_examples.$engine"
+done
 
 # ... and is kept over an upgrade, while the package's other files are replaced.
 echo "--- upgrade"
@@ -107,8 +170,8 @@ expect "no copy of the package's dbxconnections.ini is left beside it" \
 
 echo "--- remove"
 expect "apt-get remove" apt_get remove issueview
-for gone in /usr/bin/issueview "$private" /usr/share/issueview /usr/share/man/man1/issueview.1.gz \
-  /usr/share/applications/org.issueview.issueview.desktop /usr/share/metainfo/org.issueview.issueview.metainfo.xml \
+for gone in /usr/bin/issueview "$private" /usr/share/issueview /usr/share/man/man1/issueview.1.gz "$doc" \
+  /usr/share/applications/issueview.desktop /usr/share/metainfo/org.issueview.issueview.metainfo.xml \
   /usr/share/icons/hicolor/48x48/apps/issueview.png; do
   expect "removed: $gone" test ! -e "$gone"
 done
