@@ -154,6 +154,15 @@ void TSQLConnection::CompleteSettings() {
 
 void TSQLConnection::Open() {
   if (Connected()) return;
+  try {
+    OpenNow();
+  } catch (...) {
+    TraceFailure("connect");
+    throw;
+  }
+}
+
+void TSQLConnection::OpenNow() {
   CompleteSettings();
   state_ = State::Connecting;
   dbx::GetDriverFunc entryPoint = nullptr;

@@ -354,7 +354,8 @@ def scenario_installed(session, args):
     """The installed program, started by its name on the PATH, outside a login
     session (no XDG_RUNTIME_DIR), with the trace on: the stored profile's
     driver is missing; Button1 then Button2 show the value of the installed
-    configuration; the trace names the files and libraries, never a password."""
+    configuration; the trace names the files, libraries and target and the
+    failure with its box's text, never a password."""
     credentials = os.path.join(session.env["XDG_CONFIG_HOME"], "issueview", "credentials")
     os.makedirs(os.path.dirname(credentials), exist_ok=True)
     with open(os.open(credentials, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as f:
@@ -394,8 +395,11 @@ def scenario_installed(session, args):
                  f"connection section [OracleConnection] of {folder}/dbxconnections.ini",
                  f"driver library libdbxsqlite.so: loaded {folder}/libdbxsqlite.so",
                  "vendor library libsqlite3.so.0: loaded /",
-                 'statement opened: "select * from zorud21" took ',
-                 "rows fetched: 1 (the first row)"):
+                 "connect failed: Unable to Load oradrv.dll.",
+                 f"connect: database file {folder}/demo.db (read only)",
+                 'execute: "select * from zorud21" ran in ',
+                 'open: "select * from zorud21" ran in ',
+                 ", the first row read"):
         check(any(part in line for line in lines), f"no trace line holds {part!r}")
 
 
