@@ -13,7 +13,7 @@ void ShowErrorBox(const std::string& caption, const std::string& text) {
   shown.plain = beginning;
   shown.shownBytes = beginning.size();
   shown.totalBytes = text.size();
-  ShowTextBox(caption, BoxIcon::Stop, shown);
+  ShowTextBox(caption, BoxIcon::Stop, shown, text);
 }
 
 }  // namespace iv
