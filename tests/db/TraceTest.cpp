@@ -259,6 +259,30 @@ TEST_F(TraceSecondPress, TracesTheRefusedExecute) {
             "this operation on an open dataset.\n");
 }
 
+// A connection file that others may read: its password is used, and the
+// trace holds the warning once, among its other lines.
+class TraceReadablePassword : public Trace {};
+
+TEST_F(TraceReadablePassword, HoldsTheWarningOnce) {
+  Write("dbxdrivers.ini", Expand("[SQLite]\nLibraryName={driver}\nGetDriverFunc=getSQLDriverSQLITE"
+                                 "\nVendorLib=libsqlite3.so.0\n"));
+  fs::permissions(dir_ / "dbxconnections.ini", fs::perms::group_read | fs::perms::others_read,
+                  fs::perm_options::add);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(), "");
+  const std::vector<std::string> lines = Lines(::testing::internal::GetCapturedStderr());
+  const std::string warning = "issueview: warning: " + (dir_ / "dbxconnections.ini").string() +
+                              " holds a password and may be read by other users (mode 0644); "
+                              "make it private with \"chmod 600 " +
+                              (dir_ / "dbxconnections.ini").string() + "\"";
+  int found = 0;
+  for (const std::string& line : lines) {
+    found += line.starts_with(warning);
+    EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+  }
+  EXPECT_EQ(found, 1);
+}
+
 TEST(TraceOff, WritesNothing) {
   for (const char* value : {"", "0"}) {
     ::setenv("ISSUEVIEW_TRACE", value, 1);
