@@ -48,10 +48,10 @@ void WarnOfReadablePassword(const std::string& path, const TStrings& params) {
   const WholeFile file = ReadWholeFile(path);
   if (!file.regular || (file.mode & (S_IRGRP | S_IROTH)) == 0) return;
   const std::string mode = OctalMode(file.mode);
-  WriteTraceLineOnChange(
-      "password in " + path,
-      Format(file.owner == geteuid() ? kPasswordReadableByOthers : kPasswordReadableByOthersNotOwner,
-             {path, mode, path}));
+  WriteTraceLineOnChange("password in " + path,
+                         Format(file.owner == geteuid() ? kPasswordReadableByOthers
+                                                        : kPasswordReadableByOthersNotOwner,
+                                {path, mode, path}));
 }
 
 TSQLConnection& AsConnection(TComponent& component) {

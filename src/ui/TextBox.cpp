@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -111,7 +111,8 @@ class CopyKey : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const bool overriding = event->type() == QEvent::ShortcutOverride;
-    if (!overriding && event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    if (!overriding && event->type() != QEvent::KeyPress)
+      return QObject::eventFilter(watched, event);
     if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
       return QObject::eventFilter(watched, event);
     // The text view takes Ctrl+C for itself first: it comes here instead.

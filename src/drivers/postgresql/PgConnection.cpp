@@ -30,8 +30,8 @@ void TraceTarget(const PgApi& api, const PGconn* connection) {
     return text != nullptr && *text != '\0' ? std::string(text) : std::string("(none)");
   };
   dbxcommon::Trace("connect: host ", shown(api.host(connection)), ", port ",
-                   shown(api.port(connection)), ", database ", shown(api.db(connection)),
-                   ", user ", shown(api.user(connection)));
+                   shown(api.port(connection)), ", database ", shown(api.db(connection)), ", user ",
+                   shown(api.user(connection)));
 }
 
 }  // namespace

@@ -423,8 +423,7 @@ TEST_F(PgDriverTest, TheTraceNamesTheTargetAndNeverThePassword) {
   const std::vector<Case> cases = {
       {"host=" + host + " port=" + port + " dbname=issueview_test", true,
        "connect: host " + host + ", port " + port + ", database issueview_test, user " + user},
-      {"postgresql://" + user + ":" + password + "@" + host + ":" + port + "/issueview_test",
-       true,
+      {"postgresql://" + user + ":" + password + "@" + host + ":" + port + "/issueview_test", true,
        "connect: host " + host + ", port " + port + ", database issueview_test, user " + user},
       {"host=127.0.0.1 port=1 dbname=no_such_database", false,
        "connect: host 127.0.0.1, port 1, database no_such_database, user " + user},
