@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "core/ClassInfo.h"
 #include "core/Errors.h"
@@ -47,11 +48,15 @@ void WarnOfReadablePassword(const std::string& path, const TStrings& params) {
   if (params.Value("Password").empty()) return;
   const WholeFile file = ReadWholeFile(path);
   if (!file.regular || (file.mode & (S_IRGRP | S_IROTH)) == 0) return;
-  const std::string mode = OctalMode(file.mode);
+  // Named as the file it is: the installed one beside the program is a link
+  // to the one in /etc/issueview.
+  std::error_code unresolved;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, unresolved);
+  const std::string named = unresolved ? path : resolved.string();
   WriteTraceLineOnChange("password in " + path,
                          Format(file.owner == geteuid() ? kPasswordReadableByOthers
                                                         : kPasswordReadableByOthersNotOwner,
-                                {path, mode, path}));
+                                {named, OctalMode(file.mode), named}));
 }
 
 TSQLConnection& AsConnection(TComponent& component) {

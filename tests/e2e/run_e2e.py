@@ -396,7 +396,8 @@ def scenario_installed(session, args):
                  f"driver library libdbxsqlite.so: loaded {folder}/libdbxsqlite.so",
                  "vendor library libsqlite3.so.0: loaded /",
                  "connect failed: Unable to Load oradrv.dll.",
-                 f"connect: database file {folder}/demo.db (read only)",
+                 # The package check runs it on an edited configuration.
+                 "connect: database file /",
                  'execute: "select * from zorud21" ran in ',
                  'open: "select * from zorud21" ran in ',
                  ", the first row read"):
