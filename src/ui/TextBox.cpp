@@ -78,9 +78,9 @@ QPlainTextEdit* MakeTextView(QWidget* parent, const MessageText& text) {
   view->setObjectName("text");
   view->setReadOnly(true);
   view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  // A click into the text gives it the focus, so that the keys can extend the
-  // selection; Enter and Escape still reach the box.
-  view->setFocusPolicy(Qt::ClickFocus);
+  // Tab or a click gives the text the focus, so that the keys can select in
+  // it and scroll it; Enter and Escape still reach the box.
+  view->setFocusPolicy(Qt::StrongFocus);
   view->setTabChangesFocus(true);
   view->setContextMenuPolicy(Qt::NoContextMenu);
   view->setFrameShape(QFrame::NoFrame);
@@ -232,10 +232,8 @@ void ShowTextBox(std::string_view caption, BoxIcon icon, const MessageText& text
   const int maxHeight = std::max(view->fontMetrics().lineSpacing(), area.height() - chrome);
   const int height = HeightUpTo(*view->document(), view->font(), width, maxHeight);
   if (height > maxHeight) {
-    // The rest is reached with a scroll bar, inside the same width; the view
-    // may then take the keyboard focus so that the keys can scroll it too.
+    // The rest is reached with a scroll bar, inside the same width.
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->setFocusPolicy(Qt::StrongFocus);
     const int bar = view->verticalScrollBar()->sizeHint().width();
     width = std::max(1, std::min(width, maxWidth - bar));
     view->setFixedSize(width + bar, maxHeight);

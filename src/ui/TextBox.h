@@ -10,8 +10,8 @@
 //    laid out;
 //  - of a text longer than kMaxShownBytes, the beginning is shown and a note
 //    under it says how much is not shown.
-// The text can be selected with the mouse or, once the text has the focus,
-// the keyboard. Ctrl+C copies what is selected; with nothing selected it
+// The text can be selected with the mouse or, once Tab or a click has given
+// it the focus, the keyboard. Ctrl+C copies what is selected; with nothing selected it
 // copies the caption, an empty line and the box's whole text, also the part
 // that is not shown.
 

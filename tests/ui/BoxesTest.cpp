@@ -305,8 +305,11 @@ TEST_P(BoxCopy, CtrlCCopiesTheCaptionAndTheWholeTextOrTheSelection) {
     ASSERT_NE(view, nullptr);
     // The keys go to the box once the platform has made it the active window.
     EXPECT_TRUE(QTest::qWaitForWindowActive(box));
-    if (c.from != CopyFrom::Button) {
+    // The text takes the focus by a click, or from the keyboard alone by Tab.
+    if (c.from == CopyFrom::Text)
       QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    if (c.from == CopyFrom::Selection) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (c.from != CopyFrom::Button) {
       EXPECT_EQ(QApplication::focusWidget(), view);
     }
     if (c.from == CopyFrom::Selection) {
