@@ -78,4 +78,17 @@ inline std::string NamedMessage(std::string_view name, std::string_view message)
   return text;
 }
 
+// The text an error box shows for an error's message: a "." is appended when
+// the message is not empty and its last character compares greater than "."
+// by its lead byte (unsigned), so letters, digits, ":", ";", "?" and every
+// character from 0x80 up get one, and ".", blanks, control characters and "!"
+// to "-" do not. The trace writes failures with the same text.
+inline std::string ErrorDisplayText(std::string_view message) {
+  // The last byte decides as the last character's lead byte would: in UTF-8
+  // both are 0x80 or above for a multi-byte character, and equal otherwise.
+  std::string text(message);
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return text;
+}
+
 }  // namespace iv

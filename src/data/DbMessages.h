@@ -20,6 +20,16 @@ inline constexpr std::string_view kCannotOpenFile = "Cannot open file %s";
 inline constexpr std::string_view kInvalidRegistryDataType = "Invalid data type for '%s'";
 inline constexpr std::string_view kNulInEntry =
     "The entry '%s' on line %s of %s holds a NUL character";
+// A password in a configuration file that others may read: used all the
+// same, with this one line on standard error (in the trace's form).
+inline constexpr std::string_view kPasswordReadableByOthers =
+    "warning: %s holds a password and may be read by other users (mode %s); make it private "
+    "with \"chmod 600 %s\"; the password is used all the same";
+inline constexpr std::string_view kPasswordReadableByOthersNotOwner =
+    "warning: %s holds a password and may be read by other users (mode %s); its owner can make "
+    "it private with \"chmod 600 %s\", or keep the password in a private copy of your own, "
+    "named by the registry value \"Connection Registry File\"; the password is used all the "
+    "same";
 inline constexpr std::string_view kErrorMappingFailed = "SQL Error: Error mapping failed";
 inline constexpr std::string_view kNoErrorMapping = "DBX Error: No Mapping for Error Code Found";
 

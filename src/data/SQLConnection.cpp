@@ -1,6 +1,11 @@
 #include "data/SQLConnection.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 #include "core/ClassInfo.h"
 #include "core/Errors.h"
@@ -11,6 +16,7 @@
 #include "data/StatusCheck.h"
 #include "platform/Loader.h"
 #include "platform/Trace.h"
+#include "platform/WholeFile.h"
 
 namespace iv {
 
@@ -26,6 +32,31 @@ dbx::IsolationLevel IsolationFromText(std::string_view value) {
   if (lower == "repeatableread") return dbx::IsolationLevel::RepeatableRead;
   if (lower == "dirtyread") return dbx::IsolationLevel::DirtyRead;
   return dbx::IsolationLevel::ReadCommitted;
+}
+
+// The permission bits as chmod writes them ("0644").
+std::string OctalMode(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+// A password taken from a configuration file that others than its owner may
+// read is used, with one line on standard error (once a run for each file
+// and mode) that names the file and the chmod that makes it private.
+void WarnOfReadablePassword(const std::string& path, const TStrings& params) {
+  if (params.Value("Password").empty()) return;
+  const WholeFile file = ReadWholeFile(path);
+  if (!file.regular || (file.mode & (S_IRGRP | S_IROTH)) == 0) return;
+  // Named as the file it is: the installed one beside the program is a link
+  // to the one in /etc/issueview.
+  std::error_code unresolved;
+  const std::filesystem::path resolved = std::filesystem::canonical(path, unresolved);
+  const std::string named = unresolved ? path : resolved.string();
+  WriteTraceLineOnChange("password in " + path,
+                         Format(file.owner == geteuid() ? kPasswordReadableByOthers
+                                                        : kPasswordReadableByOthersNotOwner,
+                                {named, OctalMode(file.mode), named}));
 }
 
 TSQLConnection& AsConnection(TComponent& component) {
@@ -129,6 +160,7 @@ void TSQLConnection::LoadParams() {
   params_.Assign(TIniFile(connectionConfigPath_).ReadSectionValues(connectionName_));
   Trace("connection section [", connectionName_, "] of ", connectionConfigPath_, ": ",
         params_.Count(), " parameters");
+  WarnOfReadablePassword(connectionConfigPath_, params_);
   paramsLoaded_ = true;
 }
 
@@ -154,6 +186,15 @@ void TSQLConnection::CompleteSettings() {
 
 void TSQLConnection::Open() {
   if (Connected()) return;
+  try {
+    OpenNow();
+  } catch (...) {
+    TraceFailure("connect");
+    throw;
+  }
+}
+
+void TSQLConnection::OpenNow() {
   CompleteSettings();
   state_ = State::Connecting;
   dbx::GetDriverFunc entryPoint = nullptr;

@@ -104,6 +104,8 @@ class TSQLConnection : public TComponent {
 
  private:
   void Open();
+  // Open's steps, each failure traced by Open.
+  void OpenNow();
   void Close();
   void CompleteSettings();
   dbx::GetDriverFunc LoadDriver();

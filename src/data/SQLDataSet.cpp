@@ -80,34 +80,53 @@ void TCustomSQLDataSet::Loaded() {
   }
 }
 
+// The trace names the two runs of a statement by their steps: "execute" runs
+// it once and releases its result unread, "open" runs it for its rows.
 std::int64_t TCustomSQLDataSet::ExecSQL(bool executeDirect) {
-  if (active_) RaiseNamed(kDataSetOpen);
-  const std::string& sql = Statement();
-  TSQLConnection& connection = OpenConnection();
-  // A statement of its own, freed on every way out; a statement that the data
-  // set keeps prepared for its next opening is left alone.
-  CommandPtr command = NewCommand(connection);
-  dbx::ISQLCursor* result = nullptr;
-  dbx::Status status;
-  {
-    const TraceStatement traced("executed", sql);
+  TraceStatement traced("execute", commandText_);
+  std::int64_t rows = 0;
+  try {
+    if (active_) RaiseNamed(kDataSetOpen);
+    const std::string& sql = Statement();
+    TSQLConnection& connection = OpenConnection();
+    // A statement of its own, freed on every way out; a statement that the
+    // data set keeps prepared for its next opening is left alone.
+    CommandPtr command = NewCommand(connection);
+    dbx::ISQLCursor* result = nullptr;
+    dbx::Status status;
     if (executeDirect) {
       status = command->executeImmediate(sql.c_str(), &result);
     } else {
       Check(command->prepare(sql.c_str()), command.get());
       status = command->execute(&result);
     }
+    traced.Answered();
+    CursorPtr cursor(result);
+    Check(status, command.get());
+    cursor.reset();  // released unread: no row is fetched
+    Check(command->getRowsAffected(&rows), command.get());
+  } catch (...) {
+    traced.Failed();
+    throw;
   }
-  CursorPtr cursor(result);
-  Check(status, command.get());
-  cursor.reset();  // released unread: no row is fetched
-  std::int64_t rows = 0;
-  Check(command->getRowsAffected(&rows), command.get());
+  traced.Succeeded(", its result released unread");
   return rows;
 }
 
 void TCustomSQLDataSet::Open() {
   if (active_) return;
+  TraceStatement traced("open", commandText_);
+  dbx::Status fetched = dbx::kSuccess;
+  try {
+    fetched = OpenAndFetch(traced);
+  } catch (...) {
+    traced.Failed();
+    throw;
+  }
+  traced.Succeeded(fetched == dbx::kEof ? ", no row" : ", the first row read");
+}
+
+dbx::Status TCustomSQLDataSet::OpenAndFetch(TraceStatement& traced) {
   const std::string& sql = Statement();
   TSQLConnection& connection = OpenConnection();
   // Until the fields are made every failure leaves the data set closed with
@@ -115,15 +134,12 @@ void TCustomSQLDataSet::Open() {
   // data set once the result has been described.
   CommandPtr command = std::move(command_);  // kept prepared by an earlier close
   dbx::ISQLCursor* result = nullptr;
-  dbx::Status status;
-  {
-    const TraceStatement traced("opened", sql);
-    if (command == nullptr) {
-      command = NewCommand(connection);
-      Check(command->prepare(sql.c_str()), command.get());
-    }
-    status = command->execute(&result);
+  if (command == nullptr) {
+    command = NewCommand(connection);
+    Check(command->prepare(sql.c_str()), command.get());
   }
+  const dbx::Status status = command->execute(&result);
+  traced.Answered();
   CursorPtr cursor(result);
   Check(status, command.get());
   if (cursor == nullptr) RaiseNamed(kNoCursor);
@@ -135,12 +151,10 @@ void TCustomSQLDataSet::Open() {
   active_ = true;
   // From here on a failure leaves the data set open, without a current row.
   const dbx::Status fetched = cursor_->next();
-  Trace("rows fetched: ", fetched == dbx::kSuccess ? "1 (the first row)"
-                          : fetched == dbx::kEof   ? "0 (no row)"
-                                                   : "none (the fetch failed)");
-  if (fetched == dbx::kEof) return;
+  if (fetched == dbx::kEof) return fetched;
   Check(fetched, cursor_.get());
   hasRow_ = true;
+  return fetched;
 }
 
 // Closing drops the fields and releases the result set. Whether the prepared

@@ -18,6 +18,8 @@
 
 namespace iv {
 
+class TraceStatement;
+
 enum class TSQLCommandType { ctQuery, ctTable, ctStoredProc };
 
 class TCustomSQLDataSet : public TComponent, public TSQLConnectionClient, private TFieldRowSource {
@@ -104,6 +106,9 @@ class TCustomSQLDataSet : public TComponent, public TSQLConnectionClient, privat
   const std::string& Statement() const;
   dbx::Owned<dbx::ISQLCommand> NewCommand(TSQLConnection& connection);
   std::vector<std::unique_ptr<TField>> MakeFields(dbx::ISQLCursor& cursor);
+  // Open's steps: runs the statement, makes the fields and fetches the first
+  // row; returns the fetch's status (kSuccess or kEof).
+  dbx::Status OpenAndFetch(TraceStatement& traced);
   void FreeStatement();
   void DropResult();
 

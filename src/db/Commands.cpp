@@ -6,6 +6,7 @@
 #include "data/SQLDataSet.h"
 #include "db/Credentials.h"
 #include "db/Profile.h"
+#include "platform/Trace.h"
 
 namespace iv {
 
@@ -15,8 +16,16 @@ namespace {
 // password come from the deployment's credentials file, read at each opening.
 void OpenConnection(TSQLConnection& connection) {
   if (connection.Connected()) return;
-  if (!connection.LoadParamsOnConnect())
-    SupplyStoredCredentials(connection, ReadStoredCredentials());
+  if (!connection.LoadParamsOnConnect()) {
+    StoredCredentials credentials;
+    try {
+      credentials = ReadStoredCredentials();
+    } catch (...) {
+      TraceFailure("connect");
+      throw;
+    }
+    SupplyStoredCredentials(connection, credentials);
+  }
   connection.SetConnected(true);
 }
 
@@ -35,7 +44,16 @@ std::string QueryCommand(TSQLDataSet& dataSet) {
   dataSet.SetCommandText(kQueryStatement);
   dataSet.ExecSQL();
   dataSet.Open();
-  return dataSet.FieldByName(kShownColumn).AsString();
+  const std::string step = std::string("value of ") + kShownColumn;
+  std::string value;
+  try {
+    value = dataSet.FieldByName(kShownColumn).AsString();
+  } catch (...) {
+    TraceFailure(step);
+    throw;
+  }
+  Trace(step, ": ", value.size(), " bytes");
+  return value;
 }
 
 }  // namespace iv

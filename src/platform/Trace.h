@@ -1,10 +1,10 @@
 #pragma once
 // The trace: with ISSUEVIEW_TRACE set (to anything but "" or "0") the program
 // writes one line on standard error for each file it reads, each library it
-// loads and each statement it sends, so that a user sees which file and which
-// library were used without reading code. The boxes keep their own texts; the
-// trace is where the reasons go. Callers hand over names, paths and
-// statements, never a parameter's value: no password reaches the trace.
+// loads, the target it connects to and each statement it sends, and each
+// failure with the text that its box shows, so that a user sees what was used
+// and what went wrong without reading code, and can paste it into a report.
+// Callers hand over names, paths and statements, never a password.
 
 #include <chrono>
 #include <sstream>
@@ -44,20 +44,37 @@ void TraceOnChange(std::string_view topic, const Parts&... parts) {
   WriteTraceLineOnChange(topic, line.str());
 }
 
-// Traces a statement with the time from construction to destruction:
-// "statement <what>: "<sql>" took <ms> ms". `what` and `sql` must outlive it.
+// Inside a catch block: the text that the error box shows for the error
+// being handled ("Out of memory." for a failed allocation, "" for an error of
+// no framework class, whose box is empty).
+std::string HandledErrorText();
+
+// Inside a catch block: writes "<step> failed: <the text the box shows>".
+void TraceFailure(std::string_view step);
+
+// One run of a statement for the trace, with its time from construction to
+// Answered (or to the end when that is not called) and how it ended:
+//   "<step>: "<sql>" ran in <ms> ms<outcome>"  (Succeeded)
+//   "<step>: "<sql>" failed: <the text the box shows>"  (Failed, in a catch block)
+// At most one line; `step` and `sql` must outlive it.
 class TraceStatement {
  public:
-  TraceStatement(std::string_view what, std::string_view sql);
-  ~TraceStatement();
+  TraceStatement(std::string_view step, std::string_view sql);
   TraceStatement(const TraceStatement&) = delete;
   TraceStatement& operator=(const TraceStatement&) = delete;
 
+  // The driver has answered the run: the time is taken here.
+  void Answered();
+  void Succeeded(std::string_view outcome);
+  void Failed();
+
  private:
-  std::string_view what_;
+  std::string_view step_;
   std::string_view sql_;
   bool tracing_;
+  bool written_ = false;
   std::chrono::steady_clock::time_point started_;
+  std::chrono::steady_clock::time_point answered_;
 };
 
 }  // namespace iv

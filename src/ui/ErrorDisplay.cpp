@@ -5,14 +5,6 @@
 
 namespace iv {
 
-std::string ErrorDisplayText(std::string_view message) {
-  // The last byte decides as the last character's lead byte would: in UTF-8
-  // both are 0x80 or above for a multi-byte character, and equal otherwise.
-  std::string text(message);
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  return text;
-}
-
 void ShowErrorBox(const std::string& caption, const std::string& text) {
   // Shown as it is: no "&" rule and no tab stops of the information box.
   MessageText shown;
@@ -21,7 +13,7 @@ void ShowErrorBox(const std::string& caption, const std::string& text) {
   shown.plain = beginning;
   shown.shownBytes = beginning.size();
   shown.totalBytes = text.size();
-  ShowTextBox(caption, BoxIcon::Stop, shown);
+  ShowTextBox(caption, BoxIcon::Stop, shown, text);
 }
 
 }  // namespace iv

@@ -24,8 +24,9 @@ void ShowMessage(std::string_view text) {
     Hook()(text);
     return;
   }
+  // Ctrl+C copies the value as it is, up to the NUL where the box ends it.
   ShowTextBox(Application ? Application->Title() : std::string(), BoxIcon::None,
-              FormatMessageText(text, kMaxShownBytes));
+              FormatMessageText(text, kMaxShownBytes), text.substr(0, text.find('\0')));
 }
 
 }  // namespace iv

@@ -1,8 +1,10 @@
 #include "ui/TextBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -15,6 +17,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "ui/ModalBox.h"
 
@@ -74,15 +77,18 @@ QPlainTextEdit* MakeTextView(QWidget* parent, const MessageText& text) {
   auto* view = new QPlainTextEdit(parent);
   view->setObjectName("text");
   view->setReadOnly(true);
-  view->setTextInteractionFlags(Qt::NoTextInteraction);
-  view->setFocusPolicy(Qt::NoFocus);
+  view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Tab or a click gives the text the focus, so that the keys can select in
+  // it and scroll it; Enter and Escape still reach the box.
+  view->setFocusPolicy(Qt::StrongFocus);
+  view->setTabChangesFocus(true);
   view->setContextMenuPolicy(Qt::NoContextMenu);
   view->setFrameShape(QFrame::NoFrame);
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   view->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   view->viewport()->setAutoFillBackground(false);
-  view->viewport()->setCursor(Qt::ArrowCursor);
+  view->viewport()->setCursor(Qt::IBeamCursor);
   view->document()->setDocumentMargin(0);
   view->setUndoRedoEnabled(false);
   QTextCursor cursor(view->document());
@@ -95,14 +101,62 @@ QPlainTextEdit* MakeTextView(QWidget* parent, const MessageText& text) {
   return view;
 }
 
+// Ctrl+C in the box, wherever the focus is in it: the selection when there
+// is one, else the caption and the whole text.
+class CopyKey : public QObject {
+ public:
+  CopyKey(QObject* parent, QPlainTextEdit* view, std::string_view caption, std::string_view whole)
+      : QObject(parent), view_(view), caption_(caption), whole_(whole) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const bool overriding = event->type() == QEvent::ShortcutOverride;
+    if (!overriding && event->type() != QEvent::KeyPress)
+      return QObject::eventFilter(watched, event);
+    if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+      return QObject::eventFilter(watched, event);
+    // The text view takes Ctrl+C for itself first: it comes here instead.
+    event->accept();
+    if (!overriding) Copy();
+    return true;
+  }
+
+ private:
+  void Copy() const {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) return;
+    if (view_->textCursor().hasSelection()) {
+      view_->copy();
+      return;
+    }
+    try {
+      clipboard->setText(QString::fromStdString(CopiedBoxText(caption_, whole_)));
+    } catch (const std::bad_alloc&) {
+      QApplication::beep();  // a text too large to copy leaves the clipboard as it was
+    }
+  }
+
+  QPlainTextEdit* view_;
+  std::string_view caption_;
+  std::string_view whole_;
+};
+
 }  // namespace
+
+std::string CopiedBoxText(std::string_view caption, std::string_view whole) {
+  std::string copied;
+  copied.reserve(caption.size() + 2 + whole.size());
+  copied.append(caption).append("\n\n").append(whole);
+  return copied;
+}
 
 std::string NotShownNote(std::size_t shownBytes, std::size_t totalBytes) {
   return "Only the first " + std::to_string(shownBytes) + " of " + std::to_string(totalBytes) +
          " bytes are shown.";
 }
 
-void ShowTextBox(std::string_view caption, BoxIcon icon, const MessageText& text) {
+void ShowTextBox(std::string_view caption, BoxIcon icon, const MessageText& text,
+                 std::string_view whole) {
   const QString qCaption =
       QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
   const QString plain = QString::fromStdString(text.plain);
@@ -115,6 +169,9 @@ void ShowTextBox(std::string_view caption, BoxIcon icon, const MessageText& text
                      Qt::WindowCloseButtonHint);
 
   QPlainTextEdit* view = MakeTextView(&box, text);
+  auto* copyKey = new CopyKey(&box, view, caption, whole);
+  box.installEventFilter(copyKey);
+  view->installEventFilter(copyKey);
 
   QLabel* note = nullptr;
   if (text.shownBytes < text.totalBytes) {
@@ -175,10 +232,8 @@ void ShowTextBox(std::string_view caption, BoxIcon icon, const MessageText& text
   const int maxHeight = std::max(view->fontMetrics().lineSpacing(), area.height() - chrome);
   const int height = HeightUpTo(*view->document(), view->font(), width, maxHeight);
   if (height > maxHeight) {
-    // The rest is reached with a scroll bar, inside the same width; the view
-    // may then take the keyboard focus so that the keys can scroll it too.
+    // The rest is reached with a scroll bar, inside the same width.
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    view->setFocusPolicy(Qt::TabFocus);
     const int bar = view->verticalScrollBar()->sizeHint().width();
     width = std::max(1, std::min(width, maxWidth - bar));
     view->setFixedSize(width + bar, maxHeight);

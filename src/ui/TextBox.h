@@ -10,6 +10,10 @@
 //    laid out;
 //  - of a text longer than kMaxShownBytes, the beginning is shown and a note
 //    under it says how much is not shown.
+// The text can be selected with the mouse or, once Tab or a click has given
+// it the focus, the keyboard. Ctrl+C copies what is selected; with nothing selected it
+// copies the caption, an empty line and the box's whole text, also the part
+// that is not shown.
 
 #include <cstddef>
 #include <string>
@@ -31,7 +35,12 @@ std::string NotShownNote(std::size_t shownBytes, std::size_t totalBytes);
 
 // Shows the box application-modal, centred on the screen, with `caption`,
 // `icon`, the text and an "OK" button that is the default and closes it, as
-// Escape does; returns when the user has closed it.
-void ShowTextBox(std::string_view caption, BoxIcon icon, const MessageText& text);
+// Escape does; returns when the user has closed it. `whole` is what Ctrl+C
+// copies after the caption: the text as given, none of it cut.
+void ShowTextBox(std::string_view caption, BoxIcon icon, const MessageText& text,
+                 std::string_view whole);
+
+// What Ctrl+C copies from a box with nothing selected.
+std::string CopiedBoxText(std::string_view caption, std::string_view whole);
 
 }  // namespace iv

@@ -1,6 +1,7 @@
 // The trace of a connect and a query through the configuration files, the
 // real SQLite driver and SQLite's own library: one line for each file read,
-// library loaded and statement sent, and never a password.
+// library loaded, target and statement run, each failure with the text its
+// box shows, and never a password.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -26,6 +27,10 @@ namespace {
 
 constexpr const char* kPassword = "pw-9f3c-never-traced";
 
+constexpr const char* kTable =
+    "CREATE TABLE zorud21 (ISSUE_DATA VARCHAR(20));"
+    "INSERT INTO zorud21 VALUES ('traced value');";
+
 struct TraceCase {
   const char* label;
   // Replaces "{driver}" in dbxdrivers.ini's LibraryName and VendorLib.
@@ -36,7 +41,14 @@ struct TraceCase {
   // Each is part of one trace line ({dir} is the temporary folder, {driver}
   // the driver library's path).
   std::vector<std::string> lines;
+  // Parts that no trace line holds.
+  std::vector<std::string> absent = {};
+  // The statements that make issues.db; the file named by Database.
+  const char* tables = kTable;
+  const char* database = "issues.db";
 };
+
+void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.label; }
 
 class Trace : public ::testing::TestWithParam<TraceCase> {
  protected:
@@ -48,14 +60,7 @@ class Trace : public ::testing::TestWithParam<TraceCase> {
     ::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
     ::setenv("ISSUEVIEW_TRACE", "1", 1);
 
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir_ / "issues.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TABLE zorud21 (ISSUE_DATA VARCHAR(20));"
-                           "INSERT INTO zorud21 VALUES ('traced value');",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    MakeDatabase(kTable);
 
     Write("issueview/registry.reg",
           "Windows Registry Editor Version 5.00\n\n"
@@ -65,9 +70,23 @@ class Trace : public ::testing::TestWithParam<TraceCase> {
               "\"\n"
               "\"Driver Registry File\"=\"" +
               (dir_ / "dbxdrivers.ini").string() + "\"\n");
+    WriteConnections("issues.db");
+  }
+
+  void MakeDatabase(const char* tables) {
+    fs::remove(dir_ / "issues.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ / "issues.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, tables, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+
+  void WriteConnections(const std::string& database) {
+    // Private, so that the password in it is used without a warning.
     Write("dbxconnections.ini",
-          "[OracleConnection]\nDriverName=SQLite\nDatabase=" + (dir_ / "issues.db").string() +
+          "[OracleConnection]\nDriverName=SQLite\nDatabase=" + (dir_ / database).string() +
               "\nUser_Name=alice\nPassword=" + kPassword + "\n");
+    fs::permissions(dir_ / "dbxconnections.ini", fs::perms::owner_read | fs::perms::owner_write);
   }
 
   void TearDown() override {
@@ -121,6 +140,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST_P(Trace, WritesOneLineEachAndNoPassword) {
   const TraceCase& c = GetParam();
+  MakeDatabase(c.tables);
+  WriteConnections(c.database);
   Write("dbxdrivers.ini",
         Expand(std::string("[SQLite]\nLibraryName=") + c.libraryName +
                "\nGetDriverFunc=getSQLDriverSQLITE\nVendorLib=" + c.vendorLib + "\n"));
@@ -139,6 +160,9 @@ TEST_P(Trace, WritesOneLineEachAndNoPassword) {
     for (const std::string& line : lines) found += line.find(part) != std::string::npos;
     EXPECT_EQ(found, 1) << "not exactly one trace line holds: " << part;
   }
+  for (const std::string& unexpected : c.absent)
+    for (const std::string& line : lines)
+      EXPECT_EQ(line.find(Expand(unexpected)), std::string::npos) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,28 +180,108 @@ INSTANTIATE_TEST_SUITE_P(
              "connection section [OracleConnection] of {dir}/dbxconnections.ini: 4 parameters",
              "driver section [SQLite]", "driver library {driver}: loaded {driver}",
              "vendor library libsqlite3.so.0: loaded /",
-             "statement executed: \"select * from zorud21\" took ",
-             "statement opened: \"select * from zorud21\" took ",
-             "rows fetched: 1 (the first row)"}},
+             "connect: database file {dir}/issues.db (read only)",
+             "execute: \"select * from zorud21\" ran in ", " ms, its result released unread",
+             "open: \"select * from zorud21\" ran in ", " ms, the first row read",
+             "value of ISSUE_DATA: 12 bytes"},
+            {"failed"}},
+        // Each failure once, with the text its box shows, at the step it
+        // ended; no later step is traced.
         TraceCase{"driver_missing",
                   "libdbxnone.so",
                   "libsqlite3.so.0",
                   "Unable to Load libdbxnone.so",
                   {"driver library libdbxnone.so: not loaded: libdbxnone.so: cannot open shared "
-                   "object file"}},
+                   "object file",
+                   "connect failed: Unable to Load libdbxnone.so."},
+                  {"connect:", "execute:", "open:"}},
         TraceCase{"driver_path_missing",
                   "{dir}/libdbxnone.so",
                   "libsqlite3.so.0",
                   "Unable to Load {dir}/libdbxnone.so",
-                  {"driver library {dir}/libdbxnone.so: not loaded: not a regular file"}},
+                  {"driver library {dir}/libdbxnone.so: not loaded: not a regular file",
+                   "connect failed: Unable to Load {dir}/libdbxnone.so."}},
         TraceCase{"vendor_missing",
                   "{driver}",
                   "libsqlite3-none.so.0",
                   "Unable to Load libsqlite3-none.so.0",
                   {"driver library {driver}: loaded {driver}",
                    "vendor library libsqlite3-none.so.0: not loaded: libsqlite3-none.so.0: cannot "
-                   "open shared object file"}}),
+                   "open shared object file",
+                   "connect failed: Unable to Load libsqlite3-none.so.0."}},
+        TraceCase{"database_missing",
+                  "{driver}",
+                  "libsqlite3.so.0",
+                  "unable to open database file",
+                  {"connect: database file {dir}/none.db (read only)",
+                   "connect failed: unable to open database file."},
+                  {"execute:", "open:"},
+                  kTable,
+                  "none.db"},
+        TraceCase{"table_missing",
+                  "{driver}",
+                  "libsqlite3.so.0",
+                  "no such table: zorud21",
+                  {"connect: database file {dir}/issues.db (read only)",
+                   "execute: \"select * from zorud21\" failed: no such table: zorud21."},
+                  {"ran in", "open:", "connect failed"},
+                  "CREATE TABLE other (ISSUE_DATA TEXT);"},
+        TraceCase{"column_missing",
+                  "{driver}",
+                  "libsqlite3.so.0",
+                  "SQLDataSet1: Field 'ISSUE_DATA' not found",
+                  {"open: \"select * from zorud21\" ran in ", " ms, no row",
+                   "value of ISSUE_DATA failed: SQLDataSet1: Field 'ISSUE_DATA' not found."},
+                  {"open: \"select * from zorud21\" failed"},
+                  "CREATE TABLE zorud21 (OTHER TEXT);"}),
     [](const ::testing::TestParamInfo<TraceCase>& info) { return std::string(info.param.label); });
+
+// A second press after a value was shown: the execute step is refused
+// before anything reaches the database, and the trace says so in the box's words.
+class TraceSecondPress : public Trace {};
+
+TEST_F(TraceSecondPress, TracesTheRefusedExecute) {
+  Write("dbxdrivers.ini", Expand("[SQLite]\nLibraryName={driver}\nGetDriverFunc=getSQLDriverSQLITE"
+                                 "\nVendorLib=libsqlite3.so.0\n"));
+  TSQLConnection connection(nullptr);
+  connection.SetName("SQLConnection1");
+  connection.SetConnectionName("OracleConnection");
+  connection.SetKeepConnection(false);
+  TSQLDataSet dataSet(nullptr);
+  dataSet.SetName("SQLDataSet1");
+  dataSet.SetSQLConnection(&connection);
+  ConnectCommand(connection);
+  EXPECT_EQ(QueryCommand(dataSet), "traced value");
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(QueryCommand(dataSet), EDatabaseError);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "issueview: execute: \"select * from zorud21\" failed: SQLDataSet1: Cannot perform "
+            "this operation on an open dataset.\n");
+}
+
+// A connection file that others may read: its password is used, and the
+// trace holds the warning once, among its other lines.
+class TraceReadablePassword : public Trace {};
+
+TEST_F(TraceReadablePassword, HoldsTheWarningOnce) {
+  Write("dbxdrivers.ini", Expand("[SQLite]\nLibraryName={driver}\nGetDriverFunc=getSQLDriverSQLITE"
+                                 "\nVendorLib=libsqlite3.so.0\n"));
+  fs::permissions(dir_ / "dbxconnections.ini", fs::perms::group_read | fs::perms::others_read,
+                  fs::perm_options::add);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Run(), "");
+  const std::vector<std::string> lines = Lines(::testing::internal::GetCapturedStderr());
+  const std::string warning = "issueview: warning: " + (dir_ / "dbxconnections.ini").string() +
+                              " holds a password and may be read by other users (mode 0644); "
+                              "make it private with \"chmod 600 " +
+                              (dir_ / "dbxconnections.ini").string() + "\"";
+  int found = 0;
+  for (const std::string& line : lines) {
+    found += line.starts_with(warning);
+    EXPECT_EQ(line.find(kPassword), std::string::npos) << line;
+  }
+  EXPECT_EQ(found, 1);
+}
 
 TEST(TraceOff, WritesNothing) {
   for (const char* value : {"", "0"}) {

@@ -223,7 +223,22 @@ TEST_F(OdbcSqliteTest, DataSourceNameOrConnectionString) {
                                       "DRIVER={SQLite3 Test};Database=" + file,
                                       "DRIVER=" IV_SQLITE_ODBC_DRIVER ";Database=" + file}) {
     SCOPED_TRACE(database);
-    ASSERT_EQ(Connect(database, "scott", "TIGR"), dbx::kSuccess) << ErrorText(*connection_);
+    // The trace names the target, never the password nor a connection
+    // string, which may hold one.
+    setenv("ISSUEVIEW_TRACE", "1", 1);
+    ::testing::internal::CaptureStderr();
+    const dbx::Status connected = Connect(database, "scott", "TIGR");
+    const std::string trace = ::testing::internal::GetCapturedStderr();
+    unsetenv("ISSUEVIEW_TRACE");
+    ASSERT_EQ(connected, dbx::kSuccess) << ErrorText(*connection_);
+    const std::string target = database.find('=') == std::string::npos
+                                   ? "connect: ODBC data source " + database + ", user scott\n"
+                                   : "connect: ODBC connection string, user scott\n";
+    EXPECT_NE(trace.find("issueview: " + target), std::string::npos) << trace;
+    EXPECT_NE(trace.find("issueview: connect: connected to data source "), std::string::npos)
+        << trace;
+    EXPECT_EQ(trace.find("TIGR"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("Database="), std::string::npos) << trace;
     auto cursor = Query("select ISSUE_DATA from zorud21");
     ASSERT_NE(cursor, nullptr);
     ASSERT_EQ(cursor->next(), dbx::kSuccess);

@@ -482,7 +482,8 @@ def scenario_installed(session, args):
     """The installed program, started by its name on the PATH, outside a login
     session (no XDG_RUNTIME_DIR), with the trace on: the stored profile's
     driver is missing; Button1 then Button2 show the value of the installed
-    configuration; the trace names the files and libraries, never a password."""
+    configuration; the trace names the files, libraries and target and the
+    failure with its box's text, never a password."""
     credentials = os.path.join(session.env["XDG_CONFIG_HOME"], "issueview", "credentials")
     os.makedirs(os.path.dirname(credentials), exist_ok=True)
     with open(os.open(credentials, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600), "w") as f:
@@ -522,8 +523,12 @@ def scenario_installed(session, args):
                  f"connection section [OracleConnection] of {folder}/dbxconnections.ini",
                  f"driver library libdbxsqlite.so: loaded {folder}/libdbxsqlite.so",
                  "vendor library libsqlite3.so.0: loaded /",
-                 'statement opened: "select * from zorud21" took ',
-                 "rows fetched: 1 (the first row)"):
+                 "connect failed: Unable to Load oradrv.dll.",
+                 # The package check runs it on an edited configuration.
+                 "connect: database file /",
+                 'execute: "select * from zorud21" ran in ',
+                 'open: "select * from zorud21" ran in ',
+                 ", the first row read"):
         check(any(part in line for line in lines), f"no trace line holds {part!r}")
 
 
@@ -927,6 +932,47 @@ def scenario_one_gb(session, args):
     check_equal(program.close(), 0, "exit status after the memory error")
 
 
+def scenario_copy_boxes(session, args):
+    """Ctrl+C in the error box and in the value box puts the caption, an empty
+    line and the whole text on the clipboard, where another program reads it:
+    the error with its period, the value whole although the box shows its
+    first 32 KiB only."""
+    if shutil.which("xclip") is None:
+        raise Skip("xclip is not installed (Debian: xclip)")
+    piece = b"a word to copy\n"
+    value = piece * (3 * SHOWN_BYTES // len(piece))
+    database = session.path("copied.db")
+    make_value_database(database, "TEXT", len(value), piece)
+    deploy = session.copy_deployment(args.deploy, name="copy_boxes")
+    with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+        f.write(CONNECTIONS.replace("demo.db", database))
+    program = Program(session, deploy)
+    program.show()
+
+    def copied(box, text):
+        program.x.key("ctrl+c")
+        expected = f"{box.caption}\n\n{text}"
+        got = wait_until(lambda: (lambda c: c if c == expected else None)(program.x.clipboard()),
+                         "the box's caption and whole text on the clipboard")
+        print(f"clipboard: {len(got)} characters from the box {box.caption!r}")
+
+    # The stored profile's driver is not on this machine: an error box.
+    press(program, "Button2")
+    box = program.wait_box()
+    check_error_box(program, box, "Unable to Load oradrv.dll.")
+    copied(box, "Unable to Load oradrv.dll.")
+    close_box(program, "Return")
+
+    press(program, "Button1")
+    press(program, "Button2")
+    box = program.wait_box()
+    shown = value[:SHOWN_BYTES].decode()
+    check_value_box(program, box, shown + "\n" + not_shown_note(SHOWN_BYTES, len(value)))
+    copied(box, value.decode())
+    close_box(program, "Escape")
+    check_equal(program.close(), 0, "exit status")
+
+
 SCENARIOS = {
     "start": scenario_start,
     "missing_connection_file": scenario_missing_connection_file,
@@ -943,6 +989,7 @@ SCENARIOS = {
     "large_texts.long_error": scenario_long_error,
     "large_texts.ten_mb": scenario_ten_mb,
     "large_texts.one_gb": scenario_one_gb,
+    "copy_boxes": scenario_copy_boxes,
     **{f"failure_rows.{row[0]}": failure_row(row, "Button1") for row in FAILURE_ROWS},
     **{f"failure_rows.{row[0]}": failure_row(row, "Button2") for row in STORED_PROFILE_ROWS},
     **{f"odbc.{row[0]}": odbc_value_row(row) for row in ODBC_VALUE_ROWS},

@@ -3,7 +3,7 @@
 Windows are found by the program's process id and read by name and geometry
 (xdotool search --pid / getwindowname / getwindowgeometry). Keys and clicks go
 in through the XTEST extension (xdotool key / click), as from a real keyboard
-and mouse. There is no window manager, so this does what one would: it gives
+and mouse; the clipboard is read as a pasting program reads it (xclip). There is no window manager, so this does what one would: it gives
 a window the input focus (xdotool windowfocus) and asks a window to close with
 a WM_DELETE_WINDOW message.
 """
@@ -70,6 +70,13 @@ class X:
 
     def click(self, x, y):
         self._xdotool("mousemove", "--sync", x, y, "click", "1")
+
+    def clipboard(self):
+        """The text of the CLIPBOARD selection as its owner hands it over
+        (xclip -o), or None while nobody owns it."""
+        result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
+                                env=self.env, capture_output=True, timeout=WAIT)
+        return result.stdout.decode("utf-8") if result.returncode == 0 else None
 
     def request_close(self, wid):
         """Sends WM_DELETE_WINDOW, as a window manager does for its close button."""

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -273,6 +275,88 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"HundredKilobyteError", Which::Error,
                 [] { return "'" + Filled(100 * 1024, 'e') + "' is not a valid integer value"; },
                 true, 32 * 1024}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Ctrl+C in either box, the focus on OK or in the text: the caption, an
+// empty line and the whole text (the value as given up to its NUL, "&" and
+// tabs as they are, none of a long text cut; the error with its period); with
+// a part of the text selected, that part as shown. Enter still closes the box.
+enum class CopyFrom { Button, Text, Selection };
+struct CopyCase {
+  const char* name;
+  Which which;
+  std::function<std::string()> make;
+  CopyFrom from;
+  // What the clipboard holds after the caption and the empty line; for a
+  // selection, the whole of it.
+  std::function<std::string(const std::string& text)> copied;
+};
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
+class BoxCopy : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(BoxCopy, CtrlCCopiesTheCaptionAndTheWholeTextOrTheSelection) {
+  const CopyCase& c = GetParam();
+  const std::string text = c.make();
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  bool closedByReturn = false;
+  WhenModalIsUp([&](QWidget* box) {
+    auto* view = box->findChild<QPlainTextEdit*>("text");
+    ASSERT_NE(view, nullptr);
+    // The keys go to the box once the platform has made it the active window.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+    // The text takes the focus by a click, or from the keyboard alone by Tab.
+    if (c.from == CopyFrom::Text)
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+    if (c.from == CopyFrom::Selection) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (c.from != CopyFrom::Button) {
+      EXPECT_EQ(QApplication::focusWidget(), view);
+    }
+    if (c.from == CopyFrom::Selection) {
+      QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+      for (int i = 0; i < 5; ++i) QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    closedByReturn = !box->isVisible();
+    if (!closedByReturn) static_cast<QDialog*>(box)->reject();
+  });
+  if (c.which == Which::Value)
+    ShowMessage(text);
+  else
+    Application->ShowException(EConvertError(text));
+
+  const std::string expected = c.from == CopyFrom::Selection
+                                   ? c.copied(text)
+                                   : Application->Title() + "\n\n" + c.copied(text);
+  const std::string clipboard = QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_EQ(clipboard.size(), expected.size());
+  EXPECT_TRUE(clipboard == expected) << clipboard.substr(0, 200);
+  EXPECT_TRUE(closedByReturn);
+}
+
+const auto kAsGiven = [](const std::string& text) { return text; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BoxCopy,
+    ::testing::Values(
+        CopyCase{"ValueFromTheButton", Which::Value,
+                 [] { return std::string("&Value:\t42 <&&>\0hidden", 22); }, CopyFrom::Button,
+                 [](const std::string&) { return std::string("&Value:\t42 <&&>"); }},
+        CopyCase{"ValueFromTheText", Which::Value, [] { return std::string("42"); }, CopyFrom::Text,
+                 kAsGiven},
+        CopyCase{"ValueLongerThanShown", Which::Value, [] { return Repeated("word ", 20000); },
+                 CopyFrom::Button, kAsGiven},
+        CopyCase{"ValueSelection", Which::Value, [] { return std::string("&Value:\t42"); },
+                 CopyFrom::Selection, [](const std::string&) { return std::string("Value"); }},
+        CopyCase{"ErrorFromTheButton", Which::Error,
+                 [] { return std::string("no such table: zorud21"); }, CopyFrom::Button,
+                 [](const std::string& text) { return text + "."; }},
+        CopyCase{"ErrorLongerThanShown", Which::Error,
+                 [] { return "'" + Filled(100 * 1024, 'e') + "' is not a valid integer value"; },
+                 CopyFrom::Text, [](const std::string& text) { return text + "."; }},
+        CopyCase{"ErrorSelection", Which::Error, [] { return std::string("Failed here"); },
+                 CopyFrom::Selection, [](const std::string&) { return std::string("Faile"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InformationBoxHook, ReplacesTheBoxForTests) {

@@ -5,6 +5,7 @@
 
 #include "OdbcCommand.h"
 #include "dbxcommon/MetaData.h"
+#include "dbxcommon/Trace.h"
 
 namespace odbcdrv {
 namespace {
@@ -25,6 +26,19 @@ template <class Text>
 void Wipe(Text& text) {
   std::fill(text.begin(), text.end(), typename Text::value_type{});
   text.clear();
+}
+
+// A text that the data source reports of an open connection (SQLGetInfoW);
+// "(none)" when it reports none.
+std::string InfoText(const OdbcApi& api, SQLHDBC connection, SQLUSMALLINT info) {
+  std::u16string text(256, u'\0');
+  SQLSMALLINT length = 0;
+  if (!Succeeded(api.GetInfo(connection, info, text.data(),
+                             static_cast<SQLSMALLINT>(text.size() * sizeof(char16_t)), &length)) ||
+      length <= 0)
+    return "(none)";
+  text.resize(std::min(text.size() - 1, static_cast<std::size_t>(length) / sizeof(char16_t)));
+  return Utf16ToUtf8(text);
 }
 
 }  // namespace
@@ -73,6 +87,10 @@ dbx::Status OdbcConnection::connect(const char* database, const char* user, cons
                       reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
 
   const std::string login = user != nullptr ? user : "";
+  // A connection string is not traced: it may hold a password.
+  dbxcommon::Trace("connect: ODBC ",
+                   IsConnectionString(name) ? "connection string" : "data source " + name,
+                   ", user ", login.empty() ? "(none)" : login);
   std::u16string secret = Utf8ToUtf16(password != nullptr ? password : "");
   SQLRETURN rc;
   if (IsConnectionString(name)) {
@@ -98,6 +116,14 @@ dbx::Status OdbcConnection::connect(const char* database, const char* user, cons
   }
   connection->SetLoggedIn();
   connection_ = std::move(connection);
+  if (dbxcommon::Tracing()) {
+    const SQLHDBC handle = connection_->handle();
+    dbxcommon::Trace("connect: connected to data source ",
+                     InfoText(api_, handle, SQL_DATA_SOURCE_NAME), ", server ",
+                     InfoText(api_, handle, SQL_SERVER_NAME), ", database ",
+                     InfoText(api_, handle, SQL_DATABASE_NAME), ", user ",
+                     InfoText(api_, handle, SQL_USER_NAME));
+  }
 
   SetAttribute(SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY);
   if (isolation_) SetAttribute(SQL_ATTR_TXN_ISOLATION, *isolation_);

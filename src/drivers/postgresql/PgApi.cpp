@@ -18,6 +18,10 @@ std::unique_ptr<PgApi> Load(const std::string& vendorLib, std::string* problem) 
   const bool complete =
       BindFunction(library, "PQconnectdbParams", &api->connectdbParams, problem) &&
       BindFunction(library, "PQstatus", &api->status, problem) &&
+      BindFunction(library, "PQhost", &api->host, problem) &&
+      BindFunction(library, "PQport", &api->port, problem) &&
+      BindFunction(library, "PQdb", &api->db, problem) &&
+      BindFunction(library, "PQuser", &api->user, problem) &&
       BindFunction(library, "PQerrorMessage", &api->errorMessage, problem) &&
       BindFunction(library, "PQfinish", &api->finish, problem) &&
       BindFunction(library, "PQreset", &api->reset, problem) &&

@@ -26,6 +26,12 @@ struct PgApi {
   PGconn* (*connectdbParams)(const char* const* keywords, const char* const* values,
                              int expandDbname);
   int (*status)(const PGconn* conn);
+  // The target of a connection, also of one that failed: the host and port
+  // tried last, the database and the user.
+  char* (*host)(const PGconn* conn);
+  char* (*port)(const PGconn* conn);
+  char* (*db)(const PGconn* conn);
+  char* (*user)(const PGconn* conn);
   char* (*errorMessage)(const PGconn* conn);
   void (*finish)(PGconn* conn);
   void (*reset)(PGconn* conn);

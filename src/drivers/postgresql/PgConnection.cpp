@@ -4,6 +4,7 @@
 
 #include "PgCommand.h"
 #include "dbxcommon/MetaData.h"
+#include "dbxcommon/Trace.h"
 
 namespace pgdrv {
 namespace {
@@ -20,6 +21,18 @@ std::string QuotedIdentifier(const std::string& name) {
 }
 
 const char* NonEmpty(const char* text) { return text != nullptr ? text : ""; }
+
+// The trace's line naming where the connection went (or tried last), as
+// libpq resolved it from the database text, the host and its defaults.
+void TraceTarget(const PgApi& api, const PGconn* connection) {
+  if (!dbxcommon::Tracing()) return;
+  const auto shown = [](const char* text) {
+    return text != nullptr && *text != '\0' ? std::string(text) : std::string("(none)");
+  };
+  dbxcommon::Trace("connect: host ", shown(api.host(connection)), ", port ",
+                   shown(api.port(connection)), ", database ", shown(api.db(connection)), ", user ",
+                   shown(api.user(connection)));
+}
 
 }  // namespace
 
@@ -77,6 +90,7 @@ dbx::Status PgConnection::connect(const char* database, const char* user, const 
                                           nullptr};
   PGconn* connection = api_.connectdbParams(keywords.data(), values.data(), 1);
   if (connection == nullptr) return Fail(dbx::kNoMemory, "libpq could not allocate a connection");
+  TraceTarget(api_, connection);
   auto session = std::make_shared<Session>(api_, connection, isolation_, SessionSetup());
   if (api_.status(connection) != CONNECTION_OK) {
     return Fail(dbx::kDriverError, ConnectionError(api_, connection));

@@ -7,6 +7,7 @@
 #include "ReadOnlyOpening.h"
 #include "SqliteCommand.h"
 #include "dbxcommon/MetaData.h"
+#include "dbxcommon/Trace.h"
 #include "dbxcommon/VendorLibrary.h"
 
 namespace sqlitedrv {
@@ -36,6 +37,7 @@ dbx::Status SqliteConnection::connect(const char* database, const char*, const c
     }
     path = folder + "/" + name;
   }
+  dbxcommon::Trace("connect: database file ", path, " (read only)");
   // SQLite opens the file with a plain, blocking open(): a named pipe there
   // would wait for a writer for good, and a device would be read as a file.
   // A missing file is left to SQLite, which reports it in its own words.

@@ -407,6 +407,44 @@ TEST_F(PgDriverTest, EachFailedConnectGivesLibpqsOwnTextAndNeverThePassword) {
   }
 }
 
+// With the trace on, each connect names its target as libpq resolved it
+// (the host and port tried, the database, the user), the password never,
+// also when the database text holds it.
+TEST_F(PgDriverTest, TheTraceNamesTheTargetAndNeverThePassword) {
+  const std::string host = env_["PGHOST"];
+  const std::string port = env_["PGPORT"];
+  const std::string user = env_["PGUSER"];
+  const std::string password = env_["PGPASSWORD"];
+  struct Case {
+    std::string database;
+    bool connects;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"host=" + host + " port=" + port + " dbname=issueview_test", true,
+       "connect: host " + host + ", port " + port + ", database issueview_test, user " + user},
+      {"postgresql://" + user + ":" + password + "@" + host + ":" + port + "/issueview_test", true,
+       "connect: host " + host + ", port " + port + ", database issueview_test, user " + user},
+      {"host=127.0.0.1 port=1 dbname=no_such_database", false,
+       "connect: host 127.0.0.1, port 1, database no_such_database, user " + user},
+  };
+  setenv("ISSUEVIEW_TRACE", "1", 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database);
+    ::testing::internal::CaptureStderr();
+    const dbx::Status status =
+        NewConnection().connect(c.database.c_str(), user.c_str(), password.c_str());
+    const std::string trace = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status == dbx::kSuccess, c.connects) << ErrorText(*connection_);
+    // The first connect of a driver object also says where libpq came from.
+    EXPECT_TRUE(trace.ends_with("\nissueview: " + c.line + "\n") ||
+                trace == "issueview: " + c.line + "\n")
+        << trace;
+    EXPECT_EQ(trace.find(password), std::string::npos) << trace;
+  }
+  unsetenv("ISSUEVIEW_TRACE");
+}
+
 TEST_F(PgDriverTest, MissingTablesAndColumnsGiveTheServersText) {
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
   struct Case {
