@@ -293,8 +293,20 @@ void TSQLConnection::DetachClient(TSQLConnectionClient* client) {
 void TSQLConnection::CheckStatus(dbx::Status status, dbx::IErrorSource* source) {
   if (status == dbx::kSuccess) return;
   if (status < dbx::kDriverError) Fail(FrameworkStatusText(status));
-  lastError_ = DriverErrorText(source ? source : connection_.get(), lastError_);
+  lastError_ = WithoutPassword(DriverErrorText(source ? source : connection_.get(), lastError_));
   Fail(lastError_);
+}
+
+std::string TSQLConnection::WithoutPassword(std::string_view text) const {
+  const std::string password = params_.Value("PASSWORD");
+  // Also as a driver may echo it from a connection string: in braces, each
+  // "}" doubled.
+  std::string braced;
+  for (const char c : password) {
+    braced += c;
+    if (c == '}') braced += '}';
+  }
+  return MaskSecrets(text, {braced, password});
 }
 
 }  // namespace iv

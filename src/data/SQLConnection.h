@@ -96,7 +96,8 @@ class TSQLConnection : public TComponent {
   // The status check: passes 0; raises EDatabaseError with the fixed text of
   // a framework status, or the driver's own text from `source` (the
   // connection object when null) for 255 and above, which then becomes the
-  // last error text.
+  // last error text. The driver's text never holds the password: each
+  // occurrence of it is shown as "***".
   void CheckStatus(dbx::Status status, dbx::IErrorSource* source = nullptr);
   const std::string& LastErrorText() const { return lastError_; }
 
@@ -110,6 +111,8 @@ class TSQLConnection : public TComponent {
   void Connect(dbx::GetDriverFunc entryPoint);
   void SetConnectionOptions();
   void ReleaseDriverObjects();
+  // `text` with the parameter "Password" masked (MaskSecrets).
+  std::string WithoutPassword(std::string_view text) const;
 
   std::string connectionName_;
   std::string driverName_;
