@@ -10,6 +10,7 @@
 #include "data/IniFile.h"
 #include "data/StatusCheck.h"
 #include "platform/Loader.h"
+#include "platform/Secrets.h"
 #include "platform/Trace.h"
 
 namespace iv {
@@ -127,6 +128,11 @@ void TSQLConnection::LoadParams() {
   if (!TIniFile::Exists(connectionConfigPath_))
     Fail(Format(kConfigFileNotFound, connectionConfigPath_));
   params_.Assign(TIniFile(connectionConfigPath_).ReadSectionValues(connectionName_));
+  {
+    std::string password = params_.Value("PASSWORD");
+    HoldingPassword(password);
+    Wipe(password);
+  }
   Trace("connection section [", connectionName_, "] of ", connectionConfigPath_, ": ",
         params_.Count(), " parameters");
   paramsLoaded_ = true;
@@ -201,7 +207,10 @@ void TSQLConnection::Connect(dbx::GetDriverFunc entryPoint) {
 
   const std::string database = Trim(params_.Value("Database"));
   const std::string user = params_.Value("USER_NAME");
-  const std::string password = params_.Value("PASSWORD");
+  std::string password = params_.Value("PASSWORD");
+  // Wiped once the login is done, also when it fails.
+  const WipedOnExit wipePassword(password);
+  HoldingPassword(password);
   // LoginPrompt: this layer has no login dialog; the values are used as they stand.
 
   SetConnectionOptions();
@@ -298,10 +307,13 @@ void TSQLConnection::CheckStatus(dbx::Status status, dbx::IErrorSource* source) 
 }
 
 std::string TSQLConnection::WithoutPassword(std::string_view text) const {
-  const std::string password = params_.Value("PASSWORD");
+  std::string password = params_.Value("PASSWORD");
+  const WipedOnExit wipePassword(password);
   // Also as a driver may echo it from a connection string: in braces, each
   // "}" doubled.
   std::string braced;
+  const WipedOnExit wipeBraced(braced);
+  braced.reserve(2 * password.size());
   for (const char c : password) {
     braced += c;
     if (c == '}') braced += '}';

@@ -6,6 +6,7 @@
 #include "data/SQLDataSet.h"
 #include "db/Credentials.h"
 #include "db/Profile.h"
+#include "platform/Secrets.h"
 
 namespace iv {
 
@@ -15,8 +16,11 @@ namespace {
 // password come from the deployment's credentials file, read at each opening.
 void OpenConnection(TSQLConnection& connection) {
   if (connection.Connected()) return;
-  if (!connection.LoadParamsOnConnect())
-    SupplyStoredCredentials(connection, ReadStoredCredentials());
+  if (!connection.LoadParamsOnConnect()) {
+    StoredCredentials credentials = ReadStoredCredentials();
+    SupplyStoredCredentials(connection, credentials);
+    Wipe(credentials.password);
+  }
   connection.SetConnected(true);
 }
 
