@@ -1,7 +1,9 @@
 #pragma once
 // TSQLConnection: the database connection component. It loads a driver
 // library by file name, finds its entry point by name, and opens, checks and
-// closes the connection through the driver interface (DbxDriver.h).
+// closes the connection through the driver interface (DbxDriver.h). Once its
+// parameters have given it a password (loaded, or at a login) the process is
+// not dumpable (HoldingPassword); its copy for the login is wiped after it.
 
 #include <memory>
 #include <string>
