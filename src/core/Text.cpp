@@ -105,4 +105,15 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   }
 }
 
+std::string MaskSecrets(std::string_view text, std::initializer_list<std::string_view> secrets) {
+  std::string masked(text);
+  for (const std::string_view secret : secrets) {
+    if (secret.empty()) continue;
+    for (std::size_t at = masked.find(secret); at != std::string::npos;
+         at = masked.find(secret, at + 3))
+      masked.replace(at, secret.size(), "***");
+  }
+  return masked;
+}
+
 }  // namespace iv

@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers for the program's 8-bit strings (UTF-8 stands for the ANSI code page).
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,5 +35,11 @@ std::string_view WithoutUtf8Bom(std::string_view s);
 // The lines of `text`, split at each '\n' (which no line keeps); text after
 // the last '\n', even none, is one more line. The views point into `text`.
 std::vector<std::string_view> SplitLines(std::string_view text);
+
+// `text` with every occurrence of each of `secrets` replaced by "***", the
+// secrets taken in the order given (a longer form of a secret first); an
+// empty secret masks nothing. For texts shown or traced that might echo a
+// password.
+std::string MaskSecrets(std::string_view text, std::initializer_list<std::string_view> secrets);
 
 }  // namespace iv

@@ -15,6 +15,7 @@
 #include "data/IniFile.h"
 #include "data/StatusCheck.h"
 #include "platform/Loader.h"
+#include "platform/Secrets.h"
 #include "platform/Trace.h"
 #include "platform/WholeFile.h"
 
@@ -158,6 +159,11 @@ void TSQLConnection::LoadParams() {
   if (!TIniFile::Exists(connectionConfigPath_))
     Fail(Format(kConfigFileNotFound, connectionConfigPath_));
   params_.Assign(TIniFile(connectionConfigPath_).ReadSectionValues(connectionName_));
+  {
+    std::string password = params_.Value("PASSWORD");
+    HoldingPassword(password);
+    Wipe(password);
+  }
   Trace("connection section [", connectionName_, "] of ", connectionConfigPath_, ": ",
         params_.Count(), " parameters");
   WarnOfReadablePassword(connectionConfigPath_, params_);
@@ -242,7 +248,10 @@ void TSQLConnection::Connect(dbx::GetDriverFunc entryPoint) {
 
   const std::string database = Trim(params_.Value("Database"));
   const std::string user = params_.Value("USER_NAME");
-  const std::string password = params_.Value("PASSWORD");
+  std::string password = params_.Value("PASSWORD");
+  // Wiped once the login is done, also when it fails.
+  const WipedOnExit wipePassword(password);
+  HoldingPassword(password);
   // LoginPrompt: this layer has no login dialog; the values are used as they stand.
 
   SetConnectionOptions();
@@ -334,8 +343,23 @@ void TSQLConnection::DetachClient(TSQLConnectionClient* client) {
 void TSQLConnection::CheckStatus(dbx::Status status, dbx::IErrorSource* source) {
   if (status == dbx::kSuccess) return;
   if (status < dbx::kDriverError) Fail(FrameworkStatusText(status));
-  lastError_ = DriverErrorText(source ? source : connection_.get(), lastError_);
+  lastError_ = WithoutPassword(DriverErrorText(source ? source : connection_.get(), lastError_));
   Fail(lastError_);
+}
+
+std::string TSQLConnection::WithoutPassword(std::string_view text) const {
+  std::string password = params_.Value("PASSWORD");
+  const WipedOnExit wipePassword(password);
+  // Also as a driver may echo it from a connection string: in braces, each
+  // "}" doubled.
+  std::string braced;
+  const WipedOnExit wipeBraced(braced);
+  braced.reserve(2 * password.size());
+  for (const char c : password) {
+    braced += c;
+    if (c == '}') braced += '}';
+  }
+  return MaskSecrets(text, {braced, password});
 }
 
 }  // namespace iv

@@ -1,7 +1,9 @@
 #pragma once
 // TSQLConnection: the database connection component. It loads a driver
 // library by file name, finds its entry point by name, and opens, checks and
-// closes the connection through the driver interface (DbxDriver.h).
+// closes the connection through the driver interface (DbxDriver.h). Once its
+// parameters have given it a password (loaded, or at a login) the process is
+// not dumpable (HoldingPassword); its copy for the login is wiped after it.
 
 #include <memory>
 #include <string>
@@ -96,7 +98,8 @@ class TSQLConnection : public TComponent {
   // The status check: passes 0; raises EDatabaseError with the fixed text of
   // a framework status, or the driver's own text from `source` (the
   // connection object when null) for 255 and above, which then becomes the
-  // last error text.
+  // last error text. The driver's text never holds the password: each
+  // occurrence of it is shown as "***".
   void CheckStatus(dbx::Status status, dbx::IErrorSource* source = nullptr);
   const std::string& LastErrorText() const { return lastError_; }
 
@@ -112,6 +115,8 @@ class TSQLConnection : public TComponent {
   void Connect(dbx::GetDriverFunc entryPoint);
   void SetConnectionOptions();
   void ReleaseDriverObjects();
+  // `text` with the parameter "Password" masked (MaskSecrets).
+  std::string WithoutPassword(std::string_view text) const;
 
   std::string connectionName_;
   std::string driverName_;

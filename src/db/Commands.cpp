@@ -7,6 +7,7 @@
 #include "db/Credentials.h"
 #include "db/Profile.h"
 #include "platform/Trace.h"
+#include "platform/Secrets.h"
 
 namespace iv {
 
@@ -25,6 +26,7 @@ void OpenConnection(TSQLConnection& connection) {
       throw;
     }
     SupplyStoredCredentials(connection, credentials);
+    Wipe(credentials.password);
   }
   connection.SetConnected(true);
 }

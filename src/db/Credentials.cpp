@@ -10,6 +10,7 @@
 #include "data/DbMessages.h"
 #include "data/SQLConnection.h"
 #include "platform/ConfigFolder.h"
+#include "platform/Secrets.h"
 #include "platform/WholeFile.h"
 
 namespace iv {
@@ -71,7 +72,10 @@ StoredCredentials ReadStoredCredentials(const std::string& path) {
                     "with \"chmod 600 " +
                     path + "\"");
   if (file.status != WholeFile::Status::Read) throw EFOpenError(Format(kCannotOpenFile, path));
-  return ParseStoredCredentials(file.content, path);
+  const WipedOnExit wipeContent(file.content);
+  StoredCredentials credentials = ParseStoredCredentials(file.content, path);
+  HoldingPassword(credentials.password);
+  return credentials;
 }
 
 void SupplyStoredCredentials(TSQLConnection& connection, const StoredCredentials& credentials) {

@@ -86,6 +86,26 @@ TEST(SplitLines, SplitsAtEachNewlineAndKeepsTheLastLine) {
   for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
 }
 
+TEST(MaskSecrets, EveryOccurrenceOfEachSecretBecomesThreeStars) {
+  const struct {
+    std::string_view text;
+    std::initializer_list<std::string_view> secrets;
+    std::string_view masked;
+  } cases[] = {
+      {"Can't open lib 'PgU;UID=ann;PWD={Se;cr}}et}'",
+       {"Se;cr}}et", "Se;cr}et"},
+       "Can't open lib 'PgU;UID=ann;PWD={***}'"},
+      {"PWD=Se;cr}et : file not found", {"Se;cr}}et", "Se;cr}et"}, "PWD=*** : file not found"},
+      {"TIGRTIGR, TIGR.", {"TIGR"}, "******, ***."},
+      {"authentication failed", {""}, "authentication failed"},
+      {"no password here", {"TIGR"}, "no password here"},
+      // A secret that the mask itself would make again is masked once.
+      {"a*b", {"*"}, "a***b"},
+      {"", {"x"}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.text, c.secrets), c.masked) << c.text;
+}
+
 }  // namespace
 
 }  // namespace iv

@@ -184,6 +184,59 @@ TEST_F(StatusSource, AGivenSourceIsAskedInPlaceOfTheConnection) {
   EXPECT_NO_THROW(connection->CheckStatus(dbx::kSuccess, &source));
 }
 
+// A driver text that echoes the password (a driver manager quoting the
+// whole connection string it was handed, say) shows "***" in its place, in
+// the box and as the last error text, whether the password came with the
+// stored profile or from the connection section, at the login or later.
+TEST_F(StatusSource, TheDriversTextNeverHoldsThePassword) {
+  struct Case {
+    const char* label;
+    std::string password;
+    std::string message;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"plain", "Simple123", "login simple/Simple123 refused", "login simple/*** refused"},
+      {"braced, as a driver manager echoes it", "Se;cr}et",
+       "Can't open lib 'PgU;UID=ann;PWD={Se;cr}}et}' : file not found",
+       "Can't open lib 'PgU;UID=ann;PWD={***}' : file not found"},
+      {"unbraced, as a driver manager unquotes it", "Se;cr}et",
+       "Can't open lib 'PgU;UID=ann;PWD=Se;cr}et' : file not found",
+       "Can't open lib 'PgU;UID=ann;PWD=***' : file not found"},
+      {"more than once", "TIGR", "TIGR? TIGR!", "***? ***!"},
+      {"no password", "", "password authentication failed", "password authentication failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto connection =
+        MakeStoredConnection({"Database=DAZ0", "User_Name=ann", "Password=" + c.password});
+    TestDriver().Reset();
+    TestDriver().statuses["connect"] = 255;
+    TestDriver().errorMessage = c.message;
+    EXPECT_EQ(ErrorText([&] { connection->SetConnected(true); }), c.shown);
+    EXPECT_EQ(connection->LastErrorText(), c.shown);
+  }
+
+  // The section's password (kConnectionIni: TIGR), in a statement's failure.
+  TestDriver().Reset();
+  auto connection = MakeLoadingConnection();
+  connection->SetConnected(true);
+  class Echo final : public dbx::IErrorSource {
+   public:
+    dbx::Status getErrorMessageLen(std::int32_t* length) override {
+      *length = static_cast<std::int32_t>(std::strlen(text_));
+      return dbx::kSuccess;
+    }
+    dbx::Status getErrorMessage(char* buffer) override {
+      std::strcpy(buffer, text_);
+      return dbx::kSuccess;
+    }
+    const char* text_ = "scott/TIGR@DAZ0: table or view does not exist";
+  } echo;
+  EXPECT_EQ(ErrorText([&] { connection->CheckStatus(255, &echo); }),
+            "scott/***@DAZ0: table or view does not exist");
+}
+
 }  // namespace
 
 }  // namespace iv

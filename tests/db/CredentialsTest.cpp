@@ -1,5 +1,3 @@
-#include "db/Credentials.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +9,8 @@
 
 #include "core/Errors.h"
 #include "data/SQLConnection.h"
+#include "db/Credentials.h"
+#include "support/InChild.h"
 #include "support/NotAFile.h"
 
 namespace iv {
@@ -39,6 +39,22 @@ class CredentialsFile : public ::testing::Test {
   fs::path dir_;
   std::string path_;
 };
+
+// Once the file has given a password, the process makes no core file (each
+// case in a child process of its own).
+TEST_F(CredentialsFile, APasswordReadMakesTheProcessNotDumpable) {
+  const struct {
+    const char* text;
+    int dumpable;
+  } cases[] = {{"User_Name=scott\nPassword=TIGR\n", 0}, {"User_Name=scott\nPassword=\n", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Write(c.text, 0600);
+    const ChildOutcome outcome = InChild([&] { ReadStoredCredentials(path_); });
+    ASSERT_TRUE(outcome.ran);
+    EXPECT_EQ(outcome.dumpable, c.dumpable);
+  }
+}
 
 TEST_F(CredentialsFile, MissingFileGivesEmptyValues) {
   const auto c = ReadStoredCredentials(path_);

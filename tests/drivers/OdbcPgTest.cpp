@@ -147,6 +147,45 @@ TEST_F(OdbcPgTest, TheDataSourceOfTheReadmeIsReadOnlyOnTheServer) {
   }
 }
 
+// The login rule of the PostgreSQL driver: User_Name and Password, when not
+// empty, win over a login in the connection string, under any of the names
+// psqlODBC takes for it; an empty one leaves the string's.
+TEST_F(OdbcPgTest, AGivenLoginWinsOverTheConnectionStringsOwn) {
+  const std::string& user = server_.at("PGUSER");
+  const std::string& password = server_.at("PGPASSWORD");
+  const std::string server = "DRIVER={PostgreSQL Test};Servername=" + server_.at("PGHOST") +
+                             ";Port=" + server_.at("PGPORT") +
+                             ";Database=" + server_.at("PGDATABASE");
+  struct Case {
+    std::string login;  // in the connection string
+    std::string user;   // given (User_Name)
+    std::string password;
+    bool loggedIn;
+  };
+  const Case cases[] = {
+      {";UID=" + user + ";PWD=" + password, "", "", true},
+      {";UID=" + user + ";PWD=" + password, "", "wrongpw", false},
+      {";UID=" + user + ";PWD=wrongpw", "", password, true},
+      {";UID=nosuchrole;PWD=" + password, user, "", true},
+      {";UID=" + user + ";PWD=" + password, "nosuchrole", "", false},
+      {";Username=nosuchrole;Password=wrongpw", user, password, true},
+      {";Username=" + user + ";Password=" + password, "", "wrongpw", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.login + " given " + c.user + "/" + c.password);
+    const dbx::Status status = Connect(server + c.login, c.user, c.password);
+    if (c.loggedIn) {
+      EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*connection_);
+      EXPECT_EQ(FirstValue("select current_user"), "X:" + user);
+    } else {
+      EXPECT_GE(status, dbx::kDriverError);
+      EXPECT_NE(ErrorText(*connection_).find("failed for user"), std::string::npos)
+          << ErrorText(*connection_);
+    }
+    connection_->disconnect();
+  }
+}
+
 TEST_F(OdbcPgTest, FailuresInTheServersOwnWordsWithoutThePassword) {
   const std::string server =
       "DRIVER={PostgreSQL Test};Servername=127.0.0.1;Database=" + server_.at("PGDATABASE") +
@@ -166,6 +205,10 @@ TEST_F(OdbcPgTest, FailuresInTheServersOwnWordsWithoutThePassword) {
        "relation \"zorud21x\" does not exist|(SQLSTATE 42P01)"},
       {"no such column", "ivpg", server_.at("PGPASSWORD"), "select nosuch from zorud21",
        "column \"nosuch\" does not exist|(SQLSTATE 42703)"},
+      // psqlODBC crashes on an attribute of 65 KB or more.
+      {"a connection string longer than drivers take",
+       server + server_.at("PGPORT") + ";ConnSettings=" + std::string(65536, ' '),
+       server_.at("PGPASSWORD"), nullptr, "that drivers take; it is not sent"},
   };
   for (const FailureCase& c : cases) {
     ExpectFailure(c, server_.at("PGUSER"), server_.at("PGPASSWORD"));

@@ -4,7 +4,11 @@
 // released unread, and the driver manager's and the data source's failures.
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "OdbcFixture.h"
@@ -272,17 +276,87 @@ TEST_P(OdbcSqliteFailureTest, TheDataSourcesOwnWords) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, OdbcSqliteFailureTest,
-    ::testing::Values(FailureCase{"no_such_data_source", "nosuchdsn", "s3cret", nullptr,
-                                  "Data source name not found|(SQLSTATE IM002)"},
-                      FailureCase{"no_such_driver", "DRIVER={No Such Driver};Database=x", "s3cret",
-                                  nullptr, "Can't open lib 'No Such Driver'|(SQLSTATE 01000)"},
-                      FailureCase{"driver_library_missing",
-                                  "DRIVER=/nonexistent/libnone.so;Database=x", "s3cret", nullptr,
-                                  "/nonexistent/libnone.so|(SQLSTATE 01000)"},
-                      FailureCase{"no_such_table", "ivsqlite", "s3cret", "select * from zorud21",
-                                  "no such table: zorud21|(SQLSTATE HY000)"},
-                      FailureCase{"syntax", "ivsqlite", "s3cret", "selec 1", "syntax error"}),
+    ::testing::Values(
+        FailureCase{"no_such_data_source", "nosuchdsn", "s3cret", nullptr,
+                    "Data source name not found|(SQLSTATE IM002)"},
+        FailureCase{"no_such_driver", "DRIVER={No Such Driver};Database=x", "s3cret", nullptr,
+                    "Can't open lib 'No Such Driver'|(SQLSTATE 01000)"},
+        FailureCase{"driver_library_missing", "DRIVER=/nonexistent/libnone.so;Database=x", "s3cret",
+                    nullptr, "/nonexistent/libnone.so|(SQLSTATE 01000)"},
+        FailureCase{"no_such_table", "ivsqlite", "s3cret", "select * from zorud21",
+                    "no such table: zorud21|(SQLSTATE HY000)"},
+        FailureCase{"syntax", "ivsqlite", "s3cret", "selec 1", "syntax error"},
+        // Never sent: the driver manager would take the login
+        // into the open value and show it whole.
+        FailureCase{"brace_not_closed", "DRIVER={SQLite3 Test;Database=x", "Se;cr}et", nullptr,
+                    "is not sent: the \"{\" at character 8 that opens the value of "
+                    "\"DRIVER\" is never closed by a \"}\""},
+        FailureCase{"text_after_brace", "DRIVER={SQLite3}Test;Database=x", "Se;cr}et", nullptr,
+                    "text follows the \"}\" at character 16"},
+        FailureCase{"longer_than_drivers_take",
+                    "DRIVER={SQLite3 Test};Database=x;Comment=" + std::string(65536, 'a'), "s3cret",
+                    nullptr,
+                    "has 65598 bytes, more than the 32768 that drivers take; it is "
+                    "not sent"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
+
+// With the driver manager's trace on, the password is never in its file: as
+// an argument of SQLConnect it is shown as stars; a connection string that
+// holds one is handed over with the trace paused for that one call (the
+// driver manager would mask a PWD value only up to its first ";").
+TEST_F(OdbcSqliteTest, TheDriverManagersTraceNeverHoldsThePassword) {
+  // The driver manager reads its trace setting once a process: the checks
+  // run in a fresh run of this test program, with the trace on from the start.
+  if (std::getenv("IV_ODBC_TRACED_RUN") == nullptr) {
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+      setenv("IV_ODBC_TRACED_RUN", "1", 1);
+      execl("/proc/self/exe", "traced", "--gtest_filter=OdbcSqliteTest.TheDriverManagersTrace*",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the traced run failed";
+    return;
+  }
+  MakeDatabase("create table t(a int);");
+  const std::filesystem::path odbcinst = OdbcFolder() / "odbcinst.ini";
+  const std::filesystem::path trace = OdbcFolder() / "trace.log";
+  std::string drivers;
+  {
+    std::ifstream in(odbcinst);
+    drivers.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::ofstream(odbcinst, std::ios::trunc)
+      << "[ODBC]\nTrace=Yes\nTraceFile=" << trace.string() << "\n\n"
+      << drivers;
+
+  struct Case {
+    std::string database;
+    std::string password;
+    const char* secret;  // what must not be in the trace
+  };
+  const std::string file = (OdbcFolder() / "test.db").string();
+  const Case cases[] = {
+      {"ivsqlite", "Se;cr}et1", "cr}et1"},
+      {"DRIVER={SQLite3 Test};Database=" + file, "Se;cr}et2", "cr}}et2"},
+      {"DRIVER={SQLite3 Test};Database=" + file + ";PWD={Se;cr}}et3}", "", "cr}}et3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database);
+    std::filesystem::remove(trace);
+    ASSERT_EQ(Connect(c.database, "scott", c.password), dbx::kSuccess) << ErrorText(*connection_);
+    EXPECT_EQ(FirstValue("select count(*) from t"), "L:0");
+    connection_->disconnect();
+    std::ifstream in(trace);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    // The trace was on, and on again after the login.
+    EXPECT_NE(text.find("SQLPrepareW"), std::string::npos) << text;
+    EXPECT_EQ(text.find(c.secret), std::string::npos) << text;
+  }
+}
 
 TEST_F(OdbcSqliteTest, AMissingDriverManagerFailsTheEntryPoint) {
   dbx::ISQLDriver* driver = reinterpret_cast<dbx::ISQLDriver*>(1);

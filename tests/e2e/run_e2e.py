@@ -730,6 +730,18 @@ ODBC_FAILURE_ROWS = [
      ' failed: FATAL:  password authentication failed for user "issueview" (SQLSTATE 08001)'),
     ("driver_manager_missing", lambda deploy, pg: odbc_connections("issues"), "libodbc.so.2",
      lambda pg: "Unable to Load libodbc-none.so.2."),
+    # Refused before the driver manager sees them: a brace left open, which
+    # would take the login into the driver's name and show it whole, and a
+    # string longer than drivers take.
+    ("brace_not_closed", lambda deploy, pg: odbc_connections(
+        f"DRIVER={{PostgreSQL Unicode;Servername={pg['PGHOST']};Database=issues", "tester",
+        "not-the-password;x"), None,
+     lambda pg: 'The ODBC connection string is not sent: the "{" at character 8 that opens the'
+     ' value of "DRIVER" is never closed by a "}"'),
+    ("longer_than_drivers_take", lambda deploy, pg: odbc_connections(
+        f"DRIVER={{SQLite3}};Database={deploy}/demo.db;Comment=" + "a" * 65536, "tester",
+        "not-the-password;x"), None,
+     lambda pg: "...more than the 32768 that drivers take; it is not sent."),
 ]
 
 

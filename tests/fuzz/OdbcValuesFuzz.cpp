@@ -1,8 +1,9 @@
 // The ODBC driver's value rules on any input: decimal text comes out plain;
 // UTF-8 and UTF-16 conversions settle after one round (a second round
 // changes nothing); checked dates and times are valid and keep their
-// fields; a braced attribute value gives back the value; the column kind of
-// any SQL type has no negative size.
+// fields; a braced attribute value gives back the value; a connection
+// string whose braces balance still balances with a login added, which is
+// then its only login; the column kind of any SQL type has no negative size.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -54,6 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (braced[i] == '}') ++i;  // doubled
   }
   fuzzing::Check(unbraced == text, "a braced value gives back the value", braced);
+
+  if (odbcdrv::ConnectionStringFault(text).empty()) {
+    const std::string with = odbcdrv::WithLogin(text, "u;{x}", "p}w;");
+    fuzzing::Check(odbcdrv::ConnectionStringFault(with).empty(),
+                   "a login added keeps the braces balanced", with);
+    fuzzing::Check(with.ends_with(";UID={u;{x}}};PWD={p}}w;}") || with.starts_with("UID="),
+                   "the login added comes last", with);
+    fuzzing::Check(odbcdrv::WithLogin(with, "u;{x}", "p}w;") == with,
+                   "the login added is the string's only one", with);
+  }
 
   const odbcdrv::ColumnType kind = odbcdrv::KindOfSqlType(column);
   fuzzing::Check(kind.precision >= 0 && kind.scale >= 0, "a column's sizes are not negative");

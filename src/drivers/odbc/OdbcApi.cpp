@@ -20,6 +20,7 @@ std::unique_ptr<OdbcApi> Load(const std::string& vendorLib, std::string* problem
       BindFunction(library, "SQLFreeHandle", &api->FreeHandle, problem) &&
       BindFunction(library, "SQLSetEnvAttr", &api->SetEnvAttr, problem) &&
       BindFunction(library, "SQLSetConnectAttrW", &api->SetConnectAttr, problem) &&
+      BindFunction(library, "SQLGetConnectAttrW", &api->GetConnectAttr, problem) &&
       BindFunction(library, "SQLConnectW", &api->Connect, problem) &&
       BindFunction(library, "SQLDriverConnectW", &api->DriverConnect, problem) &&
       BindFunction(library, "SQLDisconnect", &api->Disconnect, problem) &&

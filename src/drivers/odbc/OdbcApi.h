@@ -20,6 +20,7 @@ struct OdbcApi {
   decltype(&::SQLFreeHandle) FreeHandle;
   decltype(&::SQLSetEnvAttr) SetEnvAttr;
   decltype(&::SQLSetConnectAttrW) SetConnectAttr;
+  decltype(&::SQLGetConnectAttrW) GetConnectAttr;
   decltype(&::SQLConnectW) Connect;
   decltype(&::SQLDriverConnectW) DriverConnect;
   decltype(&::SQLDisconnect) Disconnect;

@@ -1,7 +1,9 @@
 #include "OdbcConnection.h"
 
-#include <algorithm>
+#include <string.h>
+
 #include <string>
+#include <string_view>
 
 #include "OdbcCommand.h"
 #include "dbxcommon/MetaData.h"
@@ -21,10 +23,12 @@ SQLULEN IsolationAttribute(std::int64_t level) {
   }
 }
 
-// Overwrites a text that held a password before its memory is given back.
+// Overwrites a text that held a password, all of its room, before its memory
+// is given back; explicit_bzero is never left out as a dead store.
 template <class Text>
 void Wipe(Text& text) {
-  std::fill(text.begin(), text.end(), typename Text::value_type{});
+  text.resize(text.capacity());
+  explicit_bzero(text.data(), text.size() * sizeof(typename Text::value_type));
   text.clear();
 }
 
@@ -40,6 +44,13 @@ std::string InfoText(const OdbcApi& api, SQLHDBC connection, SQLUSMALLINT info) 
   text.resize(std::min(text.size() - 1, static_cast<std::size_t>(length) / sizeof(char16_t)));
   return Utf16ToUtf8(text);
 }
+
+// A text wiped when it goes out of scope, on every way out.
+template <class Text>
+struct Wiped {
+  Text text;
+  ~Wiped() { Wipe(text); }
+};
 
 }  // namespace
 
@@ -66,10 +77,53 @@ void OdbcConnection::SetAttribute(SQLINTEGER attribute, SQLULEN value) {
                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(value)), 0);
 }
 
+SQLRETURN OdbcConnection::ConnectUntraced(SQLHDBC connection, std::u16string& text) {
+  SQLUINTEGER tracing = SQL_OPT_TRACE_OFF;
+  const bool paused =
+      Succeeded(
+          api_.GetConnectAttr(connection, SQL_ATTR_TRACE, &tracing, sizeof tracing, nullptr)) &&
+      tracing == SQL_OPT_TRACE_ON &&
+      Succeeded(api_.SetConnectAttr(connection, SQL_ATTR_TRACE,
+                                    reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_OFF), 0));
+  const SQLRETURN rc = api_.DriverConnect(connection, nullptr, WideText(text), SQL_NTS, nullptr, 0,
+                                          nullptr, SQL_DRIVER_NOPROMPT);
+  if (paused) {
+    api_.SetConnectAttr(connection, SQL_ATTR_TRACE, reinterpret_cast<SQLPOINTER>(SQL_OPT_TRACE_ON),
+                        0);
+  }
+  return rc;
+}
+
 dbx::Status OdbcConnection::connect(const char* database, const char* user, const char* password) {
   if (connection_ != nullptr) return Fail(dbx::kDriverError, "The connection is already open");
-  const std::string name = database != nullptr ? database : "";
+  const std::string_view name = database != nullptr ? database : "";
   if (name.empty()) return Fail(dbx::kDriverError, "No ODBC data source is named");
+  const std::string_view login = user != nullptr ? user : "";
+  const std::string_view secret = password != nullptr ? password : "";
+  const bool connectionString = IsConnectionString(name);
+  // The wide texts handed over; they may hold the password.
+  Wiped<std::u16string> text, account, wideSecret;
+  bool holdsPassword = false;
+  if (connectionString) {
+    // Refused before the driver manager sees it, which would otherwise take
+    // the login into a value left open and show it in its error.
+    const std::string fault = ConnectionStringFault(name);
+    if (!fault.empty()) return Fail(dbx::kDriverError, fault);
+    Wiped<std::string> whole{WithLogin(name, login, secret)};
+    if (whole.text.size() > kMaxConnectionString) {
+      return Fail(dbx::kDriverError,
+                  "The ODBC connection string has " + std::to_string(whole.text.size()) +
+                      " bytes, more than the " + std::to_string(kMaxConnectionString) +
+                      " that drivers take; it is not sent");
+    }
+    holdsPassword = HoldsPassword(whole.text);
+    text.text = Utf8ToUtf16(whole.text);
+  } else {
+    text.text = Utf8ToUtf16(name);
+    account.text = Utf8ToUtf16(login);
+    wideSecret.text = Utf8ToUtf16(secret);
+  }
+
   std::string problem;
   std::shared_ptr<OdbcHandle> environment =
       OdbcHandle::Allocate(api_, SQL_HANDLE_ENV, nullptr, &problem);
@@ -86,30 +140,25 @@ dbx::Status OdbcConnection::connect(const char* database, const char* user, cons
   api_.SetConnectAttr(connection->handle(), SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
 
-  const std::string login = user != nullptr ? user : "";
   // A connection string is not traced: it may hold a password.
   dbxcommon::Trace("connect: ODBC ",
-                   IsConnectionString(name) ? "connection string" : "data source " + name,
-                   ", user ", login.empty() ? "(none)" : login);
-  std::u16string secret = Utf8ToUtf16(password != nullptr ? password : "");
+                   connectionString ? std::string("connection string")
+                                    : "data source " + std::string(name),
+                   ", user ", login.empty() ? std::string("(none)") : std::string(login));
   SQLRETURN rc;
-  if (IsConnectionString(name)) {
-    std::string text = WithLogin(name, login, password != nullptr ? password : "");
-    std::u16string wide = Utf8ToUtf16(text);
-    Wipe(text);
-    rc = api_.DriverConnect(connection->handle(), nullptr, WideText(wide), SQL_NTS, nullptr, 0,
-                            nullptr, SQL_DRIVER_NOPROMPT);
-    Wipe(wide);
+  if (connectionString) {
+    rc = holdsPassword ? ConnectUntraced(connection->handle(), text.text)
+                       : api_.DriverConnect(connection->handle(), nullptr, WideText(text.text),
+                                            SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   } else {
-    std::u16string dsn = Utf8ToUtf16(name);
-    std::u16string account = Utf8ToUtf16(login);
     // An empty account or password is not handed over, so the data source's
-    // own (from odbc.ini) applies.
-    rc = api_.Connect(connection->handle(), WideText(dsn), SQL_NTS,
-                      account.empty() ? nullptr : WideText(account), account.empty() ? 0 : SQL_NTS,
-                      secret.empty() ? nullptr : WideText(secret), secret.empty() ? 0 : SQL_NTS);
+    // own (from odbc.ini) applies. The driver manager's trace shows the
+    // password of SQLConnect as stars.
+    const bool hasAccount = !account.text.empty(), hasSecret = !wideSecret.text.empty();
+    rc = api_.Connect(connection->handle(), WideText(text.text), SQL_NTS,
+                      hasAccount ? WideText(account.text) : nullptr, hasAccount ? SQL_NTS : 0,
+                      hasSecret ? WideText(wideSecret.text) : nullptr, hasSecret ? SQL_NTS : 0);
   }
-  Wipe(secret);
   if (!Succeeded(rc)) {
     return Fail(dbx::kDriverError,
                 connection->Diagnostics("The ODBC data source refused the login"));

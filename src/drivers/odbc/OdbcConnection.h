@@ -2,8 +2,10 @@
 // The connection object: one ODBC connection, to a data source named in
 // odbc.ini or described by a whole connection string.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "OdbcHandles.h"
 #include "dbxcommon/ErrorText.h"
@@ -19,6 +21,10 @@ struct ReadRules {
 // Seconds a login may take before the driver gives up (SQL_ATTR_LOGIN_TIMEOUT).
 inline constexpr SQLULEN kLoginTimeoutSeconds = 15;
 
+// The longest connection string handed over, in bytes, the login included:
+// drivers fail on longer ones in ways of their own, up to a crash.
+inline constexpr std::size_t kMaxConnectionString = 32 * 1024;
+
 class OdbcConnection final : public dbxcommon::WithErrorText<dbx::ISQLConnection> {
  public:
   explicit OdbcConnection(const OdbcApi& api) : api_(api) {}
@@ -31,9 +37,12 @@ class OdbcConnection final : public dbxcommon::WithErrorText<dbx::ISQLConnection
   dbx::Status setOption(dbx::ConnectionOption option, std::int64_t value) override;
   dbx::Status setStringOption(dbx::ConnectionOption option, const char* value) override;
   // `database` with a "=" is a whole connection string (SQLDriverConnect,
-  // never prompting), with `user` and `password` added as UID and PWD;
-  // otherwise a data source name (SQLConnect with `user` and `password`).
-  // The session is then set to read-only access (SQL_ATTR_ACCESS_MODE).
+  // never prompting), with the login by WithLogin; one whose braces do not
+  // balance, or longer than kMaxConnectionString, is refused before the
+  // driver manager sees it. Otherwise a data source name (SQLConnect with
+  // `user` and `password`). The session is then set to read-only access
+  // (SQL_ATTR_ACCESS_MODE). Every copy of the password made here is wiped
+  // once the login is done.
   dbx::Status connect(const char* database, const char* user, const char* password) override;
   dbx::Status disconnect() override;
   dbx::Status getSQLMetaData(dbx::ISQLMetaData** metaData) override;
@@ -45,6 +54,11 @@ class OdbcConnection final : public dbxcommon::WithErrorText<dbx::ISQLConnection
   // Sets an attribute of the open connection; a data source that does not
   // know it keeps its own setting.
   void SetAttribute(SQLINTEGER attribute, SQLULEN value);
+  // SQLDriverConnect with `text`, which holds a password: the driver
+  // manager's trace, when on, is paused for the call, so that it does not
+  // record the string (a driver manager told to trace whatever the program
+  // says keeps tracing).
+  SQLRETURN ConnectUntraced(SQLHDBC connection, std::u16string& text);
 
   const OdbcApi& api_;
   // Shared with the statements made on it: it is freed after the last.

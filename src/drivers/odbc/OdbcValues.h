@@ -66,9 +66,31 @@ std::string BraceQuoted(std::string_view value);
 // as psqlODBC, take braces literally); else BraceQuoted.
 std::string AttributeValue(std::string_view value);
 
-// `connection` with the login added as UID and PWD attributes (each only
-// when not empty), by AttributeValue. The result holds the password: it is
-// handed to the driver manager and never shown.
+// What is wrong with the braces of the connection string `connection`, in
+// words; empty when they balance. A value that starts with "{" runs to the
+// "}" that closes it ("}}" inside stands for one "}"); a "{" that nothing
+// closes would swallow the rest of the string, the login with it, into one
+// value, and text after a closing "}" before the next ";" belongs to no
+// value.
+std::string ConnectionStringFault(std::string_view connection);
+
+// The attribute names of a login in a connection string: the ODBC names UID
+// and PWD, and the names that drivers also take for them (User, UserName;
+// Password), in any letter case.
+bool IsUserKeyword(std::string_view keyword);
+bool IsPasswordKeyword(std::string_view keyword);
+
+// True when the connection string (one without a brace fault) holds a
+// password attribute with a value.
+bool HoldsPassword(std::string_view connection);
+
+// `connection` (one without a brace fault) with the login: `user`, when not
+// empty, as UID in place of every user attribute of the string, `password`,
+// when not empty, as PWD in place of every password attribute, each by
+// AttributeValue. So a login that is given wins over the string's own, and
+// an empty one leaves the string's. The result holds the password: it is
+// handed to the driver manager and never shown; it is made without
+// reallocating, so that no freed copy of the password is left behind.
 std::string WithLogin(std::string_view connection, std::string_view user,
                       std::string_view password);
 
