@@ -63,7 +63,8 @@ std::string UsageText() {
          "Qt's other standard options are taken by Qt; any other argument is ignored\n"
          "with a line on standard error, and the window opens.\n"
          "\n"
-         "ISSUEVIEW_TRACE=1 writes what the program reads and loads to standard error.\n"
+         "ISSUEVIEW_TRACE=1 writes what the program reads, loads and connects to, and every\n"
+         "failure, to standard error.\n"
          "See issueview(1) for the files it reads, and /usr/share/doc/issueview for a\n"
          "guide and example configurations for every engine.\n";
 }
