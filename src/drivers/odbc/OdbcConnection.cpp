@@ -4,7 +4,6 @@
 #include <string>
 
 #include "OdbcCommand.h"
-#include "dbxcommon/MetaData.h"
 
 namespace odbcdrv {
 namespace {
@@ -43,18 +42,13 @@ dbx::Status OdbcConnection::setOption(dbx::ConnectionOption option, std::int64_t
   return dbx::kSuccess;
 }
 
-dbx::Status OdbcConnection::setStringOption(dbx::ConnectionOption, const char*) {
-  return dbx::kSuccess;
-}
-
 void OdbcConnection::SetAttribute(SQLINTEGER attribute, SQLULEN value) {
   api_.SetConnectAttr(connection_->handle(), attribute,
                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(value)), 0);
 }
 
-dbx::Status OdbcConnection::connect(const char* database, const char* user, const char* password) {
-  if (connection_ != nullptr) return Fail(dbx::kDriverError, "The connection is already open");
-  const std::string name = database != nullptr ? database : "";
+dbx::Status OdbcConnection::Open(const char* database, const char* user, const char* password) {
+  const std::string name = database;
   if (name.empty()) return Fail(dbx::kDriverError, "No ODBC data source is named");
   std::string problem;
   std::shared_ptr<OdbcHandle> environment =
@@ -112,21 +106,6 @@ dbx::Status OdbcConnection::connect(const char* database, const char* user, cons
   return dbx::kSuccess;
 }
 
-dbx::Status OdbcConnection::disconnect() {
-  connection_.reset();
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcConnection::getSQLMetaData(dbx::ISQLMetaData** metaData) {
-  *metaData = new dbxcommon::MetaData;
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcConnection::getSQLCommand(dbx::ISQLCommand** command) {
-  *command = nullptr;
-  if (connection_ == nullptr) return Fail(dbx::kDriverError, "The connection is not open");
-  *command = new OdbcCommand(connection_, rules_);
-  return dbx::kSuccess;
-}
+dbx::ISQLCommand* OdbcConnection::NewCommand() { return new OdbcCommand(connection_, rules_); }
 
 }  // namespace odbcdrv

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "OdbcHandles.h"
-#include "dbxcommon/ErrorText.h"
+#include "dbxcommon/Connection.h"
 
 namespace odbcdrv {
 
@@ -19,28 +19,26 @@ struct ReadRules {
 // Seconds a login may take before the driver gives up (SQL_ATTR_LOGIN_TIMEOUT).
 inline constexpr SQLULEN kLoginTimeoutSeconds = 15;
 
-class OdbcConnection final : public dbxcommon::WithErrorText<dbx::ISQLConnection> {
+class OdbcConnection final : public dbxcommon::Connection {
  public:
   explicit OdbcConnection(const OdbcApi& api) : api_(api) {}
-
-  void release() override { delete this; }
 
   // Kept and applied once logged in: TransIsolation (SQL_ATTR_TXN_ISOLATION)
   // and AutoCommit (SQL_ATTR_AUTOCOMMIT). The others have no ODBC attribute
   // and are accepted; values are read whole whatever BlobSize says.
   dbx::Status setOption(dbx::ConnectionOption option, std::int64_t value) override;
-  dbx::Status setStringOption(dbx::ConnectionOption option, const char* value) override;
+
+ private:
+  ~OdbcConnection() override = default;
+
+  bool IsOpen() const override { return connection_ != nullptr; }
   // `database` with a "=" is a whole connection string (SQLDriverConnect,
   // never prompting), with `user` and `password` added as UID and PWD;
   // otherwise a data source name (SQLConnect with `user` and `password`).
   // The session is then set to read-only access (SQL_ATTR_ACCESS_MODE).
-  dbx::Status connect(const char* database, const char* user, const char* password) override;
-  dbx::Status disconnect() override;
-  dbx::Status getSQLMetaData(dbx::ISQLMetaData** metaData) override;
-  dbx::Status getSQLCommand(dbx::ISQLCommand** command) override;
-
- private:
-  ~OdbcConnection() = default;
+  dbx::Status Open(const char* database, const char* user, const char* password) override;
+  void Close() override { connection_.reset(); }
+  dbx::ISQLCommand* NewCommand() override;
 
   // Sets an attribute of the open connection; a data source that does not
   // know it keeps its own setting.

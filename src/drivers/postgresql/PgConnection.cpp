@@ -3,7 +3,6 @@
 #include <array>
 
 #include "PgCommand.h"
-#include "dbxcommon/MetaData.h"
 
 namespace pgdrv {
 namespace {
@@ -22,8 +21,6 @@ std::string QuotedIdentifier(const std::string& name) {
 const char* NonEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 }  // namespace
-
-void PgConnection::release() { delete this; }
 
 dbx::Status PgConnection::setOption(dbx::ConnectionOption option, std::int64_t value) {
   using dbx::ConnectionOption;
@@ -60,8 +57,7 @@ std::string PgConnection::SessionSetup() const {
   return setup;
 }
 
-dbx::Status PgConnection::connect(const char* database, const char* user, const char* password) {
-  if (session_ != nullptr) return Fail(dbx::kDriverError, "The connection is already open");
+dbx::Status PgConnection::Open(const char* database, const char* user, const char* password) {
   // Entries before dbname give way to a connection string in it; entries
   // after it win over the string, when they are not empty.
   const std::array<const char*, 8> keywords{
@@ -87,21 +83,6 @@ dbx::Status PgConnection::connect(const char* database, const char* user, const 
   return dbx::kSuccess;
 }
 
-dbx::Status PgConnection::disconnect() {
-  session_.reset();
-  return dbx::kSuccess;
-}
-
-dbx::Status PgConnection::getSQLMetaData(dbx::ISQLMetaData** metaData) {
-  *metaData = new dbxcommon::MetaData;
-  return dbx::kSuccess;
-}
-
-dbx::Status PgConnection::getSQLCommand(dbx::ISQLCommand** command) {
-  *command = nullptr;
-  if (session_ == nullptr) return Fail(dbx::kDriverError, "The connection is not open");
-  *command = new PgCommand(session_);
-  return dbx::kSuccess;
-}
+dbx::ISQLCommand* PgConnection::NewCommand() { return new PgCommand(session_); }
 
 }  // namespace pgdrv

@@ -13,11 +13,6 @@
 
 namespace dbxcommon {
 
-// The folder that holds the program file, from /proc/self/exe, without a
-// trailing "/"; empty when it cannot be read. A driver keeps this copy of the
-// program's own lookup because it must not link the program's code.
-std::string ProgramFolder();
-
 // The name dlopen is given for `name` by the rule above; empty (with
 // *problem set) when the program's folder is needed but unknown.
 std::string VendorLibraryPath(const std::string& name, std::string* problem);
