@@ -103,6 +103,14 @@ dbx::Status OdbcConnection::Open(const char* database, const char* user, const c
     rules_.positionInRowset = (extensions & SQL_GD_BLOCK) != 0;
     rules_.anyOrder = (extensions & SQL_GD_ANY_ORDER) != 0;
   }
+  std::u16string driverName(64, u'\0');
+  SQLSMALLINT nameBytes = 0;
+  if (Succeeded(api_.GetInfo(connection_->handle(), SQL_DRIVER_NAME, WideText(driverName),
+                             static_cast<SQLSMALLINT>(driverName.size() * sizeof(char16_t)),
+                             &nameBytes))) {
+    driverName.resize(std::min(driverName.size(), static_cast<std::size_t>(nameBytes) / 2));
+    rules_.endOfRangeIsInfinity = Utf16ToUtf8(driverName).starts_with("psqlodbc");
+  }
   return dbx::kSuccess;
 }
 

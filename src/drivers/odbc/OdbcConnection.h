@@ -14,6 +14,11 @@ namespace odbcdrv {
 struct ReadRules {
   bool positionInRowset = false;  // SQLGetData on any row of a set (SQL_GD_BLOCK)
   bool anyOrder = false;          // columns in any order (SQL_GD_ANY_ORDER)
+  // The data source writes a time stamp of 'infinity' as the last second of
+  // the year 9999 (psqlODBC does, in every C type): that text is refused as
+  // the infinity it stands for. (psqlODBC drops the era of a BC date before
+  // any C type is made of it: no ODBC call can tell it from the AD date.)
+  bool endOfRangeIsInfinity = false;
 };
 
 // Seconds a login may take before the driver gives up (SQL_ATTR_LOGIN_TIMEOUT).

@@ -34,6 +34,10 @@ SQLLEN TerminatorOf(SQLSMALLINT cType) {
   }
 }
 
+// The time stamp a data source with endOfRangeIsInfinity writes for
+// 'infinity'.
+constexpr std::string_view kEndOfRange = "9999-12-31 23:59:59";
+
 // The C locale's numbers for this thread while it lives, the process's
 // other categories kept: an ODBC driver that writes numbers in the
 // process's locale ("12,50") writes them as "12.50" within.
@@ -184,7 +188,13 @@ dbx::Status OdbcCursor::Load(std::int32_t column, SQLSMALLINT cType, const Value
   Value& slot = values_[static_cast<std::size_t>(column) - 1];
   *value = &slot;
   if (slot.read) {
-    if (slot.cType == cType) return dbx::kSuccess;
+    // NULL is NULL in every type, and ASCII text the same in both
+    // character types.
+    const bool characters =
+        (slot.cType == SQL_C_CHAR || slot.cType == SQL_C_WCHAR) &&
+        (cType == SQL_C_CHAR || cType == SQL_C_WCHAR) &&
+        std::all_of(slot.data.begin(), slot.data.end(), [](char c) { return (c & 0x80) == 0; });
+    if (slot.cType == cType || slot.isNull || characters) return dbx::kSuccess;
     return ColumnError(column, "the value was already read as another type");
   }
   if (!rules_.anyOrder && column < lastRead_) {
@@ -270,6 +280,8 @@ dbx::Status OdbcCursor::Read(std::int32_t column, Wanted wanted, StoredValue* va
     } else if (kind == ColumnKind::Boolean && text.size() == 1 && (text[0] == 0 || text[0] == 1)) {
       // A bit written as its raw byte rather than as "0" or "1".
       *value = StoredValue::OfWhole(text[0]);
+    } else if (wanted == Wanted::TimeStamp && rules_.endOfRangeIsInfinity && text == kEndOfRange) {
+      return Refuse(column, StoredValue::OfText("infinity"), "a time stamp of the years 1 to 9999");
     }
   }
   return dbx::kSuccess;
