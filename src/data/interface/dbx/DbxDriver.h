@@ -150,8 +150,9 @@ class ISQLCursor : public IErrorSource {
   //   - a stored value that the column's kind cannot hold (a date outside
   //     the years 1 to 9999, an impossible date or time, a number that is
   //     not one, a whole number out of the kind's range): kDriverError with
-  //     the text "Column '<name>': the value <value> is not <what>";
-  //     never NULL, never another value.
+  //     the text "Column '<name>': the value <value> is not <what>" (a
+  //     binary value: "a binary value of <n> bytes"); never NULL, never
+  //     another value.
   // Floating-point values keep NaN and the infinities; a 4-byte float is
   // delivered as the double nearest to its shortest text (0.1, not
   // 0.100000001490116).
