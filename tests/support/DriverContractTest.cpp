@@ -111,27 +111,27 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     connection_.reset(connection);
 
     const auto pg = odbctest::PgServer();
-    std::string database, user, password;
     switch (GetParam()) {
       case Path::Sqlite:
-        database = SqliteFile();
+        database_ = SqliteFile();
         break;
       case Path::SqliteByOdbc:
-        database = "ivsqlite";
+        database_ = "ivsqlite";
         break;
       case Path::PostgreSql:
-        database = "host=" + pg.at("PGHOST") + " port=" + pg.at("PGPORT") +
-                   " dbname=" + pg.at("PGDATABASE");
-        user = pg.at("PGUSER");
-        password = pg.at("PGPASSWORD");
+        database_ = "host=" + pg.at("PGHOST") + " port=" + pg.at("PGPORT") +
+                    " dbname=" + pg.at("PGDATABASE");
+        user_ = pg.at("PGUSER");
+        password_ = pg.at("PGPASSWORD");
         break;
       case Path::PostgreSqlByOdbc:
-        database = "ivpg";
-        user = pg.at("PGUSER");
-        password = pg.at("PGPASSWORD");
+        database_ = "ivpg";
+        user_ = pg.at("PGUSER");
+        password_ = pg.at("PGPASSWORD");
         break;
     }
-    ASSERT_EQ(connection->connect(database.c_str(), user.c_str(), password.c_str()), dbx::kSuccess)
+    ASSERT_EQ(connection->connect(database_.c_str(), user_.c_str(), password_.c_str()),
+              dbx::kSuccess)
         << ErrorText(*connection);
   }
 
@@ -180,6 +180,7 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
 
   dbx::Owned<dbx::ISQLDriver> driver_;
   dbx::Owned<dbx::ISQLConnection> connection_;
+  std::string database_, user_, password_;  // this path's login
 };
 
 // Every row this path's engine can store: the kind reported, and the
@@ -342,6 +343,28 @@ TEST_P(DriverContractTest, NullIsNullForEveryGetter) {
   EXPECT_EQ(real, 7);
   EXPECT_TRUE(flag);
   EXPECT_EQ(date.year, 7);
+}
+
+// The connection's guards: no second login on an open connection, no
+// command of a closed one; a closed connection logs in again.
+TEST_P(DriverContractTest, AConnectionOpensOnceAndGivesCommandsOnlyWhileOpen) {
+  dbx::ISQLConnection& connection = *connection_;
+  EXPECT_EQ(connection.connect(database_.c_str(), user_.c_str(), password_.c_str()),
+            dbx::kDriverError);
+  EXPECT_EQ(ErrorText(connection), "The connection is already open");
+  ASSERT_EQ(connection.disconnect(), dbx::kSuccess);
+  EXPECT_EQ(connection.disconnect(), dbx::kSuccess) << "a closed connection closes again";
+  dbx::ISQLCommand* command = nullptr;
+  EXPECT_EQ(connection.getSQLCommand(&command), dbx::kDriverError);
+  EXPECT_EQ(command, nullptr);
+  EXPECT_EQ(ErrorText(connection), "The connection is not open");
+  ASSERT_EQ(connection.connect(database_.c_str(), user_.c_str(), password_.c_str()), dbx::kSuccess)
+      << ErrorText(connection);
+  dbx::Owned<dbx::ISQLCommand> again = NewCommand();
+  ASSERT_NE(again, nullptr);
+  dbx::Owned<dbx::ISQLCursor> cursor = Run(*again, OneNull());
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DriverContractTest, ::testing::ValuesIn(kPaths),
