@@ -214,7 +214,7 @@ std::unique_ptr<TField> CreateField(TFieldRowSource& source, int fieldNo, std::s
     case K::Currency:
       return std::make_unique<TCurrencyField>(source, fieldNo, std::move(n));
     case K::Bcd:
-      if (precision <= 14 && scale >= 0 && scale <= 4)
+      if (dbx::FitsBcd(precision, scale))
         return std::make_unique<TBCDField>(source, fieldNo, std::move(n), precision, scale);
       return std::make_unique<TFMTBCDField>(source, fieldNo, std::move(n), precision, scale);
     case K::FmtBcd:

@@ -1,11 +1,10 @@
 #include "platform/Loader.h"
 
 #include <dlfcn.h>
-#include <link.h>
-#include <sys/stat.h>
 
 #include <string>
 
+#include "ivleaf/Files.h"
 #include "platform/ProgramPath.h"
 #include "platform/Trace.h"
 
@@ -13,28 +12,13 @@ namespace iv {
 
 namespace {
 
-// Only a regular file is handed to dlopen, whose plain open() would wait for
-// good on a named pipe.
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The file a handle was loaded from, for the trace.
-std::string LoadedFrom(void* library) {
-  link_map* map = nullptr;
-  if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr || map->l_name == nullptr)
-    return {};
-  return map->l_name;
-}
-
 // dlopen of `path`, traced under `name`, the name asked for. The handle is
 // deliberately never closed: a driver library stays loaded for the rest of
 // the run.
 void* Open(const std::string& name, const std::string& path) {
   void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library != nullptr)
-    Trace("driver library ", name, ": loaded ", LoadedFrom(library));
+    Trace("driver library ", name, ": loaded ", ivleaf::LoadedLibraryPath(library));
   else
     Trace("driver library ", name, ": not loaded: ", dlerror());
   return library;
@@ -48,18 +32,18 @@ void* LoadLibrary(std::string_view fileName) {
   // Embedded NULs would silently shorten the name handed to the loader.
   if (name.find('\0') != std::string::npos) return nullptr;
   if (name.front() == '/') {
-    if (IsFile(name)) return Open(name, name);
+    if (ivleaf::IsRegularFile(name)) return Open(name, name);
     Trace("driver library ", name, ": not loaded: not a regular file");
     return nullptr;
   }
 
   const std::string besideProgram = ProgramFolder() + "/" + name;
   if (name.find('/') != std::string::npos) {
-    if (IsFile(besideProgram)) return Open(name, besideProgram);
+    if (ivleaf::IsRegularFile(besideProgram)) return Open(name, besideProgram);
     Trace("driver library ", name, ": not loaded: ", besideProgram, " is not a regular file");
     return nullptr;
   }
-  if (IsFile(besideProgram)) return Open(name, besideProgram);
+  if (ivleaf::IsRegularFile(besideProgram)) return Open(name, besideProgram);
   // A bare name without "/" makes dlopen search the system's library path
   // (LD_LIBRARY_PATH, the cache, the default folders), never the current
   // directory.

@@ -1,15 +1,12 @@
 #pragma once
-// Where the running program's file is.
+// Where the running program's file is (the leaf library's lookup, which the
+// drivers share).
 
-#include <string>
+#include "ivleaf/ProgramFolder.h"
 
 namespace iv {
 
-// The absolute path of the program file, as the kernel reports it
-// (/proc/self/exe); empty when it cannot be read.
-std::string ProgramFileName();
-
-// The folder that holds the program file, without a trailing "/".
-std::string ProgramFolder();
+using ivleaf::ProgramFileName;
+using ivleaf::ProgramFolder;
 
 }  // namespace iv

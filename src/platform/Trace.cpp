@@ -1,7 +1,5 @@
 #include "platform/Trace.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <iomanip>
 #include <map>
@@ -10,22 +8,6 @@
 #include "core/Errors.h"
 
 namespace iv {
-
-bool Tracing() {
-  const char* value = std::getenv("ISSUEVIEW_TRACE");
-  return value != nullptr && value[0] != '\0' && std::string_view(value) != "0";
-}
-
-void WriteTraceLine(const std::string& line) {
-  const std::string text = "issueview: " + line + "\n";
-  // One write, so that lines of two processes on one terminal never mix.
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = write(STDERR_FILENO, text.data() + written, text.size() - written);
-    if (n <= 0) return;
-    written += static_cast<std::size_t>(n);
-  }
-}
 
 void WriteTraceLineOnChange(std::string_view topic, const std::string& line) {
   static auto& last = *new std::map<std::string, std::string, std::less<>>;

@@ -11,23 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "ivleaf/TraceLine.h"
+
 namespace iv {
 
-// Whether tracing is on; read from the environment at each call.
-bool Tracing();
-
-// Writes "issueview: <line>\n" to standard error in one write.
-void WriteTraceLine(const std::string& line);
-
-// One trace line made of `parts` (anything that streams); nothing is built
-// while tracing is off.
-template <class... Parts>
-void Trace(const Parts&... parts) {
-  if (!Tracing()) return;
-  std::ostringstream line;
-  (line << ... << parts);
-  WriteTraceLine(line.str());
-}
+// The trace line itself is the leaf library's, which the drivers share.
+using ivleaf::Trace;
+using ivleaf::Tracing;
+using ivleaf::WriteTraceLine;
 
 // Writes the line unless it is the last one written under `topic`.
 void WriteTraceLineOnChange(std::string_view topic, const std::string& line);

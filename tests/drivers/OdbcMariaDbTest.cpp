@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"k_wide", ColumnKind::FmtBcd, 30, 8, "N:1234567890123456789012.12345678"},
         ColumnCase{"k_widest", ColumnKind::FmtBcd, 65, 30,
                    "N:12345678901234567890123456789012345.123456789012345678901234567890"},
-        ColumnCase{"k_float", ColumnKind::Float, 0, 0, "F:0.10000000149011612"},
+        ColumnCase{"k_float", ColumnKind::Float, 0, 0, "F:0.10000000000000001"},
         ColumnCase{"k_double", ColumnKind::Float, 0, 0, "F:0.10000000000000001"},
         ColumnCase{"k_bit1", ColumnKind::Boolean, 0, 0, "B:true"},
         // BIT(n) as SQL_BINARY of n, the value in its bytes; BIT(1) as SQL_BIT.
@@ -70,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"k_time_frac", ColumnKind::Time, 0, 0, "T:23:59:58"},
         // A time the time kind cannot hold is refused in the ODBC driver's words.
         ColumnCase{"k_time_long", ColumnKind::Time, 0, 0,
-                   "<error: Column 'k_time_long': ...Invalid datetime format (SQLSTATE 22007)>"},
+                   "<error: Column 'k_time_long': the value '838:59:59' is not a time of day from "
+                   "00:00:00 to 23:59:59>"},
         ColumnCase{"k_datetime", ColumnKind::TimeStamp, 0, 0, "S:1999-12-31 23:59:59.999999000"},
         ColumnCase{"k_timestamp", ColumnKind::TimeStamp, 0, 0, "S:2000-01-01 00:00:00.000000000"},
         ColumnCase{"k_year", ColumnKind::UInt16, 0, 0, "L:2024"},

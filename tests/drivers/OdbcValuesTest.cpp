@@ -7,6 +7,7 @@
 #include <sqlext.h>
 
 #include "OdbcValues.h"
+#include "dbxcommon/ValueText.h"
 
 namespace odbcdrv {
 namespace {
@@ -122,56 +123,8 @@ TEST(OdbcNumberTest, DecimalTextOfTheDriversCharacterForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);
-    EXPECT_EQ(DecimalText(c.given), c.plain);
+    EXPECT_EQ(dbxcommon::PlainDecimal(WithoutBlanks(c.given)), c.plain);
   }
-}
-
-TEST(OdbcDateTest, StructuresAreChecked) {
-  struct Case {
-    std::int64_t y, mo, d, h, mi, s, f;
-    bool valid;
-  };
-  const Case cases[] = {
-      {2024, 2, 29, 0, 0, 0, 0, true},
-      {2023, 2, 29, 0, 0, 0, 0, false},
-      {1, 1, 1, 23, 59, 59, 999999999, true},
-      {9999, 12, 31, 0, 0, 0, 0, true},
-      {0, 1, 1, 0, 0, 0, 0, false},
-      {10000, 1, 1, 0, 0, 0, 0, false},
-      {2024, 13, 1, 0, 0, 0, 0, false},
-      {2024, 4, 31, 0, 0, 0, 0, false},
-      {2024, 1, 0, 0, 0, 0, 0, false},
-      {2024, 1, 1, 24, 0, 0, 0, false},
-      {2024, 1, 1, 0, 60, 0, 0, false},
-      {2024, 1, 1, 0, 0, 60, 0, false},
-      {2024, 1, 1, 0, 0, 0, 1000000000, false},
-      {2024, 1, 1, -1, 0, 0, 0, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.y) + "-" + std::to_string(c.mo) + "-" + std::to_string(c.d) +
-                 " " + std::to_string(c.h) + ":" + std::to_string(c.mi) + ":" +
-                 std::to_string(c.s) + "." + std::to_string(c.f));
-    const auto stamp = TimeStampOf(c.y, c.mo, c.d, c.h, c.mi, c.s, c.f);
-    EXPECT_EQ(stamp.has_value(), c.valid);
-    if (stamp) {
-      EXPECT_EQ(stamp->year, c.y);
-      EXPECT_EQ(stamp->month, c.mo);
-      EXPECT_EQ(stamp->day, c.d);
-      EXPECT_EQ(stamp->hour, c.h);
-      EXPECT_EQ(stamp->second, c.s);
-      EXPECT_EQ(stamp->fraction, c.f);
-    }
-  }
-  const auto date = DateOf(2024, 2, 29);
-  ASSERT_TRUE(date.has_value());
-  EXPECT_EQ(date->day, 29);
-  EXPECT_FALSE(DateOf(1900, 2, 29).has_value());
-  EXPECT_TRUE(DateOf(2000, 2, 29).has_value());
-  EXPECT_FALSE(DateOf(2024, -1, 1).has_value());
-  const auto time = TimeOf(23, 59, 58);
-  ASSERT_TRUE(time.has_value());
-  EXPECT_EQ(time->minute, 59);
-  EXPECT_FALSE(TimeOf(12, -1, 0).has_value());
 }
 
 TEST(OdbcLoginTest, LoginIsAddedBraceQuoted) {

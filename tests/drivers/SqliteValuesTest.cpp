@@ -224,14 +224,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "error: Column 'C': the value 2147483648 is not a 32-bit integer"},
         ValueCase{"INTEGER", "9223372036854775807", "9223372036854775807"},
         ValueCase{"BIGINT", "-9223372036854775808", "-9223372036854775808"},
-        ValueCase{"INT", "'abc'", "error: Column 'C': the text 'abc' is not a 32-bit integer"},
+        ValueCase{"INT", "'abc'", "error: Column 'C': the value 'abc' is not a 32-bit integer"},
         ValueCase{"INT", "1.5", "error: Column 'C': the value 1.5 is not a 32-bit integer"},
         ValueCase{"INTEGER", "x'0102'",
-                  "error: Column 'C': a BLOB value of 2 bytes is not a 64-bit integer"},
+                  "error: Column 'C': a binary value of 2 bytes is not a 64-bit integer"},
         ValueCase{"REAL", "234.5", "234.5"}, ValueCase{"DOUBLE", "0.1", "0.1"},
         ValueCase{"FLOAT", "1e20", "1e+20"},
         ValueCase{"REAL", "'x'",
-                  "error: Column 'C': the text 'x' is not a floating-point number held exactly"},
+                  "error: Column 'C': the value 'x' is not a floating-point number held exactly"},
         ValueCase{"MONEY", "12", "12"},
         ValueCase{"MONEY", "9007199254740993",
                   "error: Column 'C': the value 9007199254740993 is not a floating-point "
@@ -245,23 +245,24 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"NUMERIC", "1e20", "100000000000000000000"},
         ValueCase{"NUMERIC", "0.00001", "0.00001"},
         ValueCase{"NUMERIC", "'1.2.3'",
-                  "error: Column 'C': the text '1.2.3' is not a decimal number"},
+                  "error: Column 'C': the value '1.2.3' is not a decimal number"},
         ValueCase{"DATE", "'2024-02-29'", "2024-02-29"},
         ValueCase{"DATE", "'2023-02-29'",
-                  "error: Column 'C': the text '2023-02-29' is not a valid date (YYYY-MM-DD)"},
+                  "error: Column 'C': the value '2023-02-29' is not a date of the years 1 to 9999"},
         ValueCase{"DATE", "20240101",
-                  "error: Column 'C': the value 20240101 is not a valid date (YYYY-MM-DD)"},
+                  "error: Column 'C': the value 20240101 is not a date of the years 1 to 9999"},
         ValueCase{"TIME", "'23:59:58.123'", "23:59:58.123"},
         ValueCase{"TIME", "'00:00:00'", "00:00:00.000"},
         ValueCase{"TIME", "'12:30'", "12:30:00.000"},
         ValueCase{"TIME", "'24:00:00'",
-                  "error: Column 'C': the text '24:00:00' is not a valid time of day (HH:MM:SS)"},
+                  "error: Column 'C': the value '24:00:00' is not a time of day from 00:00:00 to "
+                  "23:59:59"},
         ValueCase{"TIMESTAMP", "'2024-01-02 03:04:05.5'", "2024-01-02 03:04:05.500000000"},
         ValueCase{"DATETIME", "'2024-01-02T00:00:01'", "2024-01-02 00:00:01.000000000"},
         ValueCase{"DATETIME", "'2024-01-02'", "2024-01-02 00:00:00.000000000"},
         ValueCase{"TIMESTAMP", "'yesterday'",
-                  "error: Column 'C': the text 'yesterday' is not a valid time stamp "
-                  "(YYYY-MM-DD HH:MM:SS)"},
+                  "error: Column 'C': the value 'yesterday' is not a time stamp of the years 1 "
+                  "to 9999"},
         ValueCase{"BOOLEAN", "TRUE", "true"}, ValueCase{"BOOLEAN", "0", "false"},
         ValueCase{"BOOLEAN", "2",
                   "error: Column 'C': the value 2 is not a boolean (1, 0, true or false)"},
@@ -281,7 +282,7 @@ TEST_F(SqliteFixture, LongTextInAnErrorIsCut) {
   ASSERT_EQ(cursor->next(), dbx::kSuccess);
   EXPECT_EQ(
       ReadAs(*cursor, ColumnKind::Int32),
-      "error: Column 'C': the text '" + std::string(40, 'z') + "...' is not a 32-bit integer");
+      "error: Column 'C': the value '" + std::string(40, 'z') + "...' is not a 32-bit integer");
 }
 
 TEST_F(SqliteFixture, LargeBlobIsReadWhole) {

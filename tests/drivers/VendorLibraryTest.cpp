@@ -153,6 +153,26 @@ TEST(DriverVendorLibNotAFile, NamedPipeIsRefused) {
   fs::remove_all(folder);
 }
 
+// A client library that lacks a function the driver uses: the driver fails
+// with no text of its own (the program's box keeps its fixed text), and the
+// trace says why.
+TEST(DriverVendorLibIncomplete, TheReasonGoesToTheTrace) {
+  const dbx::GetDriverFunc entry = DriverEntry();
+  ASSERT_NE(entry, nullptr) << dlerror();
+  setenv("ISSUEVIEW_TRACE", "1", 1);
+  testing::internal::CaptureStderr();
+  dbx::ISQLDriver* driver = nullptr;
+  const dbx::Status status = entry("libc.so.6", "", &driver);
+  const std::string trace = testing::internal::GetCapturedStderr();
+  unsetenv("ISSUEVIEW_TRACE");
+  EXPECT_NE(status, dbx::kSuccess);
+  EXPECT_EQ(driver, nullptr);
+  EXPECT_NE(trace.find("issueview: vendor library libc.so.6: cannot be used: the library has no "
+                       "function sqlite3_open_v2\n"),
+            std::string::npos)
+      << trace;
+}
+
 }  // namespace
 
 }  // namespace iv

@@ -14,14 +14,15 @@ shared server, named after its process, and drops them again. Exit status:
 import contextlib
 import os
 import socket
+import sqlite3
 import subprocess
 import sys
 import threading
 
 import run_e2e
 from expect import WAIT, Failure, check, check_equal, wait_until
-from run_e2e import (Program, Skip, check_error_box, check_value_box, close_box, press,
-                     shoot)
+from run_e2e import (Program, Skip, check_error_box, check_value_box, close_box, odbc_connections,
+                     press, shoot, write_odbc_config)
 
 FIRST_ROW = "first row from PostgreSQL"
 UNKNOWN_HOST = "no-such-host.invalid"  # .invalid never resolves
@@ -526,6 +527,106 @@ def scenario_cluster_primary_stopped(session, args):
         subprocess.run([args.pg_server, "resume", primary_dir], check=True, timeout=3 * WAIT)
 
 
+# The value rules of the driver contract in the real program: a stored value
+# of each row's type shown by Button2, on each path, in the row's locale. Each
+# row: label, the path ("pg", "pg-odbc" or "sqlite-odbc"), the column's type,
+# the stored literal, the locale, and the value box's text or, for a value
+# the kind cannot hold, "error: " and the error box's text.
+def refusal(shown, what, column="issue_data"):
+    """The error box of a refusal (the program ends the driver's text with a
+    full stop unless it ends with a parenthesis); SQLite keeps the column
+    name's case, PostgreSQL folds it."""
+    stop = "" if what.endswith(")") else "."
+    return f"error: Column '{column}': the value {shown} is not {what}{stop}"
+
+
+A_DATE = "a date of the years 1 to 9999"
+ODBC_DRIVERS = ("[ODBC]\nLibraryName=libdbxodbc.so\nGetDriverFunc=getSQLDriverODBC\n"
+                "VendorLib=libodbc.so.2\n")
+VALUE_ROWS = [
+    ("numeric_in_german.pg", "pg", "numeric(10,2)", "12.50", "de_DE.UTF-8", "12,5"),
+    ("numeric_in_german.pg-odbc", "pg-odbc", "numeric(10,2)", "12.50", "de_DE.UTF-8", "12,5"),
+    ("numeric_in_french.pg-odbc", "pg-odbc", "numeric(10,2)", "12.50", "fr_FR.UTF-8", "12,5"),
+    ("date_infinity.pg", "pg", "date", "'infinity'", "C", refusal("'infinity'", A_DATE)),
+    # psqlODBC writes a date it cannot read as zeros.
+    ("date_infinity.pg-odbc", "pg-odbc", "date", "'infinity'", "C", refusal("'0000-00-00'", A_DATE)),
+    ("timestamp_infinity.pg-odbc", "pg-odbc", "timestamp", "'infinity'", "C",
+     refusal("'infinity'", "a time stamp of the years 1 to 9999")),
+    ("date_year_12024.pg-odbc", "pg-odbc", "date", "'12024-01-02'", "C",
+     refusal("'1202-00-00'", A_DATE)),
+    ("double_nan.pg", "pg", "double precision", "'NaN'", "C", "NAN"),
+    ("double_infinity.pg", "pg", "double precision", "'Infinity'", "C", "INF"),
+    ("double_nan.pg-odbc", "pg-odbc", "double precision", "'NaN'", "C", "NAN"),
+    ("real_tenth.pg", "pg", "real", "0.1", "C", "0.1"),
+    ("real_1e20.pg", "pg", "real", "1e20", "C", "1E20"),
+    ("real_tenth.pg-odbc", "pg-odbc", "real", "0.1", "de_DE.UTF-8", "0,1"),
+    ("impossible_date.sqlite-odbc", "sqlite-odbc", "DATE", "'2024-02-30'", "C",
+     refusal("'2024-02-30'", A_DATE, "ISSUE_DATA")),
+    ("impossible_time.sqlite-odbc", "sqlite-odbc", "TIME", "'25:00:00'", "C",
+     refusal("'25:00:00'", "a time of day from 00:00:00 to 23:59:59", "ISSUE_DATA")),
+    ("integer_abc.sqlite-odbc", "sqlite-odbc", "INTEGER", "'abc'", "C",
+     refusal("'abc'", "a 32-bit integer", "ISSUE_DATA")),
+    ("real_abc.sqlite-odbc", "sqlite-odbc", "REAL", "'abc'", "C",
+     refusal("'abc'", "a floating-point number held exactly", "ISSUE_DATA")),
+    ("boolean_2.sqlite-odbc", "sqlite-odbc", "BOOLEAN", "2", "C",
+     refusal("2", "a boolean (1, 0, true or false)", "ISSUE_DATA")),
+    ("double_nan.sqlite-odbc", "sqlite-odbc", "DOUBLE", "'nan'", "C", "NAN"),
+]
+
+
+def value_row(row):
+    """Button1, then Button2 shows the row's value box, or its refusal."""
+    label, path, column_type, literal, locale, expected = row
+
+    def scenario(session, args):
+        env = read_env(args.pg_dir)
+        database = f"issueview_e2e_{os.getpid()}"
+        odbc_env = {}
+        if path == "sqlite-odbc":
+            file = session.path("values.db")
+            with contextlib.closing(sqlite3.connect(file)) as db:
+                db.execute(f"CREATE TABLE zorud21 (ISSUE_DATA {column_type})")
+                db.execute(f"INSERT INTO zorud21 VALUES ({literal})")
+                db.commit()
+            odbc_env = write_odbc_config(session, {"SQLite3": args.sqlite_odbc},
+                                         {"values": {"Driver": "SQLite3", "Database": file}})
+            deploy = deployment(session, args, "values", odbc_connections("values"),
+                                ODBC_DRIVERS)
+        else:
+            admin_sql(env, f"CREATE DATABASE {database} OWNER issueview")
+            admin_sql(env, f"CREATE TABLE zorud21 (ISSUE_DATA {column_type});"
+                      f"INSERT INTO zorud21 VALUES ({literal});"
+                      "GRANT SELECT ON zorud21 TO issueview;", database)
+            if path == "pg":
+                deploy = deployment(session, args, "values", connections(env, database=database))
+            else:
+                odbc_env = write_odbc_config(
+                    session, {"PostgreSQL Unicode": args.pg_odbc},
+                    {"values": {"Driver": "PostgreSQL Unicode", "Servername": env["PGHOST"],
+                                "Port": env["PGPORT"], "Database": database,
+                                "UseDeclareFetch": 1, "Fetch": 20, "BoolsAsChar": 0}})
+                deploy = deployment(session, args, "values", odbc_connections(
+                    "values", env["PGUSER"], env["PGPASSWORD"]), ODBC_DRIVERS)
+        try:
+            program = Program(session, deploy,
+                              env_changes=dict(odbc_env, LC_ALL=locale, LANG=locale))
+            program.show()
+            press(program, "Button1")
+            press(program, "Button2")
+            box = program.wait_box()
+            if expected.startswith("error: "):
+                check_error_box(program, box, expected[len("error: "):])
+            else:
+                check_value_box(program, box, expected)
+            close_box(program, "Return")
+            check_equal(program.close(), 0, "exit status")
+        finally:
+            if path != "sqlite-odbc":
+                admin_sql(env, f"DROP DATABASE IF EXISTS {database} WITH (FORCE)")
+
+    return scenario
+
+
 SCENARIOS = {
     "pg_happy_path": scenario_pg_happy_path,
     "pg_server_restart": scenario_pg_server_restart,
@@ -534,6 +635,7 @@ SCENARIOS = {
     "pg_cluster.primary_stopped": scenario_cluster_primary_stopped,
     **{f"pg_failures.{row[0]}": failure_row(row) for row in FAILURE_ROWS},
     **{f"pg_mended.{row[0]}": mended_row(row) for row in MENDED_ROWS},
+    **{f"pg_values.{row[0]}": value_row(row) for row in VALUE_ROWS},
 }
 
 
@@ -541,6 +643,8 @@ def add_arguments(parser):
     parser.add_argument("--pg-dir", help="the shared test server's folder")
     parser.add_argument("--pg-server", help="the test server script")
     parser.add_argument("--pg-cluster", help="the replicated cluster's folder")
+    parser.add_argument("--pg-odbc", help="PostgreSQL's ODBC driver library")
+    parser.add_argument("--sqlite-odbc", help="SQLite's ODBC driver library")
 
 
 if __name__ == "__main__":

@@ -24,8 +24,8 @@ std::string BlanksDoubled(std::string_view s) {
   return out;
 }
 
-bool Same(const std::optional<sqlitedrv::ColumnType>& a,
-          const std::optional<sqlitedrv::ColumnType>& b) {
+bool Same(const std::optional<dbxcommon::ColumnType>& a,
+          const std::optional<dbxcommon::ColumnType>& b) {
   if (a.has_value() != b.has_value()) return false;
   return !a || (a->kind == b->kind && a->precision == b->precision && a->scale == b->scale);
 }

@@ -1,9 +1,9 @@
 // The ODBC driver's value rules on any input: decimal text comes out plain;
 // UTF-8 and UTF-16 conversions settle after one round (a second round
-// changes nothing); checked dates and times are valid and keep their
-// fields; a braced attribute value gives back the value; a connection
-// string whose braces balance still balances with a login added, which is
-// then its only login; the column kind of any SQL type has no negative size.
+// changes nothing); a braced attribute value gives back the value; a
+// connection string whose braces balance still balances with a login added,
+// which is then its only login; the column kind of any SQL type has no
+// negative size.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -12,17 +12,16 @@
 #include "FuzzSupport.h"
 #include "OdbcValues.h"
 #include "ValueChecks.h"
+#include "dbxcommon/ValueText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);
-  std::int64_t f[7];
-  for (auto& v : f) v = input.ConsumeIntegralInRange<std::int64_t>(-2, 10000);
   const odbcdrv::SqlColumn column{input.ConsumeIntegral<std::int32_t>(),
                                   input.ConsumeIntegral<std::uint64_t>(),
                                   input.ConsumeIntegral<std::int32_t>(), input.ConsumeBool()};
   const std::string text = input.ConsumeRemainingBytesAsString();
 
-  if (const auto decimal = odbcdrv::DecimalText(text))
+  if (const auto decimal = dbxcommon::PlainDecimal(odbcdrv::WithoutBlanks(text)))
     fuzzing::Check(fuzzing::IsPlainDecimal(*decimal), "decimal text comes out plain", *decimal);
 
   const std::u16string wide = odbcdrv::Utf8ToUtf16(text);
@@ -35,16 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string fromUnits = odbcdrv::Utf16ToUtf8(units);
   fuzzing::Check(odbcdrv::Utf16ToUtf8(odbcdrv::Utf8ToUtf16(fromUnits)) == fromUnits,
                  "UTF-16 settles after one round", fromUnits);
-
-  if (const auto d = odbcdrv::DateOf(f[0], f[1], f[2]))
-    fuzzing::Check(fuzzing::IsValid(*d) && d->year == f[0] && d->month == f[1] && d->day == f[2],
-                   "a checked date is valid and kept");
-  if (const auto t = odbcdrv::TimeOf(f[3], f[4], f[5]))
-    fuzzing::Check(
-        fuzzing::IsValid(*t) && t->hour == f[3] && t->minute == f[4] && t->second == f[5],
-        "a checked time is valid and kept");
-  if (const auto s = odbcdrv::TimeStampOf(f[0], f[1], f[2], f[3], f[4], f[5], f[6] * 100000))
-    fuzzing::Check(fuzzing::IsValid(*s), "a checked time stamp is valid");
 
   const std::string braced = odbcdrv::BraceQuoted(text);
   fuzzing::Check(braced.size() >= 2 && braced.front() == '{' && braced.back() == '}',

@@ -1,5 +1,5 @@
 // The PostgreSQL driver's readers of the server's value text, on any text:
-// numeric and money come out as plain decimal text, money with every digit
+// money comes out as plain decimal text with every digit
 // of its text; the text of one money unit reads as one at the scale it
 // gives; a time stamp with a zone that parses is valid; bytea's hex form
 // gives a byte for every two digits.
@@ -25,9 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size == 0) return 0;
   const std::int32_t scale = data[0] % 8;
   const std::string_view text = fuzzing::AsText(data + 1, size - 1);
-
-  if (const auto numeric = pgdrv::NumericText(text))
-    fuzzing::Check(fuzzing::IsPlainDecimal(*numeric), "numeric comes out plain", *numeric);
 
   if (const auto money = pgdrv::MoneyText(text, scale)) {
     fuzzing::Check(fuzzing::IsPlainDecimal(*money), "money comes out plain", *money);

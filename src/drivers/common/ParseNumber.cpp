@@ -1,5 +1,6 @@
 #include "dbxcommon/ParseNumber.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -22,16 +23,18 @@ std::optional<std::int64_t> ParseWholeNumber(std::string_view text) {
   return Parse<std::int64_t>(text);
 }
 
-std::optional<double> ParseDouble(std::string_view text) {
-  const std::optional<double> value = Parse<double>(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return value;
-}
+std::optional<double> ParseDouble(std::string_view text) { return Parse<double>(text); }
 
 std::optional<double> ParseFloat(std::string_view text) {
   const std::optional<float> value = Parse<float>(text);
-  if (!value || !std::isfinite(*value)) return std::nullopt;
-  return static_cast<double>(*value);
+  if (!value) return std::nullopt;
+  if (!std::isfinite(*value)) return static_cast<double>(*value);
+  // The float's shortest text, read as a double: 0.1f gives 0.1.
+  std::array<char, 32> buffer;
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *value);
+  if (error != std::errc()) return std::nullopt;
+  return Parse<double>(
+      std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
 }
 
 }  // namespace dbxcommon

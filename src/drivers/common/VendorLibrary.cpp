@@ -1,31 +1,16 @@
 #include "dbxcommon/VendorLibrary.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <vector>
-
-#include "dbxcommon/Trace.h"
+#include "ivleaf/Files.h"
+#include "ivleaf/ProgramFolder.h"
+#include "ivleaf/TraceLine.h"
 
 namespace dbxcommon {
 
-std::string ProgramFolder() {
-  // readlink neither terminates nor reports truncation: grow until it fits.
-  std::vector<char> buffer(256);
-  for (;;) {
-    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < buffer.size()) {
-      const std::string path(buffer.data(), static_cast<std::size_t>(length));
-      return path.substr(0, path.rfind('/'));
-    }
-    buffer.resize(buffer.size() * 2);
-  }
-}
+using ivleaf::Trace;
 
 std::string VendorLibraryPath(const std::string& name, std::string* problem) {
   if (name.empty() || name.front() == '/' || name.find('/') == std::string::npos) return name;
-  const std::string folder = ProgramFolder();
+  const std::string folder = ivleaf::ProgramFolder();
   if (folder.empty()) {
     *problem = "the program's folder is unknown (/proc/self/exe)";
     return {};
@@ -40,8 +25,7 @@ void* OpenVendorLibrary(const std::string& name, std::string* problem) {
     return nullptr;
   }
   // dlopen's plain open() would wait for good on a named pipe.
-  struct stat st {};
-  if (path.find('/') != std::string::npos && stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  if (path.find('/') != std::string::npos && ivleaf::IsOtherThanRegularFile(path)) {
     *problem = path + " is not a regular file";
     Trace("vendor library ", name, ": not loaded: ", *problem);
     return nullptr;
@@ -52,7 +36,7 @@ void* OpenVendorLibrary(const std::string& name, std::string* problem) {
     *problem = reason != nullptr ? reason : "cannot load " + path;
     Trace("vendor library ", name, ": not loaded: ", *problem);
   } else {
-    Trace("vendor library ", name, ": loaded ", LoadedLibraryPath(library));
+    Trace("vendor library ", name, ": loaded ", ivleaf::LoadedLibraryPath(library));
   }
   return library;
 }

@@ -1,52 +1,41 @@
 #include "OdbcApi.h"
 
-#include <memory>
-
 #include "dbxcommon/VendorLibrary.h"
 
 namespace odbcdrv {
 namespace {
 
-using dbxcommon::BindFunction;
-
-std::unique_ptr<OdbcApi> Load(const std::string& vendorLib, std::string* problem) {
-  // The library stays loaded for the rest of the process: the function
-  // pointers handed out below must never dangle.
-  void* library = dbxcommon::OpenVendorLibrary(vendorLib, problem);
-  if (library == nullptr) return nullptr;
-  auto api = std::make_unique<OdbcApi>();
-  const bool complete =
-      BindFunction(library, "SQLAllocHandle", &api->AllocHandle, problem) &&
-      BindFunction(library, "SQLFreeHandle", &api->FreeHandle, problem) &&
-      BindFunction(library, "SQLSetEnvAttr", &api->SetEnvAttr, problem) &&
-      BindFunction(library, "SQLSetConnectAttrW", &api->SetConnectAttr, problem) &&
-      BindFunction(library, "SQLGetConnectAttrW", &api->GetConnectAttr, problem) &&
-      BindFunction(library, "SQLConnectW", &api->Connect, problem) &&
-      BindFunction(library, "SQLDriverConnectW", &api->DriverConnect, problem) &&
-      BindFunction(library, "SQLDisconnect", &api->Disconnect, problem) &&
-      BindFunction(library, "SQLGetInfoW", &api->GetInfo, problem) &&
-      BindFunction(library, "SQLGetDiagRecW", &api->GetDiagRec, problem) &&
-      BindFunction(library, "SQLSetStmtAttrW", &api->SetStmtAttr, problem) &&
-      BindFunction(library, "SQLPrepareW", &api->Prepare, problem) &&
-      BindFunction(library, "SQLExecute", &api->Execute, problem) &&
-      BindFunction(library, "SQLExecDirectW", &api->ExecDirect, problem) &&
-      BindFunction(library, "SQLNumResultCols", &api->NumResultCols, problem) &&
-      BindFunction(library, "SQLRowCount", &api->RowCount, problem) &&
-      BindFunction(library, "SQLDescribeColW", &api->DescribeCol, problem) &&
-      BindFunction(library, "SQLColAttributeW", &api->ColAttribute, problem) &&
-      BindFunction(library, "SQLFetch", &api->Fetch, problem) &&
-      BindFunction(library, "SQLSetPos", &api->SetPos, problem) &&
-      BindFunction(library, "SQLGetData", &api->GetData, problem) &&
-      BindFunction(library, "SQLCloseCursor", &api->CloseCursor, problem) &&
-      BindFunction(library, "SQLFreeStmt", &api->FreeStmt, problem);
-  if (!complete) return nullptr;
-  return api;
+// The functions the driver uses, by their names in the library.
+void Bind(dbxcommon::FunctionBinder& bind, OdbcApi& api) {
+  bind("SQLAllocHandle", &api.AllocHandle);
+  bind("SQLFreeHandle", &api.FreeHandle);
+  bind("SQLSetEnvAttr", &api.SetEnvAttr);
+  bind("SQLSetConnectAttrW", &api.SetConnectAttr);
+  bind("SQLGetConnectAttrW", &api.GetConnectAttr);
+  bind("SQLConnectW", &api.Connect);
+  bind("SQLDriverConnectW", &api.DriverConnect);
+  bind("SQLDisconnect", &api.Disconnect);
+  bind("SQLGetInfoW", &api.GetInfo);
+  bind("SQLGetDiagRecW", &api.GetDiagRec);
+  bind("SQLSetStmtAttrW", &api.SetStmtAttr);
+  bind("SQLPrepareW", &api.Prepare);
+  bind("SQLExecute", &api.Execute);
+  bind("SQLExecDirectW", &api.ExecDirect);
+  bind("SQLNumResultCols", &api.NumResultCols);
+  bind("SQLRowCount", &api.RowCount);
+  bind("SQLDescribeColW", &api.DescribeCol);
+  bind("SQLColAttributeW", &api.ColAttribute);
+  bind("SQLFetch", &api.Fetch);
+  bind("SQLSetPos", &api.SetPos);
+  bind("SQLGetData", &api.GetData);
+  bind("SQLCloseCursor", &api.CloseCursor);
+  bind("SQLFreeStmt", &api.FreeStmt);
 }
 
 }  // namespace
 
 const OdbcApi* LoadOdbcApi(const std::string& vendorLib, std::string* problem) {
-  return dbxcommon::LoadOnce(vendorLib, Load, problem);
+  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem);
 }
 
 }  // namespace odbcdrv

@@ -1,28 +1,14 @@
 #include "OdbcCommand.h"
 
-#include <algorithm>
 #include <string>
 
 #include "OdbcCursor.h"
 
 namespace odbcdrv {
-namespace {
-
-// Rows a single fetch may bring: a set is held by the driver, not here.
-constexpr std::int64_t kLargestRowset = 100000;
-
-}  // namespace
-
-dbx::Status OdbcCommand::setOption(dbx::CommandOption option, std::int64_t value) {
-  if (option != dbx::CommandOption::RowsetSize) return dbx::kNotSupported;
-  rowsetSize_ = static_cast<SQLULEN>(std::clamp<std::int64_t>(value, 1, kLargestRowset));
-  return dbx::kSuccess;
-}
-
 bool OdbcCommand::NewStatement() {
   // A cursor of the statement made before keeps that statement alive.
   statement_.reset();
-  rowsAffected_ = 0;
+  SetRowsAffected(0);
   std::string problem;
   statement_ = OdbcHandle::Allocate(connection_->api(), SQL_HANDLE_STMT, connection_, &problem);
   if (statement_ == nullptr) {
@@ -55,7 +41,7 @@ dbx::Status OdbcCommand::execute(dbx::ISQLCursor** cursor) {
   api.FreeStmt(statement_->handle(), SQL_CLOSE);
   api.SetStmtAttr(statement_->handle(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
   api.SetStmtAttr(statement_->handle(), SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
-  rowsAffected_ = 0;
+  SetRowsAffected(0);
   return Finish(api.Execute(statement_->handle()), cursor);
 }
 
@@ -80,7 +66,8 @@ dbx::Status OdbcCommand::Finish(SQLRETURN rc, dbx::ISQLCursor** cursor) {
   }
   if (columns > 0) {
     std::string problem;
-    OdbcCursor* opened = OdbcCursor::Open(statement_, rules_, rowsetSize_, columns, &problem);
+    OdbcCursor* opened =
+        OdbcCursor::Open(statement_, rules_, static_cast<SQLULEN>(RowsetSize()), columns, &problem);
     if (opened == nullptr) {
       api.FreeStmt(statement_->handle(), SQL_CLOSE);
       return Fail(dbx::kDriverError, problem);
@@ -89,12 +76,7 @@ dbx::Status OdbcCommand::Finish(SQLRETURN rc, dbx::ISQLCursor** cursor) {
     return dbx::kSuccess;
   }
   SQLLEN rows = 0;
-  if (Succeeded(api.RowCount(statement_->handle(), &rows)) && rows > 0) rowsAffected_ = rows;
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCommand::getRowsAffected(std::int64_t* rows) {
-  *rows = rowsAffected_;
+  if (Succeeded(api.RowCount(statement_->handle(), &rows)) && rows > 0) SetRowsAffected(rows);
   return dbx::kSuccess;
 }
 

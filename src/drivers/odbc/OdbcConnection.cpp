@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "OdbcCommand.h"
-#include "dbxcommon/MetaData.h"
-#include "dbxcommon/Trace.h"
+#include "ivleaf/TraceLine.h"
 
 namespace odbcdrv {
 namespace {
@@ -68,10 +67,6 @@ dbx::Status OdbcConnection::setOption(dbx::ConnectionOption option, std::int64_t
   return dbx::kSuccess;
 }
 
-dbx::Status OdbcConnection::setStringOption(dbx::ConnectionOption, const char*) {
-  return dbx::kSuccess;
-}
-
 void OdbcConnection::SetAttribute(SQLINTEGER attribute, SQLULEN value) {
   api_.SetConnectAttr(connection_->handle(), attribute,
                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(value)), 0);
@@ -94,8 +89,7 @@ SQLRETURN OdbcConnection::ConnectUntraced(SQLHDBC connection, std::u16string& te
   return rc;
 }
 
-dbx::Status OdbcConnection::connect(const char* database, const char* user, const char* password) {
-  if (connection_ != nullptr) return Fail(dbx::kDriverError, "The connection is already open");
+dbx::Status OdbcConnection::Open(const char* database, const char* user, const char* password) {
   const std::string_view name = database != nullptr ? database : "";
   if (name.empty()) return Fail(dbx::kDriverError, "No ODBC data source is named");
   const std::string_view login = user != nullptr ? user : "";
@@ -141,7 +135,7 @@ dbx::Status OdbcConnection::connect(const char* database, const char* user, cons
                       reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
 
   // A connection string is not traced: it may hold a password.
-  dbxcommon::Trace("connect: ODBC ",
+  ivleaf::Trace("connect: ODBC ",
                    connectionString ? std::string("connection string")
                                     : "data source " + std::string(name),
                    ", user ", login.empty() ? std::string("(none)") : std::string(login));
@@ -165,9 +159,9 @@ dbx::Status OdbcConnection::connect(const char* database, const char* user, cons
   }
   connection->SetLoggedIn();
   connection_ = std::move(connection);
-  if (dbxcommon::Tracing()) {
+  if (ivleaf::Tracing()) {
     const SQLHDBC handle = connection_->handle();
-    dbxcommon::Trace("connect: connected to data source ",
+    ivleaf::Trace("connect: connected to data source ",
                      InfoText(api_, handle, SQL_DATA_SOURCE_NAME), ", server ",
                      InfoText(api_, handle, SQL_SERVER_NAME), ", database ",
                      InfoText(api_, handle, SQL_DATABASE_NAME), ", user ",
@@ -184,24 +178,17 @@ dbx::Status OdbcConnection::connect(const char* database, const char* user, cons
     rules_.positionInRowset = (extensions & SQL_GD_BLOCK) != 0;
     rules_.anyOrder = (extensions & SQL_GD_ANY_ORDER) != 0;
   }
+  std::u16string driverName(64, u'\0');
+  SQLSMALLINT nameBytes = 0;
+  if (Succeeded(api_.GetInfo(connection_->handle(), SQL_DRIVER_NAME, WideText(driverName),
+                             static_cast<SQLSMALLINT>(driverName.size() * sizeof(char16_t)),
+                             &nameBytes))) {
+    driverName.resize(std::min(driverName.size(), static_cast<std::size_t>(nameBytes) / 2));
+    rules_.endOfRangeIsInfinity = Utf16ToUtf8(driverName).starts_with("psqlodbc");
+  }
   return dbx::kSuccess;
 }
 
-dbx::Status OdbcConnection::disconnect() {
-  connection_.reset();
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcConnection::getSQLMetaData(dbx::ISQLMetaData** metaData) {
-  *metaData = new dbxcommon::MetaData;
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcConnection::getSQLCommand(dbx::ISQLCommand** command) {
-  *command = nullptr;
-  if (connection_ == nullptr) return Fail(dbx::kDriverError, "The connection is not open");
-  *command = new OdbcCommand(connection_, rules_);
-  return dbx::kSuccess;
-}
+dbx::ISQLCommand* OdbcConnection::NewCommand() { return new OdbcCommand(connection_, rules_); }
 
 }  // namespace odbcdrv

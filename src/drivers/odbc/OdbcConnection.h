@@ -8,7 +8,7 @@
 #include <string>
 
 #include "OdbcHandles.h"
-#include "dbxcommon/ErrorText.h"
+#include "dbxcommon/Connection.h"
 
 namespace odbcdrv {
 
@@ -16,6 +16,11 @@ namespace odbcdrv {
 struct ReadRules {
   bool positionInRowset = false;  // SQLGetData on any row of a set (SQL_GD_BLOCK)
   bool anyOrder = false;          // columns in any order (SQL_GD_ANY_ORDER)
+  // The data source writes a time stamp of 'infinity' as the last second of
+  // the year 9999 (psqlODBC does, in every C type): that text is refused as
+  // the infinity it stands for. (psqlODBC drops the era of a BC date before
+  // any C type is made of it: no ODBC call can tell it from the AD date.)
+  bool endOfRangeIsInfinity = false;
 };
 
 // Seconds a login may take before the driver gives up (SQL_ATTR_LOGIN_TIMEOUT).
@@ -25,17 +30,19 @@ inline constexpr SQLULEN kLoginTimeoutSeconds = 15;
 // drivers fail on longer ones in ways of their own, up to a crash.
 inline constexpr std::size_t kMaxConnectionString = 32 * 1024;
 
-class OdbcConnection final : public dbxcommon::WithErrorText<dbx::ISQLConnection> {
+class OdbcConnection final : public dbxcommon::Connection {
  public:
   explicit OdbcConnection(const OdbcApi& api) : api_(api) {}
-
-  void release() override { delete this; }
 
   // Kept and applied once logged in: TransIsolation (SQL_ATTR_TXN_ISOLATION)
   // and AutoCommit (SQL_ATTR_AUTOCOMMIT). The others have no ODBC attribute
   // and are accepted; values are read whole whatever BlobSize says.
   dbx::Status setOption(dbx::ConnectionOption option, std::int64_t value) override;
-  dbx::Status setStringOption(dbx::ConnectionOption option, const char* value) override;
+
+ private:
+  ~OdbcConnection() override = default;
+
+  bool IsOpen() const override { return connection_ != nullptr; }
   // `database` with a "=" is a whole connection string (SQLDriverConnect,
   // never prompting), with the login by WithLogin; one whose braces do not
   // balance, or longer than kMaxConnectionString, is refused before the
@@ -43,13 +50,9 @@ class OdbcConnection final : public dbxcommon::WithErrorText<dbx::ISQLConnection
   // `user` and `password`). The session is then set to read-only access
   // (SQL_ATTR_ACCESS_MODE). Every copy of the password made here is wiped
   // once the login is done.
-  dbx::Status connect(const char* database, const char* user, const char* password) override;
-  dbx::Status disconnect() override;
-  dbx::Status getSQLMetaData(dbx::ISQLMetaData** metaData) override;
-  dbx::Status getSQLCommand(dbx::ISQLCommand** command) override;
-
- private:
-  ~OdbcConnection() = default;
+  dbx::Status Open(const char* database, const char* user, const char* password) override;
+  void Close() override { connection_.reset(); }
+  dbx::ISQLCommand* NewCommand() override;
 
   // Sets an attribute of the open connection; a data source that does not
   // know it keeps its own setting.

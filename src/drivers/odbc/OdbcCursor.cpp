@@ -1,14 +1,19 @@
 #include "OdbcCursor.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cstring>
 
+#include "dbxcommon/ParseNumber.h"
 #include "dbxcommon/ValueText.h"
 
 namespace odbcdrv {
 namespace {
 
 using dbx::ColumnKind;
+using dbxcommon::StoredValue;
+using dbxcommon::Wanted;
 
 // Bytes asked for per SQLGetData call of a long value (an even number, so
 // that wide characters are never split).
@@ -16,10 +21,6 @@ constexpr SQLLEN kPartSize = 64 * 1024;
 
 bool IsBinary(ColumnKind kind) {
   return kind == ColumnKind::Bytes || kind == ColumnKind::VarBytes || kind == ColumnKind::Blob;
-}
-
-bool IsVariable(SQLSMALLINT cType) {
-  return cType == SQL_C_WCHAR || cType == SQL_C_CHAR || cType == SQL_C_BINARY;
 }
 
 SQLLEN TerminatorOf(SQLSMALLINT cType) {
@@ -33,23 +34,54 @@ SQLLEN TerminatorOf(SQLSMALLINT cType) {
   }
 }
 
+// The time stamp a data source with endOfRangeIsInfinity writes for
+// 'infinity'.
+constexpr std::string_view kEndOfRange = "9999-12-31 23:59:59";
+
+// The C locale's numbers for this thread while it lives, the process's
+// other categories kept: an ODBC driver that writes numbers in the
+// process's locale ("12,50") writes them as "12.50" within.
+class CNumbers {
+ public:
+  CNumbers() {
+    const locale_t process = duplocale(LC_GLOBAL_LOCALE);
+    if (process != nullptr) locale_ = newlocale(LC_NUMERIC_MASK, "C", process);
+    if (locale_ == nullptr && process != nullptr) freelocale(process);
+    if (locale_ != nullptr) previous_ = uselocale(locale_);
+  }
+  ~CNumbers() {
+    if (locale_ == nullptr) return;
+    uselocale(previous_);
+    freelocale(locale_);
+  }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+ private:
+  locale_t locale_ = nullptr;
+  locale_t previous_ = nullptr;
+};
+
 }  // namespace
 
 OdbcCursor::OdbcCursor(std::shared_ptr<OdbcHandle> statement, ReadRules rules,
-                       std::vector<Column> columns, SQLULEN arraySize)
-    : statement_(std::move(statement)),
+                       std::vector<dbxcommon::Column> columns, std::vector<Form> forms,
+                       SQLULEN arraySize)
+    : Cursor(std::move(columns)),
+      statement_(std::move(statement)),
       run_(statement_->run()),
       rules_(rules),
-      columns_(std::move(columns)),
+      forms_(std::move(forms)),
       arraySize_(arraySize),
       statuses_(arraySize, SQL_ROW_NOROW),
-      values_(columns_.size()) {}
+      values_(static_cast<std::size_t>(ColumnCount())) {}
 
 OdbcCursor* OdbcCursor::Open(std::shared_ptr<OdbcHandle> statement, ReadRules rules,
                              SQLULEN rowsetSize, SQLSMALLINT count, std::string* problem) {
   const OdbcApi& api = statement->api();
   SQLHSTMT handle = statement->handle();
-  std::vector<Column> columns;
+  std::vector<dbxcommon::Column> columns;
+  std::vector<Form> forms;
   columns.reserve(static_cast<std::size_t>(count));
   for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
     std::u16string name(128, u'\0');
@@ -76,7 +108,20 @@ OdbcCursor* OdbcCursor::Open(std::shared_ptr<OdbcHandle> statement, ReadRules ru
       isUnsigned = SQL_FALSE;
     }
     described = SqlColumn{type, size, digits, isUnsigned == SQL_TRUE};
-    columns.push_back(Column{Utf16ToUtf8(name), KindOfSqlType(described)});
+    columns.push_back({Utf16ToUtf8(name), KindOfSqlType(described)});
+    std::u16string typeName(64, u'\0');
+    SQLSMALLINT typeNameBytes = 0;
+    if (!Succeeded(api.ColAttribute(handle, i, SQL_DESC_TYPE_NAME, WideText(typeName),
+                                    static_cast<SQLSMALLINT>(typeName.size() * sizeof(char16_t)),
+                                    &typeNameBytes, nullptr))) {
+      typeNameBytes = 0;
+    }
+    typeName.resize(std::min(
+        typeName.size(),
+        static_cast<std::size_t>(std::max<SQLSMALLINT>(typeNameBytes, 0)) / sizeof(char16_t)));
+    const bool money = KindOfSqlType(described).kind == ColumnKind::Float &&
+                       dbxcommon::EqualsIgnoringCase(Utf16ToUtf8(typeName), "money");
+    forms.push_back(money ? Form::Money : type == SQL_REAL ? Form::FourByteFloat : Form::Character);
   }
 
   // Sets of rows only where a value can be read on any row of a set.
@@ -88,67 +133,24 @@ OdbcCursor* OdbcCursor::Open(std::shared_ptr<OdbcHandle> statement, ReadRules ru
   if (arraySize == 1) {
     api.SetStmtAttr(handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(SQLULEN{1}), 0);
   }
-  auto* cursor = new OdbcCursor(std::move(statement), rules, std::move(columns), arraySize);
+  auto* cursor =
+      new OdbcCursor(std::move(statement), rules, std::move(columns), std::move(forms), arraySize);
   api.SetStmtAttr(handle, SQL_ATTR_ROWS_FETCHED_PTR, &cursor->fetched_, 0);
   api.SetStmtAttr(handle, SQL_ATTR_ROW_STATUS_PTR, cursor->statuses_.data(), 0);
   return cursor;
 }
 
-void OdbcCursor::release() {
+void OdbcCursor::Close() {
   // Ends the result where it stands: no further row is fetched. The
   // statement's row-set arrays point here no longer.
-  if (!Stale()) {
-    const OdbcApi& api = statement_->api();
-    api.FreeStmt(statement_->handle(), SQL_CLOSE);
-    api.SetStmtAttr(statement_->handle(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
-    api.SetStmtAttr(statement_->handle(), SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
-  }
-  delete this;
+  if (Stale()) return;
+  const OdbcApi& api = statement_->api();
+  api.FreeStmt(statement_->handle(), SQL_CLOSE);
+  api.SetStmtAttr(statement_->handle(), SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+  api.SetStmtAttr(statement_->handle(), SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
 }
 
-const OdbcCursor::Column* OdbcCursor::Described(std::int32_t column) const {
-  if (column < 1 || static_cast<std::size_t>(column) > columns_.size()) return nullptr;
-  return &columns_[static_cast<std::size_t>(column) - 1];
-}
-
-dbx::Status OdbcCursor::getColumnCount(std::int32_t* count) {
-  *count = static_cast<std::int32_t>(columns_.size());
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getColumnName(std::int32_t column, const char** name) {
-  *name = nullptr;
-  const Column* described = Described(column);
-  if (described == nullptr) return dbx::kOutOfRange;
-  *name = described->name.c_str();
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getColumnKind(std::int32_t column, dbx::ColumnKind* kind) {
-  const Column* described = Described(column);
-  if (described == nullptr) return dbx::kOutOfRange;
-  *kind = described->type.kind;
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getColumnPrecision(std::int32_t column, std::int32_t* precision) {
-  const Column* described = Described(column);
-  if (described == nullptr) return dbx::kOutOfRange;
-  *precision = described->type.precision;
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getColumnScale(std::int32_t column, std::int32_t* scale) {
-  const Column* described = Described(column);
-  if (described == nullptr) return dbx::kOutOfRange;
-  *scale = described->type.scale;
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::next() {
-  if (Stale()) {
-    return Fail(dbx::kInvalidHandle, "The result set is no longer valid: its statement ran again");
-  }
+dbx::Status OdbcCursor::Step() {
   for (Value& value : values_) value = Value{};
   positioned_ = false;
   lastRead_ = 0;
@@ -179,19 +181,20 @@ dbx::Status OdbcCursor::next() {
 }
 
 dbx::Status OdbcCursor::ColumnError(std::int32_t column, const std::string& what) {
-  return Fail(dbx::kDriverError, "Column '" + Described(column)->name + "': " + what);
+  return Fail(dbx::kDriverError, "Column '" + ColumnAt(column).name + "': " + what);
 }
 
-dbx::Status OdbcCursor::Read(std::int32_t column, SQLSMALLINT cType, const Value** value) {
-  if (Stale()) {
-    return Fail(dbx::kInvalidHandle, "The result set is no longer valid: its statement ran again");
-  }
-  if (Described(column) == nullptr) return dbx::kOutOfRange;
-  if (!onRow_) return Fail(dbx::kEof, "The result set has no current row");
+dbx::Status OdbcCursor::Load(std::int32_t column, SQLSMALLINT cType, const Value** value) {
   Value& slot = values_[static_cast<std::size_t>(column) - 1];
   *value = &slot;
   if (slot.read) {
-    if (slot.cType == cType) return dbx::kSuccess;
+    // NULL is NULL in every type, and ASCII text the same in both
+    // character types.
+    const bool characters =
+        (slot.cType == SQL_C_CHAR || slot.cType == SQL_C_WCHAR) &&
+        (cType == SQL_C_CHAR || cType == SQL_C_WCHAR) &&
+        std::all_of(slot.data.begin(), slot.data.end(), [](char c) { return (c & 0x80) == 0; });
+    if (slot.cType == cType || slot.isNull || characters) return dbx::kSuccess;
     return ColumnError(column, "the value was already read as another type");
   }
   if (!rules_.anyOrder && column < lastRead_) {
@@ -213,8 +216,9 @@ dbx::Status OdbcCursor::Read(std::int32_t column, SQLSMALLINT cType, const Value
   const auto number = static_cast<SQLUSMALLINT>(column);
   std::string data;
   bool isNull = false;
-  if (IsVariable(cType)) {
+  {
     // In parts until the driver says the value is done.
+    const CNumbers numbers;
     const SQLLEN terminator = TerminatorOf(cType);
     std::string part(static_cast<std::size_t>(kPartSize + terminator), '\0');
     for (;;) {
@@ -240,123 +244,46 @@ dbx::Status OdbcCursor::Read(std::int32_t column, SQLSMALLINT cType, const Value
       std::memcpy(wide.data(), data.data(), wide.size() * sizeof(char16_t));
       data = Utf16ToUtf8(wide);
     }
-  } else {
-    data.assign(32, '\0');  // room for the largest ODBC C structure
-    SQLLEN indicator = 0;
-    const SQLRETURN rc = api.GetData(handle, number, cType, data.data(),
-                                     static_cast<SQLLEN>(data.size()), &indicator);
-    if (!Succeeded(rc)) return ColumnError(column, statement_->Diagnostics("no value"));
-    isNull = indicator == SQL_NULL_DATA;
   }
   slot = Value{true, cType, isNull, std::move(data)};
   lastRead_ = std::max(lastRead_, column);
   return dbx::kSuccess;
 }
 
-template <class T>
-dbx::Status OdbcCursor::ReadFixed(std::int32_t column, SQLSMALLINT cType, T* out, bool* isNull) {
-  static_assert(sizeof(T) <= 32);
-  const Value* value = nullptr;
-  const dbx::Status status = Read(column, cType, &value);
-  if (status != dbx::kSuccess) return status;
-  *isNull = value->isNull;
-  if (!value->isNull) std::memcpy(out, value->data.data(), sizeof(T));
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getLong(std::int32_t column, std::int64_t* value, bool* isNull) {
-  SQLBIGINT number = 0;
-  const dbx::Status status = ReadFixed(column, SQL_C_SBIGINT, &number, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const dbxcommon::WholeRange range = dbxcommon::WholeRangeOf(Described(column)->type.kind);
-  if (number < range.low || number > range.high) {
-    return ColumnError(column, "the value " + std::to_string(number) + " is not " + range.name);
-  }
-  *value = number;
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getDouble(std::int32_t column, double* value, bool* isNull) {
-  return ReadFixed(column, SQL_C_DOUBLE, value, isNull);
-}
-
-dbx::Status OdbcCursor::getNumeric(std::int32_t column, const char** value, bool* isNull) {
-  *value = nullptr;
+dbx::Status OdbcCursor::Read(std::int32_t column, Wanted wanted, StoredValue* value) {
+  const ColumnKind kind = ColumnAt(column).type.kind;
+  const Form form = forms_[static_cast<std::size_t>(column) - 1];
+  SQLSMALLINT cType = SQL_C_CHAR;
+  if (wanted == Wanted::Bytes) cType = IsBinary(kind) ? SQL_C_BINARY : SQL_C_WCHAR;
+  if (wanted != Wanted::Bytes && form == Form::Money) cType = SQL_C_DOUBLE;
   const Value* read = nullptr;
-  const dbx::Status status = Read(column, SQL_C_CHAR, &read);
+  const dbx::Status status = Load(column, cType, &read);
   if (status != dbx::kSuccess) return status;
-  *isNull = read->isNull;
-  if (read->isNull) return dbx::kSuccess;
-  std::optional<std::string> text = DecimalText(read->data);
-  if (!text)
-    return ColumnError(
-        column, "the value " + dbxcommon::QuotedValue(read->data) + " is not a decimal number");
-  numberText_ = std::move(*text);
-  *value = numberText_.c_str();
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getBoolean(std::int32_t column, bool* value, bool* isNull) {
-  unsigned char bit = 0;
-  const dbx::Status status = ReadFixed(column, SQL_C_BIT, &bit, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  *value = bit != 0;
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getDate(std::int32_t column, dbx::Date* value, bool* isNull) {
-  SQL_DATE_STRUCT date{};
-  const dbx::Status status = ReadFixed(column, SQL_C_TYPE_DATE, &date, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const std::optional<dbx::Date> checked = DateOf(date.year, date.month, date.day);
-  if (!checked) return ColumnError(column, "the value is not a valid date");
-  *value = *checked;
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getTime(std::int32_t column, dbx::TimeOfDay* value, bool* isNull) {
-  SQL_TIME_STRUCT time{};
-  const dbx::Status status = ReadFixed(column, SQL_C_TYPE_TIME, &time, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const std::optional<dbx::TimeOfDay> checked = TimeOf(time.hour, time.minute, time.second);
-  if (!checked) return ColumnError(column, "the value is not a valid time of day");
-  *value = *checked;
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getTimeStamp(std::int32_t column, dbx::TimeStamp* value, bool* isNull) {
-  SQL_TIMESTAMP_STRUCT stamp{};
-  const dbx::Status status = ReadFixed(column, SQL_C_TYPE_TIMESTAMP, &stamp, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const std::optional<dbx::TimeStamp> checked = TimeStampOf(
-      stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute, stamp.second, stamp.fraction);
-  if (!checked) return ColumnError(column, "the value is not a valid time stamp");
-  *value = *checked;
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getValueSize(std::int32_t column, std::int64_t* size, bool* isNull) {
-  const Column* described = Described(column);
-  if (described == nullptr) return dbx::kOutOfRange;
-  const Value* value = nullptr;
-  const dbx::Status status =
-      Read(column, IsBinary(described->type.kind) ? SQL_C_BINARY : SQL_C_WCHAR, &value);
-  if (status != dbx::kSuccess) return status;
-  *isNull = value->isNull;
-  *size = static_cast<std::int64_t>(value->data.size());
-  return dbx::kSuccess;
-}
-
-dbx::Status OdbcCursor::getBytes(std::int32_t column, void* buffer, std::int64_t size) {
-  const Column* described = Described(column);
-  if (described == nullptr) return dbx::kOutOfRange;
-  const Value* value = nullptr;
-  const dbx::Status status =
-      Read(column, IsBinary(described->type.kind) ? SQL_C_BINARY : SQL_C_WCHAR, &value);
-  if (status != dbx::kSuccess) return status;
-  const auto count = static_cast<std::size_t>(
-      std::clamp<std::int64_t>(size, 0, static_cast<std::int64_t>(value->data.size())));
-  if (count > 0) std::memcpy(buffer, value->data.data(), count);
+  if (read->isNull) {
+    *value = StoredValue::Null();
+  } else if (cType == SQL_C_BINARY) {
+    *value = StoredValue::OfBytes(read->data);
+  } else if (cType == SQL_C_WCHAR) {
+    *value = StoredValue::OfText(read->data);
+  } else if (cType == SQL_C_DOUBLE) {
+    double real = 0;
+    if (read->data.size() != sizeof real) return ColumnError(column, "no value of 8 bytes");
+    std::memcpy(&real, read->data.data(), sizeof real);
+    *value = StoredValue::OfReal(real);
+  } else {
+    const std::string_view text = WithoutBlanks(read->data);
+    *value = StoredValue::OfText(text);
+    if (form == Form::FourByteFloat) {
+      if (const std::optional<double> real = dbxcommon::ParseFloat(text)) {
+        *value = StoredValue::OfReal(*real);
+      }
+    } else if (kind == ColumnKind::Boolean && text.size() == 1 && (text[0] == 0 || text[0] == 1)) {
+      // A bit written as its raw byte rather than as "0" or "1".
+      *value = StoredValue::OfWhole(text[0]);
+    } else if (wanted == Wanted::TimeStamp && rules_.endOfRangeIsInfinity && text == kEndOfRange) {
+      return Refuse(column, StoredValue::OfText("infinity"), "a time stamp of the years 1 to 9999");
+    }
+  }
   return dbx::kSuccess;
 }
 

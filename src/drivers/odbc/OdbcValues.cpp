@@ -6,98 +6,22 @@
 #include <algorithm>
 #include <limits>
 
-#include "dbxcommon/ValueText.h"
-
 namespace odbcdrv {
 namespace {
 
 using dbx::ColumnKind;
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 std::int32_t Width(std::uint64_t size) {
   return static_cast<std::int32_t>(
       std::min<std::uint64_t>(size, std::numeric_limits<std::int32_t>::max()));
 }
 
-// Exact numbers: BCD within 14 digits and 4 places, formatted BCD beyond;
-// no precision reported reads as the widest.
+// Exact numbers by the shared kind rule; no precision reported reads as one
+// declared without.
 ColumnType ExactNumber(const SqlColumn& column) {
-  if (column.columnSize == 0) return {ColumnKind::FmtBcd, 38, 0};
-  const std::int32_t precision = Width(column.columnSize);
-  const std::int32_t scale = std::max<std::int32_t>(column.decimalDigits, 0);
-  const bool narrow = precision <= 14 && scale <= 4;
-  return {narrow ? ColumnKind::Bcd : ColumnKind::FmtBcd, precision, scale};
-}
-
-// UTF-8 and UTF-16 for ODBC's wide calls: the driver's own, as a driver
-// library must not link the program's text code (src/core/Utf8.cpp).
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-void AppendUtf16(std::u16string& out, char32_t c) {
-  if (c < 0x10000) {
-    out += static_cast<char16_t>(c);
-  } else {
-    c -= 0x10000;
-    out += static_cast<char16_t>(0xD800 + (c >> 10));
-    out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-  }
-}
-
-// The code point of the UTF-8 sequence at text[pos], moving pos past it; a
-// malformed, overlong or surrogate sequence gives U+FFFD for its first byte.
-char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  std::size_t length = 0;
-  char32_t c = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    ++pos;
-    return lead;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, c = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, c = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, c = lead & 0x07, minimum = 0x10000;
-  } else {
-    ++pos;
-    return kReplacement;
-  }
-  if (pos + length > text.size()) {
-    ++pos;
-    return kReplacement;
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) {
-      ++pos;
-      return kReplacement;
-    }
-    c = (c << 6) | (byte(pos + i) & 0x3F);
-  }
-  if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-    ++pos;
-    return kReplacement;
-  }
-  pos += length;
-  return c;
+  if (column.columnSize == 0) return dbxcommon::UnboundedExactNumberType();
+  return dbxcommon::ExactNumberType(Width(column.columnSize),
+                                    std::max<std::int32_t>(column.decimalDigits, 0));
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -156,66 +80,10 @@ ColumnType KindOfSqlType(const SqlColumn& column) {
   }
 }
 
-std::u16string Utf8ToUtf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  while (pos < text.size()) AppendUtf16(out, NextCodePoint(text, pos));
-  return out;
-}
-
-std::string Utf16ToUtf8(std::u16string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
-                          (static_cast<char32_t>(text[i + 1]) - 0xDC00));
-      ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(out, kReplacement);
-    } else {
-      AppendUtf8(out, unit);
-    }
-  }
-  return out;
-}
-
-std::optional<std::string> DecimalText(std::string_view text) {
+std::string_view WithoutBlanks(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return dbxcommon::PlainDecimal(text);
-}
-
-std::optional<dbx::Date> DateOf(std::int64_t year, std::int64_t month, std::int64_t day) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return {};
-  const dbx::Date date{static_cast<std::int32_t>(year), static_cast<std::int32_t>(month),
-                       static_cast<std::int32_t>(day)};
-  if (!dbxcommon::ValidDate(date)) return {};
-  return date;
-}
-
-std::optional<dbx::TimeOfDay> TimeOf(std::int64_t hour, std::int64_t minute, std::int64_t second) {
-  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59) return {};
-  return dbx::TimeOfDay{static_cast<std::int32_t>(hour), static_cast<std::int32_t>(minute),
-                        static_cast<std::int32_t>(second), 0};
-}
-
-std::optional<dbx::TimeStamp> TimeStampOf(std::int64_t year, std::int64_t month, std::int64_t day,
-                                          std::int64_t hour, std::int64_t minute,
-                                          std::int64_t second, std::int64_t fraction) {
-  const std::optional<dbx::Date> date = DateOf(year, month, day);
-  const std::optional<dbx::TimeOfDay> time = TimeOf(hour, minute, second);
-  if (!date || !time || fraction < 0 || fraction > 999999999) return {};
-  return dbx::TimeStamp{date->year,
-                        date->month,
-                        date->day,
-                        time->hour,
-                        time->minute,
-                        time->second,
-                        static_cast<std::int32_t>(fraction)};
+  return text;
 }
 
 bool IsConnectionString(std::string_view database) {

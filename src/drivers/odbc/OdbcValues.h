@@ -1,8 +1,7 @@
 #pragma once
 // The rules by which the ODBC driver turns what a data source reports into
 // what the driver interface delivers, as pure functions: the column kind of
-// an ODBC SQL type, UTF-16 (ODBC's wide characters) to and from UTF-8,
-// decimal text, dates and times from ODBC's structures, the login in a
+// an ODBC SQL type, the character form of a value, the login in a
 // connection string, and the text of a data source's diagnostics.
 
 #include <cstdint>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include "dbx/DbxDriver.h"
+#include "dbxcommon/Columns.h"
+#include "ivleaf/Utf8.h"
 
 namespace odbcdrv {
 
@@ -24,34 +25,19 @@ struct SqlColumn {
   bool isUnsigned;
 };
 
-struct ColumnType {
-  dbx::ColumnKind kind;
-  std::int32_t precision = 0;  // exact numbers: digits; strings and bytes: width
-  std::int32_t scale = 0;      // exact numbers: digits after the point
-};
+using dbxcommon::ColumnType;
 
 // The kind that the driver reports for `column`. A type that ODBC does not
 // define (a data source's own) is read as text of variable width.
 ColumnType KindOfSqlType(const SqlColumn& column);
 
-// UTF-8 as UTF-16; a byte that does not start a valid sequence becomes
-// U+FFFD.
-std::u16string Utf8ToUtf16(std::string_view text);
-// UTF-16 as UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Utf16ToUtf8(std::u16string_view text);
+// ODBC's wide characters are UTF-16: the leaf library converts them.
+using ivleaf::Utf16ToUtf8;
+using ivleaf::Utf8ToUtf16;
 
-// The text that SQLGetData(SQL_C_CHAR) gave for an exact number ("12.50",
-// " -3", "1E+2") as plain decimal text; empty for anything else ("NaN").
-std::optional<std::string> DecimalText(std::string_view text);
-
-// ODBC's date and time structures, checked: a day of the Gregorian calendar
-// in years 1 to 9999, hours 0 to 23, minutes and seconds 0 to 59, a fraction
-// below one second (in nanoseconds).
-std::optional<dbx::Date> DateOf(std::int64_t year, std::int64_t month, std::int64_t day);
-std::optional<dbx::TimeOfDay> TimeOf(std::int64_t hour, std::int64_t minute, std::int64_t second);
-std::optional<dbx::TimeStamp> TimeStampOf(std::int64_t year, std::int64_t month, std::int64_t day,
-                                          std::int64_t hour, std::int64_t minute,
-                                          std::int64_t second, std::int64_t fraction);
+// The text that SQLGetData(SQL_C_CHAR) gave for a number, a date or a
+// time without the blanks some drivers put around it (" -3" gives "-3").
+std::string_view WithoutBlanks(std::string_view text);
 
 // True when `database` is a whole connection string ("DSN=x;UID=y",
 // "DRIVER={...};SERVER=..."), false when it is a data source name.

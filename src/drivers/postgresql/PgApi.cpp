@@ -1,53 +1,42 @@
 #include "PgApi.h"
 
-#include <memory>
-
 #include "dbxcommon/VendorLibrary.h"
 
 namespace pgdrv {
 namespace {
 
-using dbxcommon::BindFunction;
-
-std::unique_ptr<PgApi> Load(const std::string& vendorLib, std::string* problem) {
-  // The library stays loaded for the rest of the process: the function
-  // pointers handed out below must never dangle.
-  void* library = dbxcommon::OpenVendorLibrary(vendorLib, problem);
-  if (library == nullptr) return nullptr;
-  auto api = std::make_unique<PgApi>();
-  const bool complete =
-      BindFunction(library, "PQconnectdbParams", &api->connectdbParams, problem) &&
-      BindFunction(library, "PQstatus", &api->status, problem) &&
-      BindFunction(library, "PQhost", &api->host, problem) &&
-      BindFunction(library, "PQport", &api->port, problem) &&
-      BindFunction(library, "PQdb", &api->db, problem) &&
-      BindFunction(library, "PQuser", &api->user, problem) &&
-      BindFunction(library, "PQerrorMessage", &api->errorMessage, problem) &&
-      BindFunction(library, "PQfinish", &api->finish, problem) &&
-      BindFunction(library, "PQreset", &api->reset, problem) &&
-      BindFunction(library, "PQexec", &api->exec, problem) &&
-      BindFunction(library, "PQexecParams", &api->execParams, problem) &&
-      BindFunction(library, "PQdescribePortal", &api->describePortal, problem) &&
-      BindFunction(library, "PQresultStatus", &api->resultStatus, problem) &&
-      BindFunction(library, "PQresultErrorField", &api->resultErrorField, problem) &&
-      BindFunction(library, "PQclear", &api->clear, problem) &&
-      BindFunction(library, "PQntuples", &api->ntuples, problem) &&
-      BindFunction(library, "PQnfields", &api->nfields, problem) &&
-      BindFunction(library, "PQfname", &api->fname, problem) &&
-      BindFunction(library, "PQftype", &api->ftype, problem) &&
-      BindFunction(library, "PQfmod", &api->fmod, problem) &&
-      BindFunction(library, "PQgetvalue", &api->getvalue, problem) &&
-      BindFunction(library, "PQgetlength", &api->getlength, problem) &&
-      BindFunction(library, "PQgetisnull", &api->getisnull, problem) &&
-      BindFunction(library, "PQcmdTuples", &api->cmdTuples, problem);
-  if (!complete) return nullptr;
-  return api;
+// The functions the driver uses, by their names in the library.
+void Bind(dbxcommon::FunctionBinder& bind, PgApi& api) {
+  bind("PQconnectdbParams", &api.connectdbParams);
+  bind("PQstatus", &api.status);
+  bind("PQhost", &api.host);
+  bind("PQport", &api.port);
+  bind("PQdb", &api.db);
+  bind("PQuser", &api.user);
+  bind("PQerrorMessage", &api.errorMessage);
+  bind("PQfinish", &api.finish);
+  bind("PQreset", &api.reset);
+  bind("PQexec", &api.exec);
+  bind("PQexecParams", &api.execParams);
+  bind("PQdescribePortal", &api.describePortal);
+  bind("PQresultStatus", &api.resultStatus);
+  bind("PQresultErrorField", &api.resultErrorField);
+  bind("PQclear", &api.clear);
+  bind("PQntuples", &api.ntuples);
+  bind("PQnfields", &api.nfields);
+  bind("PQfname", &api.fname);
+  bind("PQftype", &api.ftype);
+  bind("PQfmod", &api.fmod);
+  bind("PQgetvalue", &api.getvalue);
+  bind("PQgetlength", &api.getlength);
+  bind("PQgetisnull", &api.getisnull);
+  bind("PQcmdTuples", &api.cmdTuples);
 }
 
 }  // namespace
 
 const PgApi* LoadPgApi(const std::string& vendorLib, std::string* problem) {
-  return dbxcommon::LoadOnce(vendorLib, Load, problem);
+  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem);
 }
 
 }  // namespace pgdrv

@@ -1,8 +1,5 @@
 #include "PgCommand.h"
 
-#include <algorithm>
-#include <limits>
-
 #include "PgCursor.h"
 #include "dbxcommon/ParseNumber.h"
 
@@ -15,26 +12,17 @@ constexpr const char* kSyntaxError = "42601";
 
 }  // namespace
 
-void PgCommand::release() { delete this; }
-
-dbx::Status PgCommand::setOption(dbx::CommandOption option, std::int64_t value) {
-  if (option != dbx::CommandOption::RowsetSize) return dbx::kNotSupported;
-  // FETCH takes a count of at most 2^31 - 1 rows.
-  rowsetSize_ = std::clamp<std::int64_t>(value, 1, std::numeric_limits<std::int32_t>::max());
-  return dbx::kSuccess;
-}
-
 dbx::Status PgCommand::prepare(const char* sql) {
   sql_ = sql != nullptr ? sql : "";
   prepared_ = true;
-  rowsAffected_ = 0;
+  SetRowsAffected(0);
   return dbx::kSuccess;
 }
 
 dbx::Status PgCommand::execute(dbx::ISQLCursor** cursor) {
   *cursor = nullptr;
   if (!prepared_) return Fail(dbx::kDriverError, "No statement has been prepared");
-  rowsAffected_ = 0;
+  SetRowsAffected(0);
   Session& session = *session_;
   const std::string name = session.NewCursorName();
   std::string error;
@@ -52,8 +40,7 @@ dbx::Status PgCommand::execute(dbx::ISQLCursor** cursor) {
     session.CloseCursor(name, transaction);
     return Fail(dbx::kDriverError, error);
   }
-  *cursor =
-      new PgCursor(session_, std::move(columns), PgCursor::Portal{name, transaction}, rowsetSize_);
+  *cursor = new PgCursor(session_, columns, PgCursor::Portal{name, transaction}, RowsetSize());
   return dbx::kSuccess;
 }
 
@@ -66,23 +53,12 @@ dbx::Status PgCommand::RunDirectly(dbx::ISQLCursor** cursor) {
     if (!DescribeColumns(session, result, &columns, &error)) {
       return Fail(dbx::kDriverError, error);
     }
-    *cursor = new PgCursor(session_, std::move(columns), std::move(result));
+    *cursor = new PgCursor(session_, columns, std::move(result));
     return dbx::kSuccess;
   }
   if (!session.Succeeded(result, PGRES_COMMAND_OK, &error)) return Fail(dbx::kDriverError, error);
   const char* count = session.api().cmdTuples(result.get());
-  rowsAffected_ = dbxcommon::ParseWholeNumber(count != nullptr ? count : "").value_or(0);
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCommand::executeImmediate(const char* sql, dbx::ISQLCursor** cursor) {
-  *cursor = nullptr;
-  prepare(sql);
-  return execute(cursor);
-}
-
-dbx::Status PgCommand::getRowsAffected(std::int64_t* rows) {
-  *rows = rowsAffected_;
+  SetRowsAffected(dbxcommon::ParseWholeNumber(count != nullptr ? count : "").value_or(0));
   return dbx::kSuccess;
 }
 

@@ -7,18 +7,15 @@
 #include <string>
 
 #include "PgSession.h"
-#include "dbxcommon/ErrorText.h"
+#include "dbxcommon/Command.h"
 
 namespace pgdrv {
 
-class PgCommand final : public dbxcommon::WithErrorText<dbx::ISQLCommand> {
+// RowsetSize: rows per FETCH (from 1 to 2^31 - 1).
+class PgCommand final : public dbxcommon::Command {
  public:
   explicit PgCommand(std::shared_ptr<Session> session) : session_(std::move(session)) {}
 
-  void release() override;
-
-  // RowsetSize: rows per FETCH (from 1 to 2^31 - 1).
-  dbx::Status setOption(dbx::CommandOption option, std::int64_t value) override;
   // Keeps the statement; the server sees it when it runs.
   dbx::Status prepare(const char* sql) override;
   // A query (SELECT, VALUES, TABLE, WITH...) is declared as a cursor and
@@ -26,11 +23,9 @@ class PgCommand final : public dbxcommon::WithErrorText<dbx::ISQLCommand> {
   // cursor (SHOW, EXPLAIN...) runs as it stands, and its result, if any,
   // comes whole.
   dbx::Status execute(dbx::ISQLCursor** cursor) override;
-  dbx::Status executeImmediate(const char* sql, dbx::ISQLCursor** cursor) override;
-  dbx::Status getRowsAffected(std::int64_t* rows) override;
 
  private:
-  ~PgCommand() = default;
+  ~PgCommand() override = default;
 
   // Runs the statement directly, outside a cursor.
   dbx::Status RunDirectly(dbx::ISQLCursor** cursor);
@@ -38,8 +33,6 @@ class PgCommand final : public dbxcommon::WithErrorText<dbx::ISQLCommand> {
   std::shared_ptr<Session> session_;
   std::string sql_;
   bool prepared_ = false;
-  std::int64_t rowsetSize_ = 20;
-  std::int64_t rowsAffected_ = 0;
 };
 
 }  // namespace pgdrv

@@ -3,8 +3,7 @@
 #include <array>
 
 #include "PgCommand.h"
-#include "dbxcommon/MetaData.h"
-#include "dbxcommon/Trace.h"
+#include "ivleaf/TraceLine.h"
 
 namespace pgdrv {
 namespace {
@@ -25,18 +24,16 @@ const char* NonEmpty(const char* text) { return text != nullptr ? text : ""; }
 // The trace's line naming where the connection went (or tried last), as
 // libpq resolved it from the database text, the host and its defaults.
 void TraceTarget(const PgApi& api, const PGconn* connection) {
-  if (!dbxcommon::Tracing()) return;
+  if (!ivleaf::Tracing()) return;
   const auto shown = [](const char* text) {
     return text != nullptr && *text != '\0' ? std::string(text) : std::string("(none)");
   };
-  dbxcommon::Trace("connect: host ", shown(api.host(connection)), ", port ",
+  ivleaf::Trace("connect: host ", shown(api.host(connection)), ", port ",
                    shown(api.port(connection)), ", database ", shown(api.db(connection)), ", user ",
                    shown(api.user(connection)));
 }
 
 }  // namespace
-
-void PgConnection::release() { delete this; }
 
 dbx::Status PgConnection::setOption(dbx::ConnectionOption option, std::int64_t value) {
   using dbx::ConnectionOption;
@@ -73,8 +70,7 @@ std::string PgConnection::SessionSetup() const {
   return setup;
 }
 
-dbx::Status PgConnection::connect(const char* database, const char* user, const char* password) {
-  if (session_ != nullptr) return Fail(dbx::kDriverError, "The connection is already open");
+dbx::Status PgConnection::Open(const char* database, const char* user, const char* password) {
   // Entries before dbname give way to a connection string in it; entries
   // after it win over the string, when they are not empty.
   const std::array<const char*, 8> keywords{
@@ -101,21 +97,6 @@ dbx::Status PgConnection::connect(const char* database, const char* user, const 
   return dbx::kSuccess;
 }
 
-dbx::Status PgConnection::disconnect() {
-  session_.reset();
-  return dbx::kSuccess;
-}
-
-dbx::Status PgConnection::getSQLMetaData(dbx::ISQLMetaData** metaData) {
-  *metaData = new dbxcommon::MetaData;
-  return dbx::kSuccess;
-}
-
-dbx::Status PgConnection::getSQLCommand(dbx::ISQLCommand** command) {
-  *command = nullptr;
-  if (session_ == nullptr) return Fail(dbx::kDriverError, "The connection is not open");
-  *command = new PgCommand(session_);
-  return dbx::kSuccess;
-}
+dbx::ISQLCommand* PgConnection::NewCommand() { return new PgCommand(session_); }
 
 }  // namespace pgdrv

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "PgSession.h"
-#include "dbxcommon/ErrorText.h"
+#include "dbxcommon/Connection.h"
 
 namespace pgdrv {
 
@@ -16,11 +16,9 @@ namespace pgdrv {
 // the database's connection string says otherwise.
 inline constexpr const char* kConnectTimeoutSeconds = "10";
 
-class PgConnection final : public dbxcommon::WithErrorText<dbx::ISQLConnection> {
+class PgConnection final : public dbxcommon::Connection {
  public:
   explicit PgConnection(const PgApi& api) : api_(api) {}
-
-  void release() override;
 
   // Kept for the connect: HostName (the server's host), RoleName (SET ROLE
   // after the login), WaitOnLocks (false: a statement that would wait for a
@@ -28,16 +26,17 @@ class PgConnection final : public dbxcommon::WithErrorText<dbx::ISQLConnection> 
   // transaction). The others are accepted and mean nothing here.
   dbx::Status setOption(dbx::ConnectionOption option, std::int64_t value) override;
   dbx::Status setStringOption(dbx::ConnectionOption option, const char* value) override;
+
+ private:
+  ~PgConnection() override = default;
+
+  bool IsOpen() const override { return session_ != nullptr; }
   // `database` is a database name, a connection URI or key=value pairs, as
   // libpq reads them; an empty `user` or `password` leaves it to libpq's own
   // defaults (environment, ~/.pgpass).
-  dbx::Status connect(const char* database, const char* user, const char* password) override;
-  dbx::Status disconnect() override;
-  dbx::Status getSQLMetaData(dbx::ISQLMetaData** metaData) override;
-  dbx::Status getSQLCommand(dbx::ISQLCommand** command) override;
-
- private:
-  ~PgConnection() = default;
+  dbx::Status Open(const char* database, const char* user, const char* password) override;
+  void Close() override { session_.reset(); }
+  dbx::ISQLCommand* NewCommand() override;
 
   // The statements that set up a new session, in one round trip.
   std::string SessionSetup() const;

@@ -1,7 +1,6 @@
 #include "PgCursor.h"
 
-#include <algorithm>
-#include <cstring>
+#include <type_traits>
 
 #include "PgValueText.h"
 #include "dbxcommon/ParseNumber.h"
@@ -10,9 +9,38 @@
 namespace pgdrv {
 namespace {
 
+using dbxcommon::StoredValue;
+using dbxcommon::Wanted;
+
 bool IsWholeType(Oid type) {
   return type == typeoid::kInt2 || type == typeoid::kInt4 || type == typeoid::kInt8 ||
          type == typeoid::kOid;
+}
+
+std::vector<dbxcommon::Column> BaseColumns(const std::vector<PgColumn>& columns) {
+  std::vector<dbxcommon::Column> base;
+  base.reserve(columns.size());
+  for (const PgColumn& column : columns) base.push_back({column.name, column.type});
+  return base;
+}
+
+std::vector<Oid> ServerTypes(const std::vector<PgColumn>& columns) {
+  std::vector<Oid> types;
+  types.reserve(columns.size());
+  for (const PgColumn& column : columns) types.push_back(column.serverType);
+  return types;
+}
+
+// `number` as a stored number, or the text itself when it is none, so that
+// a refusal shows the server's text.
+template <class Number>
+StoredValue NumberOr(std::optional<Number> number, std::string_view text) {
+  if (!number) return StoredValue::OfText(text);
+  if constexpr (std::is_floating_point_v<Number>) {
+    return StoredValue::OfReal(*number);
+  } else {
+    return StoredValue::OfWhole(*number);
+  }
 }
 
 }  // namespace
@@ -41,78 +69,35 @@ bool DescribeColumns(Session& session, const Result& description, std::vector<Pg
   return true;
 }
 
-PgCursor::PgCursor(std::shared_ptr<Session> session, std::vector<PgColumn> columns, Portal portal,
-                   std::int64_t rowsetSize)
-    : session_(std::move(session)),
-      columns_(std::move(columns)),
+PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns,
+                   Portal portal, std::int64_t rowsetSize)
+    : Cursor(BaseColumns(columns)),
+      session_(std::move(session)),
+      serverTypes_(ServerTypes(columns)),
       portal_(std::move(portal)),
       rowsetSize_(rowsetSize) {}
 
-PgCursor::PgCursor(std::shared_ptr<Session> session, std::vector<PgColumn> columns, Result rows)
-    : session_(std::move(session)),
-      columns_(std::move(columns)),
+PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns,
+                   Result rows)
+    : Cursor(BaseColumns(columns)),
+      session_(std::move(session)),
+      serverTypes_(ServerTypes(columns)),
       rows_(std::move(rows)),
       lastSet_(true) {}
 
-void PgCursor::release() {
+void PgCursor::Close() {
   // Closes the server cursor where it stands; nothing further is fetched.
   if (portal_) session_->CloseCursor(portal_->name, portal_->transaction);
-  delete this;
 }
 
-const PgColumn* PgCursor::Described(std::int32_t column) const {
-  if (column < 1 || static_cast<std::size_t>(column) > columns_.size()) return nullptr;
-  return &columns_[static_cast<std::size_t>(column) - 1];
-}
-
-dbx::Status PgCursor::getColumnCount(std::int32_t* count) {
-  *count = static_cast<std::int32_t>(columns_.size());
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getColumnName(std::int32_t column, const char** name) {
-  *name = nullptr;
-  const PgColumn* described = Described(column);
-  if (described == nullptr) return dbx::kOutOfRange;
-  *name = described->name.c_str();
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getColumnKind(std::int32_t column, dbx::ColumnKind* kind) {
-  const PgColumn* described = Described(column);
-  if (described == nullptr) return dbx::kOutOfRange;
-  *kind = described->type.kind;
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getColumnPrecision(std::int32_t column, std::int32_t* precision) {
-  const PgColumn* described = Described(column);
-  if (described == nullptr) return dbx::kOutOfRange;
-  *precision = described->type.precision;
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getColumnScale(std::int32_t column, std::int32_t* scale) {
-  const PgColumn* described = Described(column);
-  if (described == nullptr) return dbx::kOutOfRange;
-  *scale = described->type.scale;
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::next() {
-  onRow_ = false;
+dbx::Status PgCursor::Step() {
   bytesColumn_ = 0;
   const PgApi& api = session_->api();
   if (rows_ && row_ + 1 < api.ntuples(rows_->get())) {
     ++row_;
-    onRow_ = true;
     return dbx::kSuccess;
   }
   if (lastSet_) return dbx::kEof;
-  if (portal_->transaction != session_->transaction()) {
-    lastSet_ = true;
-    return Fail(dbx::kDriverError, "The result set is no longer valid: its transaction has ended");
-  }
   // The set in hand is used up: it goes before the next one comes.
   rows_.reset();
   Result fetched =
@@ -127,169 +112,50 @@ dbx::Status PgCursor::next() {
   if (count == 0) return dbx::kEof;
   rows_.emplace(std::move(fetched));
   row_ = 0;
-  onRow_ = true;
   return dbx::kSuccess;
 }
 
-dbx::Status PgCursor::Value(std::int32_t column, std::string_view* text, bool* isNull) {
-  if (Described(column) == nullptr) return dbx::kOutOfRange;
-  if (!onRow_) return Fail(dbx::kEof, "The result set has no current row");
+dbx::Status PgCursor::Read(std::int32_t column, Wanted wanted, StoredValue* value) {
   const PgApi& api = session_->api();
   PGresult* rows = rows_->get();
-  *isNull = api.getisnull(rows, row_, column - 1) != 0;
-  if (!*isNull) {
-    *text = std::string_view(api.getvalue(rows, row_, column - 1),
-                             static_cast<std::size_t>(api.getlength(rows, row_, column - 1)));
+  const int index = column - 1;
+  if (api.getisnull(rows, row_, index) != 0) {
+    *value = StoredValue::Null();
+    return dbx::kSuccess;
   }
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::Undeliverable(std::int32_t column, std::string_view text,
-                                    const char* wanted) {
-  return Fail(dbx::kDriverError, "Column '" + Described(column)->name + "': the value " +
-                                     dbxcommon::QuotedValue(text) + " is not " + wanted);
-}
-
-dbx::Status PgCursor::getLong(std::int32_t column, std::int64_t* value, bool* isNull) {
-  std::string_view text;
-  const dbx::Status status = Value(column, &text, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const dbxcommon::WholeRange range = dbxcommon::WholeRangeOf(Described(column)->type.kind);
-  const std::optional<std::int64_t> number = dbxcommon::ParseWholeNumber(text);
-  if (!number || *number < range.low || *number > range.high) {
-    return Undeliverable(column, text, range.name);
+  const std::string_view text(api.getvalue(rows, row_, index),
+                              static_cast<std::size_t>(api.getlength(rows, row_, index)));
+  *value = StoredValue::OfText(text);
+  if (wanted == Wanted::Bytes) {
+    if (serverTypes_[static_cast<std::size_t>(index)] != typeoid::kBytea) return dbx::kSuccess;
+    if (bytesColumn_ != column) {
+      std::optional<std::string> decoded = ByteaBytes(text);
+      if (!decoded) return Refuse(column, *value, "bytea in hex or escape form");
+      bytes_ = std::move(*decoded);
+      bytesColumn_ = column;
+    }
+    *value = StoredValue::OfBytes(bytes_);
+    return dbx::kSuccess;
   }
-  *value = *number;
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getDouble(std::int32_t column, double* value, bool* isNull) {
-  std::string_view text;
-  const dbx::Status status = Value(column, &text, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const Oid type = Described(column)->serverType;
-  std::optional<double> number;
-  if (type == typeoid::kFloat4) {
-    number = dbxcommon::ParseFloat(text);
+  const Oid type = serverTypes_[static_cast<std::size_t>(index)];
+  if (type == typeoid::kBool) {
+    const std::optional<bool> flag = ParseBoolean(text);
+    if (flag) *value = StoredValue::OfWhole(*flag ? 1 : 0);
+  } else if (type == typeoid::kFloat4) {
+    *value = NumberOr(dbxcommon::ParseFloat(text), text);
   } else if (type == typeoid::kFloat8) {
-    number = dbxcommon::ParseDouble(text);
+    *value = NumberOr(dbxcommon::ParseDouble(text), text);
   } else if (IsWholeType(type)) {
-    // Only whole numbers that a double holds exactly.
-    const std::optional<std::int64_t> whole = dbxcommon::ParseWholeNumber(text);
-    if (whole) number = dbxcommon::ExactDouble(*whole);
+    *value = NumberOr(dbxcommon::ParseWholeNumber(text), text);
+  } else if (type == typeoid::kMoney && wanted == Wanted::Decimal) {
+    std::optional<std::string> plain = MoneyText(text, ColumnAt(column).type.scale);
+    if (plain) {
+      text_ = std::move(*plain);
+      *value = StoredValue::OfText(text_);
+    }
+  } else if (type == typeoid::kTimestamptz) {
+    *value = StoredValue::OfText(WallClockTime(text));
   }
-  if (!number) return Undeliverable(column, text, "a finite floating-point number");
-  *value = *number;
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getNumeric(std::int32_t column, const char** value, bool* isNull) {
-  *value = nullptr;
-  std::string_view text;
-  const dbx::Status status = Value(column, &text, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const PgColumn& described = *Described(column);
-  std::optional<std::string> plain;
-  if (described.serverType == typeoid::kNumeric) {
-    plain = NumericText(text);
-  } else if (described.serverType == typeoid::kMoney) {
-    plain = MoneyText(text, described.type.scale);
-  } else if (IsWholeType(described.serverType)) {
-    if (dbxcommon::ParseWholeNumber(text)) plain = std::string(text);
-  } else if (described.serverType == typeoid::kFloat4 || described.serverType == typeoid::kFloat8) {
-    std::optional<double> number = described.serverType == typeoid::kFloat4
-                                       ? dbxcommon::ParseFloat(text)
-                                       : dbxcommon::ParseDouble(text);
-    if (number) plain = dbxcommon::PlainDecimal(*number);
-  }
-  if (!plain) return Undeliverable(column, text, "a finite decimal number");
-  numberText_ = std::move(*plain);
-  *value = numberText_.c_str();
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getBoolean(std::int32_t column, bool* value, bool* isNull) {
-  std::string_view text;
-  const dbx::Status status = Value(column, &text, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const std::optional<bool> flag = ParseBoolean(text);
-  if (!flag) return Undeliverable(column, text, "a boolean");
-  *value = *flag;
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getDate(std::int32_t column, dbx::Date* value, bool* isNull) {
-  std::string_view text;
-  const dbx::Status status = Value(column, &text, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  if (!dbxcommon::ParseIsoDate(text, value)) {
-    return Undeliverable(column, text, "a date of the years 1 to 9999");
-  }
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getTime(std::int32_t column, dbx::TimeOfDay* value, bool* isNull) {
-  std::string_view text;
-  const dbx::Status status = Value(column, &text, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  if (!dbxcommon::ParseIsoTime(text, value)) {
-    return Undeliverable(column, text, "a time of day from 00:00:00 to 23:59:59");
-  }
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getTimeStamp(std::int32_t column, dbx::TimeStamp* value, bool* isNull) {
-  std::string_view text;
-  const dbx::Status status = Value(column, &text, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  const bool parsed = Described(column)->serverType == typeoid::kTimestamptz
-                          ? ParseTimeStampWithZone(text, value)
-                          : dbxcommon::ParseIsoTimeStamp(text, value);
-  if (!parsed) return Undeliverable(column, text, "a time stamp of the years 1 to 9999");
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::Bytes(std::int32_t column, std::string_view* bytes, bool* isNull) {
-  const dbx::Status status = Value(column, bytes, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  if (Described(column)->serverType != typeoid::kBytea) return dbx::kSuccess;
-  if (bytesColumn_ != column) {
-    std::optional<std::string> decoded = ByteaBytes(*bytes);
-    if (!decoded) return Undeliverable(column, *bytes, "bytea in hex or escape form");
-    bytes_ = std::move(*decoded);
-    bytesColumn_ = column;
-  }
-  *bytes = bytes_;
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getValueSize(std::int32_t column, std::int64_t* size, bool* isNull) {
-  std::string_view bytes;
-  const dbx::Status status = Bytes(column, &bytes, isNull);
-  if (status == dbx::kSuccess && !*isNull) *size = static_cast<std::int64_t>(bytes.size());
-  return status;
-}
-
-dbx::Status PgCursor::getBytes(std::int32_t column, void* buffer, std::int64_t size) {
-  std::string_view bytes;
-  bool isNull = false;
-  const dbx::Status status = Bytes(column, &bytes, &isNull);
-  if (status != dbx::kSuccess || isNull) return status;
-  const auto count =
-      std::min(static_cast<std::size_t>(std::max<std::int64_t>(size, 0)), bytes.size());
-  if (count > 0) std::memcpy(buffer, bytes.data(), count);
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::getBytesView(std::int32_t column, const char** data, std::int64_t* size,
-                                   bool* isNull) {
-  *data = nullptr;
-  *size = 0;
-  std::string_view bytes;
-  const dbx::Status status = Bytes(column, &bytes, isNull);
-  if (status != dbx::kSuccess || *isNull) return status;
-  *data = bytes.data();
-  *size = static_cast<std::int64_t>(bytes.size());
   return dbx::kSuccess;
 }
 

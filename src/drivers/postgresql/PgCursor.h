@@ -8,19 +8,18 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "PgSession.h"
 #include "PgTypes.h"
-#include "dbxcommon/ErrorText.h"
+#include "dbxcommon/Cursor.h"
 
 namespace pgdrv {
 
 struct PgColumn {
   std::string name;
   Oid serverType;
-  ColumnType type;
+  dbxcommon::ColumnType type;
 };
 
 // The columns of a described result (a portal's description or a result).
@@ -29,7 +28,7 @@ struct PgColumn {
 bool DescribeColumns(Session& session, const Result& description, std::vector<PgColumn>* columns,
                      std::string* error);
 
-class PgCursor final : public dbxcommon::WithErrorText<dbx::ISQLCursor> {
+class PgCursor final : public dbxcommon::Cursor {
  public:
   // The server cursor `name`, declared in the session's transaction
   // `transaction`.
@@ -39,56 +38,35 @@ class PgCursor final : public dbxcommon::WithErrorText<dbx::ISQLCursor> {
   };
 
   // Rows fetched from the portal, `rowsetSize` at a time.
-  PgCursor(std::shared_ptr<Session> session, std::vector<PgColumn> columns, Portal portal,
+  PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns, Portal portal,
            std::int64_t rowsetSize);
   // The rows of a result that came whole.
-  PgCursor(std::shared_ptr<Session> session, std::vector<PgColumn> columns, Result rows);
-
-  void release() override;
-
-  dbx::Status getColumnCount(std::int32_t* count) override;
-  dbx::Status getColumnName(std::int32_t column, const char** name) override;
-  dbx::Status getColumnKind(std::int32_t column, dbx::ColumnKind* kind) override;
-  dbx::Status getColumnPrecision(std::int32_t column, std::int32_t* precision) override;
-  dbx::Status getColumnScale(std::int32_t column, std::int32_t* scale) override;
-
-  dbx::Status next() override;
-
-  dbx::Status getLong(std::int32_t column, std::int64_t* value, bool* isNull) override;
-  dbx::Status getDouble(std::int32_t column, double* value, bool* isNull) override;
-  dbx::Status getNumeric(std::int32_t column, const char** value, bool* isNull) override;
-  dbx::Status getBoolean(std::int32_t column, bool* value, bool* isNull) override;
-  dbx::Status getDate(std::int32_t column, dbx::Date* value, bool* isNull) override;
-  dbx::Status getTime(std::int32_t column, dbx::TimeOfDay* value, bool* isNull) override;
-  dbx::Status getTimeStamp(std::int32_t column, dbx::TimeStamp* value, bool* isNull) override;
-  dbx::Status getValueSize(std::int32_t column, std::int64_t* size, bool* isNull) override;
-  dbx::Status getBytes(std::int32_t column, void* buffer, std::int64_t size) override;
-  // The bytes of the row set in hand (bytea: of its one decoded copy).
-  dbx::Status getBytesView(std::int32_t column, const char** data, std::int64_t* size,
-                           bool* isNull) override;
+  PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns, Result rows);
 
  private:
-  ~PgCursor() = default;
+  ~PgCursor() override = default;
 
-  const PgColumn* Described(std::int32_t column) const;
-  // Checks the column and the current row; on success *text is the value's
-  // text (when not NULL) and *isNull is set.
-  dbx::Status Value(std::int32_t column, std::string_view* text, bool* isNull);
-  // A value that cannot be delivered as asked: kept as the error text.
-  dbx::Status Undeliverable(std::int32_t column, std::string_view text, const char* wanted);
-  // The value of a column as bytes: bytea decoded, any other its text.
-  dbx::Status Bytes(std::int32_t column, std::string_view* bytes, bool* isNull);
+  // A server cursor of a transaction that has ended is gone.
+  bool Stale() const override { return portal_ && portal_->transaction != session_->transaction(); }
+  const char* StaleReason() const override { return "its transaction has ended"; }
+  dbx::Status Step() override;
+  // The server's text of the value, read into the form its server type
+  // gives: booleans and whole numbers as numbers, floats as doubles, money
+  // as plain decimal text, a time stamp with time zone as its wall-clock
+  // time, bytea decoded.
+  dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
+                   dbxcommon::StoredValue* value) override;
+  void Close() override;
 
   std::shared_ptr<Session> session_;
-  std::vector<PgColumn> columns_;
+  std::vector<Oid> serverTypes_;  // by column
   std::optional<Portal> portal_;  // none for a result that came whole
   std::int64_t rowsetSize_ = 0;
   std::optional<Result> rows_;  // the current set of rows
   int row_ = -1;                // the current row in it
-  bool onRow_ = false;
-  bool lastSet_ = false;    // the server has no rows past the current set
-  std::string numberText_;  // a number handed out as text; valid until the next call
-  std::string bytes_;       // the decoded bytes of column bytesColumn_ of the current row
+  bool lastSet_ = false;        // the server has no rows past the current set
+  std::string text_;            // money as plain decimal text; valid until the next call
+  std::string bytes_;           // the decoded bytes of column bytesColumn_ of the current row
   std::int32_t bytesColumn_ = 0;
 };
 

@@ -9,20 +9,16 @@ using dbx::ColumnKind;
 // varchar(n), and to the packed precision and scale of numeric(p,s).
 constexpr int kTypmodHeader = 4;
 
-// Largest precision of an exact number without a declared one.
-constexpr std::int32_t kUnconstrainedPrecision = 38;
-
 ColumnType Numeric(int typmod) {
-  if (typmod < kTypmodHeader) return {ColumnKind::FmtBcd, kUnconstrainedPrecision, 0};
+  if (typmod < kTypmodHeader) return dbxcommon::UnboundedExactNumberType();
   const int packed = typmod - kTypmodHeader;
   const std::int32_t precision = (packed >> 16) & 0xffff;
   // The scale is an 11-bit signed number; a negative one rounds to tens,
   // hundreds..., so the values are whole numbers with more integer digits.
   std::int32_t scale = packed & 0x7ff;
   if ((scale & 0x400) != 0) scale -= 0x800;
-  if (scale < 0) return {ColumnKind::FmtBcd, precision - scale, 0};
-  const bool fitsBcd = precision <= 14 && scale <= 4;
-  return {fitsBcd ? ColumnKind::Bcd : ColumnKind::FmtBcd, precision, scale};
+  if (scale < 0) return dbxcommon::ExactNumberType(precision - scale, 0);
+  return dbxcommon::ExactNumberType(precision, scale);
 }
 
 std::int32_t Width(int typmod) { return typmod >= kTypmodHeader ? typmod - kTypmodHeader : 0; }
@@ -51,7 +47,7 @@ ColumnType KindOfServerType(Oid type, int typmod, std::int32_t moneyScale) {
     case typeoid::kFloat8:
       return {ColumnKind::Float};
     case typeoid::kMoney:
-      return {ColumnKind::FmtBcd, kMoneyPrecision, moneyScale};
+      return dbxcommon::ExactNumberType(kMoneyPrecision, moneyScale);
     case typeoid::kNumeric:
       return Numeric(typmod);
     case typeoid::kBpchar:

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "PgApi.h"
-#include "dbx/DbxDriver.h"
+#include "dbxcommon/Columns.h"
 
 namespace pgdrv {
 
@@ -34,11 +34,7 @@ inline constexpr Oid kTimestamptz = 1184;
 inline constexpr Oid kNumeric = 1700;
 }  // namespace typeoid
 
-struct ColumnType {
-  dbx::ColumnKind kind;
-  std::int32_t precision = 0;
-  std::int32_t scale = 0;
-};
+using dbxcommon::ColumnType;
 
 // Digits of the largest money value (2^63 - 1 units).
 inline constexpr std::int32_t kMoneyPrecision = 19;

@@ -52,15 +52,6 @@ std::optional<std::string> EscapedBytes(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> NumericText(std::string_view text) {
-  // The server writes numeric without an exponent; the shared rule also
-  // refuses "NaN" and "Infinity", which no exact number can hold.
-  for (const char c : text) {
-    if (c == 'e' || c == 'E') return std::nullopt;
-  }
-  return dbxcommon::PlainDecimal(text);
-}
-
 std::optional<std::int32_t> MoneyScale(std::string_view textOfOne) {
   // The text of one unit holds a "1" and then one "0" per fraction digit.
   std::size_t digits = 0;
@@ -106,19 +97,24 @@ std::optional<bool> ParseBoolean(std::string_view text) {
   return std::nullopt;
 }
 
-bool ParseTimeStampWithZone(std::string_view text, dbx::TimeStamp* stamp) {
+std::string_view WallClockTime(std::string_view text) {
   // The offset's sign comes after the date's own "-" signs: past "YYYY-MM-DD".
   constexpr std::size_t kDateLength = 10;
   const std::size_t sign = text.find_first_of("+-", kDateLength);
-  if (sign == std::string_view::npos) return false;
+  if (sign == std::string_view::npos) return text;
   const std::string_view offset = text.substr(sign + 1);
   // "HH", "HH:MM" or "HH:MM:SS".
-  if (offset.size() != 2 && offset.size() != 5 && offset.size() != 8) return false;
+  if (offset.size() != 2 && offset.size() != 5 && offset.size() != 8) return text;
   for (std::size_t i = 0; i < offset.size(); ++i) {
     const bool colon = i % 3 == 2;
-    if (colon ? offset[i] != ':' : !IsDigit(offset[i])) return false;
+    if (colon ? offset[i] != ':' : !IsDigit(offset[i])) return text;
   }
-  return dbxcommon::ParseIsoTimeStamp(text.substr(0, sign), stamp);
+  return text.substr(0, sign);
+}
+
+bool ParseTimeStampWithZone(std::string_view text, dbx::TimeStamp* stamp) {
+  const std::string_view wallClock = WallClockTime(text);
+  return wallClock.size() != text.size() && dbxcommon::ParseIsoTimeStamp(wallClock, stamp);
 }
 
 std::optional<std::string> ByteaBytes(std::string_view text) {

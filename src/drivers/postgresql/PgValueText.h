@@ -13,10 +13,6 @@
 
 namespace pgdrv {
 
-// numeric: the server's plain decimal text ("-12.50") as the interface's
-// plain decimal text. NaN and the infinities are refused.
-std::optional<std::string> NumericText(std::string_view text);
-
 // The number of fraction digits of money in the session, from the text the
 // server writes for the money value of one whole unit ("$1.00" gives 2,
 // "¥1" gives 0).
@@ -33,7 +29,10 @@ std::optional<bool> ParseBoolean(std::string_view text);
 
 // timestamp with time zone: a time stamp followed by the session's UTC
 // offset ("2000-01-01 01:00:00+01", "...-03:30"); the offset is dropped, so
-// the time stamp is the wall-clock time of the session's time zone.
+// the time stamp is the wall-clock time of the session's time zone. A text
+// without such an offset is given back whole (and is then no time stamp).
+std::string_view WallClockTime(std::string_view text);
+// The same, read as a time stamp.
 bool ParseTimeStampWithZone(std::string_view text, dbx::TimeStamp* stamp);
 
 // bytea: the raw bytes of the hex form ("\x00ff") or of the older escape form

@@ -1,7 +1,6 @@
 #include "DeclaredType.h"
 
 #include <array>
-#include <cctype>
 #include <charconv>
 #include <string>
 
@@ -11,12 +10,7 @@ namespace sqlitedrv {
 namespace {
 
 using dbx::ColumnKind;
-
-// Exact numbers that fit the BCD kind; wider ones are formatted BCD.
-constexpr std::int32_t kBcdMaxPrecision = 14;
-constexpr std::int32_t kBcdMaxScale = 4;
-// What NUMERIC or DECIMAL without a precision is reported as.
-constexpr std::int32_t kUnboundedPrecision = 38;
+using dbxcommon::ColumnType;
 
 enum class Family { Kind, Exact };
 
@@ -69,7 +63,12 @@ constexpr std::array kNames{
     Name{"BOOL", Family::Kind, ColumnKind::Boolean},
 };
 
-bool IsBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+// ASCII only, whatever the process's locale.
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The name in upper case with runs of blanks made one blank, trimmed.
 std::string NormalName(std::string_view text) {
@@ -78,7 +77,7 @@ std::string NormalName(std::string_view text) {
     if (IsBlank(c)) {
       if (!name.empty() && name.back() != ' ') name += ' ';
     } else {
-      name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      name += UpperAscii(c);
     }
   }
   if (!name.empty() && name.back() == ' ') name.pop_back();
@@ -129,11 +128,8 @@ std::optional<ColumnType> KindOfDeclaredType(std::string_view declared) {
   for (const Name& entry : kNames) {
     if (entry.name != name) continue;
     if (entry.family == Family::Exact) {
-      if (!first) return ColumnType{ColumnKind::FmtBcd, kUnboundedPrecision, 0};
-      const std::int32_t precision = *first;
-      const std::int32_t scale = second.value_or(0);
-      const bool fitsBcd = precision <= kBcdMaxPrecision && scale <= kBcdMaxScale;
-      return ColumnType{fitsBcd ? ColumnKind::Bcd : ColumnKind::FmtBcd, precision, scale};
+      if (!first) return dbxcommon::UnboundedExactNumberType();
+      return dbxcommon::ExactNumberType(*first, second.value_or(0));
     }
     if (second) return std::nullopt;  // "(p, s)" on a type that takes no scale
     const bool hasWidth = entry.kind == ColumnKind::FixedString ||

@@ -1,22 +1,16 @@
 #include "SqliteCommand.h"
 
 #include "SqliteCursor.h"
+#include "SqliteStatus.h"
 
 namespace sqlitedrv {
 
 SqliteCommand::SqliteCommand(std::shared_ptr<Database> database) : database_(std::move(database)) {}
 
-void SqliteCommand::release() { delete this; }
-
-dbx::Status SqliteCommand::setOption(dbx::CommandOption option, std::int64_t) {
-  if (option == dbx::CommandOption::RowsetSize) return dbx::kSuccess;
-  return dbx::kNotSupported;
-}
-
 dbx::Status SqliteCommand::prepare(const char* sql) {
   // A cursor of the statement prepared before keeps that statement alive.
   statement_.reset();
-  rowsAffected_ = 0;
+  SetRowsAffected(0);
   const SqliteApi& api = database_->api();
   sqlite3_stmt* handle = nullptr;
   const int rc =
@@ -38,7 +32,7 @@ dbx::Status SqliteCommand::execute(dbx::ISQLCursor** cursor) {
   // A cursor of an earlier run goes stale: the statement starts afresh.
   statement_->StartRun();
   api.reset(handle);
-  rowsAffected_ = 0;
+  SetRowsAffected(0);
   const int rc = api.step(handle);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     const dbx::Status status = Fail(SqliteStatus(rc), api.errmsg(statement_->database()));
@@ -48,20 +42,8 @@ dbx::Status SqliteCommand::execute(dbx::ISQLCursor** cursor) {
   if (api.column_count(handle) > 0) {
     *cursor = new SqliteCursor(statement_, rc == SQLITE_ROW);
   } else {
-    rowsAffected_ = api.changes(statement_->database());
+    SetRowsAffected(api.changes(statement_->database()));
   }
-  return dbx::kSuccess;
-}
-
-dbx::Status SqliteCommand::executeImmediate(const char* sql, dbx::ISQLCursor** cursor) {
-  *cursor = nullptr;
-  const dbx::Status status = prepare(sql);
-  if (status != dbx::kSuccess) return status;
-  return execute(cursor);
-}
-
-dbx::Status SqliteCommand::getRowsAffected(std::int64_t* rows) {
-  *rows = rowsAffected_;
   return dbx::kSuccess;
 }
 

@@ -1,32 +1,19 @@
 #include "SqliteConnection.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "ReadOnlyOpening.h"
 #include "SqliteCommand.h"
-#include "dbxcommon/MetaData.h"
-#include "dbxcommon/Trace.h"
-#include "dbxcommon/VendorLibrary.h"
+#include "SqliteStatus.h"
+#include "ivleaf/Files.h"
+#include "ivleaf/ProgramFolder.h"
+#include "ivleaf/TraceLine.h"
 
 namespace sqlitedrv {
-using dbxcommon::ProgramFolder;
+using ivleaf::ProgramFolder;
 
-void SqliteConnection::release() { delete this; }
-
-dbx::Status SqliteConnection::setOption(dbx::ConnectionOption option, std::int64_t value) {
-  if (option == dbx::ConnectionOption::BlobSize) blobSize_ = value;
-  return dbx::kSuccess;
-}
-
-dbx::Status SqliteConnection::setStringOption(dbx::ConnectionOption, const char*) {
-  return dbx::kSuccess;
-}
-
-dbx::Status SqliteConnection::connect(const char* database, const char*, const char*) {
-  if (database_ != nullptr) return Fail(dbx::kDriverError, "The connection is already open");
-  const std::string name = database != nullptr ? database : "";
+dbx::Status SqliteConnection::Open(const char* database, const char*, const char*) {
+  const std::string name = database;
   if (name.empty()) return Fail(dbx::kDriverError, "No database file is named");
   std::string path = name;
   if (name.front() != '/') {
@@ -37,12 +24,11 @@ dbx::Status SqliteConnection::connect(const char* database, const char*, const c
     }
     path = folder + "/" + name;
   }
-  dbxcommon::Trace("connect: database file ", path, " (read only)");
+  ivleaf::Trace("connect: database file ", path, " (read only)");
   // SQLite opens the file with a plain, blocking open(): a named pipe there
   // would wait for a writer for good, and a device would be read as a file.
   // A missing file is left to SQLite, which reports it in its own words.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+  if (ivleaf::IsOtherThanRegularFile(path))
     return Fail(dbx::kDriverError, "The database " + path + " is not a regular file");
   // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error,
   // never a new empty database. The path starts with "/", so it is taken
@@ -59,21 +45,6 @@ dbx::Status SqliteConnection::connect(const char* database, const char*, const c
   return dbx::kSuccess;
 }
 
-dbx::Status SqliteConnection::disconnect() {
-  database_.reset();
-  return dbx::kSuccess;
-}
-
-dbx::Status SqliteConnection::getSQLMetaData(dbx::ISQLMetaData** metaData) {
-  *metaData = new dbxcommon::MetaData;
-  return dbx::kSuccess;
-}
-
-dbx::Status SqliteConnection::getSQLCommand(dbx::ISQLCommand** command) {
-  *command = nullptr;
-  if (database_ == nullptr) return Fail(dbx::kDriverError, "The connection is not open");
-  *command = new SqliteCommand(database_);
-  return dbx::kSuccess;
-}
+dbx::ISQLCommand* SqliteConnection::NewCommand() { return new SqliteCommand(database_); }
 
 }  // namespace sqlitedrv

@@ -1,38 +1,33 @@
 #pragma once
-// The connection object: one SQLite database file, opened read-only.
+// The connection object: one SQLite database file, opened read-only. The
+// options of server engines mean nothing here and are accepted; values are
+// delivered whole whatever BlobSize says.
 
 #include <memory>
 
-#include "ErrorText.h"
 #include "SqliteHandles.h"
+#include "dbxcommon/Connection.h"
 
 namespace sqlitedrv {
 
-class SqliteConnection final : public WithErrorText<dbx::ISQLConnection> {
+class SqliteConnection final : public dbxcommon::Connection {
  public:
   explicit SqliteConnection(const SqliteApi& api) : api_(api) {}
 
-  void release() override;
+ private:
+  ~SqliteConnection() override = default;
 
-  // BlobSize is kept (values are delivered whole whatever it says); the
-  // options of server engines mean nothing here and are accepted.
-  dbx::Status setOption(dbx::ConnectionOption option, std::int64_t value) override;
-  dbx::Status setStringOption(dbx::ConnectionOption option, const char* value) override;
+  bool IsOpen() const override { return database_ != nullptr; }
   // Opens the file `database` read-only; it is never created. A relative
   // name is taken from the program's folder. SQLite has no login: `user`
   // and `password` are not used.
-  dbx::Status connect(const char* database, const char* user, const char* password) override;
-  dbx::Status disconnect() override;
-  dbx::Status getSQLMetaData(dbx::ISQLMetaData** metaData) override;
-  dbx::Status getSQLCommand(dbx::ISQLCommand** command) override;
-
- private:
-  ~SqliteConnection() = default;
+  dbx::Status Open(const char* database, const char* user, const char* password) override;
+  void Close() override { database_.reset(); }
+  dbx::ISQLCommand* NewCommand() override;
 
   const SqliteApi& api_;
   // Shared with the statements made on it: the file closes after the last.
   std::shared_ptr<Database> database_;
-  std::int64_t blobSize_ = -1;
 };
 
 }  // namespace sqlitedrv

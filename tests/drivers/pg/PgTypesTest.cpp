@@ -97,8 +97,8 @@ TEST_F(PgTypesTest, EachServerTypeGivesItsKindAndItsExactValue) {
       {"k_numeric FROM kinds LIMIT 1", ColumnKind::Bcd, 10, 2, "-12345678.90"},
       {"k_wide FROM kinds LIMIT 1", ColumnKind::FmtBcd, 30, 8, "1234567890123456789012.12345678"},
       {"k_numeric_any FROM kinds LIMIT 1", ColumnKind::FmtBcd, 38, 0, "0.000000000000000000001"},
-      {"12.5::numeric(5,-1)", ColumnKind::FmtBcd, 6, 0, "10"},
-      {"k_real FROM kinds LIMIT 1", ColumnKind::Float, 0, 0, "0.10000000149011612"},
+      {"12.5::numeric(5,-1)", ColumnKind::Bcd, 6, 0, "10"},
+      {"k_real FROM kinds LIMIT 1", ColumnKind::Float, 0, 0, "0.10000000000000001"},
       {"k_double FROM kinds LIMIT 1", ColumnKind::Float, 0, 0, "0.10000000000000001"},
       {"k_money FROM kinds LIMIT 1", ColumnKind::FmtBcd, 19, 2, "-92233720368547758.08"},
       {"k_date FROM kinds LIMIT 1", ColumnKind::Date, 0, 0, "2024-02-29"},
@@ -124,6 +124,12 @@ TEST_F(PgTypesTest, EachServerTypeGivesItsKindAndItsExactValue) {
       {"1.7976931348623157e308::float8", ColumnKind::Float, 0, 0, "1.7976931348623157e+308"},
       {"5e-324::float8", ColumnKind::Float, 0, 0, "4.9406564584124654e-324"},
       {"(1::float8 / 3)", ColumnKind::Float, 0, 0, "0.33333333333333331"},
+      // NaN and the infinities are floating-point values; a 4-byte float is
+      // the double of its shortest text.
+      {"'NaN'::float8", ColumnKind::Float, 0, 0, "nan"},
+      {"'-Infinity'::float8", ColumnKind::Float, 0, 0, "-inf"},
+      {"'Infinity'::real", ColumnKind::Float, 0, 0, "inf"},
+      {"1e20::real", ColumnKind::Float, 0, 0, "1e+20"},
       {"k_integer FROM kinds OFFSET 1", ColumnKind::Int32, 0, 0, "NULL"},
       {"k_bytea FROM kinds OFFSET 1", ColumnKind::Blob, 0, 0, "NULL"},
   };
@@ -202,9 +208,7 @@ TEST_F(PgTypesTest, ValuesNoKindCanHoldAreRefusedNamingTheColumn) {
   };
   const std::vector<Case> cases = {
       {"'NaN'::numeric AS n", ColumnKind::FmtBcd,
-       "Column 'n': the value 'NaN' is not a finite decimal number"},
-      {"'Infinity'::float8 AS f", ColumnKind::Float,
-       "Column 'f': the value 'Infinity' is not a finite floating-point number"},
+       "Column 'n': the value 'NaN' is not a decimal number"},
       {"'infinity'::date AS d", ColumnKind::Date,
        "Column 'd': the value 'infinity' is not a date of the years 1 to 9999"},
       {"'0044-03-15 BC'::date AS d", ColumnKind::Date,

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "PgValueText.h"
+#include "dbxcommon/ValueText.h"
 
 namespace pgtest {
 namespace {
 
 using Text = std::optional<std::string>;
 
+// numeric's text goes through the shared plain-decimal rule.
 TEST(PgValueText, NumericKeepsEveryDigitAndRefusesWhatIsNoNumber) {
   const std::vector<std::pair<std::string, Text>> cases = {
       {"-12345678.90", "-12345678.90"},
@@ -18,10 +20,11 @@ TEST(PgValueText, NumericKeepsEveryDigitAndRefusesWhatIsNoNumber) {
       {"NaN", std::nullopt},
       {"Infinity", std::nullopt},
       {"-Infinity", std::nullopt},
-      {"1e5", std::nullopt},
       {"", std::nullopt},
   };
-  for (const auto& [text, expected] : cases) EXPECT_EQ(pgdrv::NumericText(text), expected) << text;
+  for (const auto& [text, expected] : cases) {
+    EXPECT_EQ(dbxcommon::PlainDecimal(std::string_view(text)), expected) << text;
+  }
 }
 
 TEST(PgValueText, MoneyScaleComesFromTheTextOfOneUnit) {

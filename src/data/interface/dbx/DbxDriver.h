@@ -10,8 +10,11 @@
 // entry point loads the engine's own client library by the name `vendorLib`
 // (dlopen); a non-zero status means it could not.
 //
-// Every call returns a status, 0 for success. A status of 255 and above is
-// the driver's own failure: its text is had from the object's error message.
+// Every call returns a status, 0 for success. A status below kDriverError
+// has the framework's fixed text; kDriverError (255) and above is the
+// driver's own failure, whose text (the engine's words, or the driver's own
+// refusal of a value) is had from the object's error message and shown to
+// the user.
 // Objects are released with release(), never deleted; an object stays valid
 // until released, and an object must be released before the one it came from.
 // Texts are 8-bit (UTF-8) and NUL-terminated.
@@ -27,14 +30,14 @@ enum : Status {
   kSuccess = 0,
   kNoMemory = 1,
   kInvalidFieldType = 2,
-  kInvalidHandle = 3,
+  kInvalidHandle = 3,  // cursor: stale (its statement ran again, its result ended)
   kInvalidTime = 4,
   kNotSupported = 5,
   kInvalidTranslation = 6,
   kInvalidParam = 7,
   kOutOfRange = 8,
   kParamNotSet = 9,
-  kEof = 10,  // cursor: no further row
+  kEof = 10,  // cursor: no further row; a value asked for with no current row
   kInvalidUserPass = 11,
   kInvalidPrecision = 12,
   kInvalidLength = 13,
@@ -87,6 +90,18 @@ enum class ColumnKind : std::int32_t {
   Blob,      // binary large object: getBlob
 };
 
+// The exact-number kinds: Bcd for at most kBcdMaxPrecision digits with at
+// most kBcdMaxScale of them after the point, FmtBcd for wider ones. An
+// exact number declared without a precision is FmtBcd of
+// kUnboundedPrecision digits.
+inline constexpr std::int32_t kBcdMaxPrecision = 14;
+inline constexpr std::int32_t kBcdMaxScale = 4;
+inline constexpr std::int32_t kUnboundedPrecision = 38;
+
+constexpr bool FitsBcd(std::int32_t precision, std::int32_t scale) {
+  return precision <= kBcdMaxPrecision && scale >= 0 && scale <= kBcdMaxScale;
+}
+
 struct Date {
   std::int32_t year, month, day;
 };
@@ -127,7 +142,20 @@ class ISQLCursor : public IErrorSource {
   virtual Status next() = 0;
 
   // Values of the current row. Each sets *isNull; the value is only written
-  // when it is not NULL.
+  // when it is not NULL. Every driver answers alike:
+  //   - a column outside 1..count: kOutOfRange;
+  //   - no current row (before the first next(), after kEof): kEof;
+  //   - a stale cursor (its statement ran again, or its result ended
+  //     under it), for next() too: kInvalidHandle;
+  //   - a stored value that the column's kind cannot hold (a date outside
+  //     the years 1 to 9999, an impossible date or time, a number that is
+  //     not one, a whole number out of the kind's range): kDriverError with
+  //     the text "Column '<name>': the value <value> is not <what>" (a
+  //     binary value: "a binary value of <n> bytes"); never NULL, never
+  //     another value.
+  // Floating-point values keep NaN and the infinities; a 4-byte float is
+  // delivered as the double nearest to its shortest text (0.1, not
+  // 0.100000001490116).
   virtual Status getLong(std::int32_t column, std::int64_t* value, bool* isNull) = 0;
   virtual Status getDouble(std::int32_t column, double* value, bool* isNull) = 0;
   // An exact number as plain decimal text: an optional "-", digits, and an

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dbx/DbxDriver.h"
+#include "ivleaf/TraceLine.h"
 
 namespace dbxcommon {
 
@@ -31,7 +32,8 @@ class Driver final : public dbx::ISQLDriver {
 
 // Loads the client library by the name `vendorLib` with `load` and gives a
 // driver for it in `*driver`; an empty name, a library that cannot be
-// loaded, or one that lacks a function the driver uses, fails the call.
+// loaded, or one that lacks a function the driver uses, fails the call, and
+// the reason is written to the trace.
 template <class Connection, class Api>
 dbx::Status OpenDriver(const char* vendorLib,
                        const Api* (*load)(const std::string& vendorLib, std::string* problem),
@@ -40,7 +42,11 @@ dbx::Status OpenDriver(const char* vendorLib,
   if (vendorLib == nullptr || *vendorLib == '\0') return dbx::kDriverError;
   std::string problem;
   const Api* api = load(vendorLib, &problem);
-  if (api == nullptr) return dbx::kDriverError;
+  if (api == nullptr) {
+    // The box keeps its fixed text; the reason goes to the trace.
+    ivleaf::Trace("vendor library ", vendorLib, ": cannot be used: ", problem);
+    return dbx::kDriverError;
+  }
   *driver = new Driver<Connection, Api>(*api);
   return dbx::kSuccess;
 }

@@ -12,12 +12,15 @@ namespace dbxcommon {
 // An optional "-" and decimal digits, within the 64-bit range.
 std::optional<std::int64_t> ParseWholeNumber(std::string_view text);
 
-// A finite double in decimal or exponent notation: the nearest double to the
-// text, so the shortest text of a double reads back as exactly that double.
+// A double in decimal or exponent notation, or NaN or an infinity ("nan",
+// "Infinity", "-inf", any case): the nearest double to the text, so the
+// shortest text of a double reads back as exactly that double.
 std::optional<double> ParseDouble(std::string_view text);
 
-// The same for a single-precision float, widened to double without change:
-// the float's own value, not the double nearest to the text.
+// The same for a 4-byte float: the float nearest to the text, delivered as
+// the double nearest to that float's shortest text ("0.1", not
+// 0.100000001490116), so that a float shows as the engine's own shell
+// shows it. A text beyond the float's range gives nothing.
 std::optional<double> ParseFloat(std::string_view text);
 
 }  // namespace dbxcommon

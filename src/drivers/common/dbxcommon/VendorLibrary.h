@@ -13,11 +13,6 @@
 
 namespace dbxcommon {
 
-// The folder that holds the program file, from /proc/self/exe, without a
-// trailing "/"; empty when it cannot be read. A driver keeps this copy of the
-// program's own lookup because it must not link the program's code.
-std::string ProgramFolder();
-
 // The name dlopen is given for `name` by the rule above; empty (with
 // *problem set) when the program's folder is needed but unknown.
 std::string VendorLibraryPath(const std::string& name, std::string* problem);
@@ -32,20 +27,41 @@ void* OpenVendorLibrary(const std::string& name, std::string* problem);
 template <class Function>
 bool BindFunction(void* library, const char* symbol, Function* function, std::string* problem);
 
-// The function table `load` makes for the library `vendorLib`, made once per
-// name and kept for the process like the library itself: never destroyed, so
-// objects released during exit still find it. Null, with *problem set, when
-// `load` fails.
+// Binds the functions of one loaded client library by name, in turn; once
+// one is missing, *problem names it and the rest are not looked for.
+class FunctionBinder {
+ public:
+  FunctionBinder(void* library, std::string* problem) : library_(library), problem_(problem) {}
+
+  template <class Function>
+  void operator()(const char* symbol, Function* function) {
+    if (complete_) complete_ = BindFunction(library_, symbol, function, problem_);
+  }
+  bool complete() const { return complete_; }
+
+ private:
+  void* library_;
+  std::string* problem_;
+  bool complete_ = true;
+};
+
+// The function table `Api` of the client library `vendorLib`, its functions
+// bound by `bind`, made once per name and kept for the process like the
+// library itself: never destroyed, so objects released during exit still
+// find it. Null, with *problem set, when the library cannot be loaded or
+// lacks a function.
 template <class Api>
-const Api* LoadOnce(const std::string& vendorLib,
-                    std::unique_ptr<Api> (*load)(const std::string& vendorLib,
-                                                 std::string* problem),
-                    std::string* problem) {
+const Api* LoadFunctionTable(const std::string& vendorLib, void (*bind)(FunctionBinder&, Api&),
+                             std::string* problem) {
   static auto& loaded = *new std::map<std::string, std::unique_ptr<Api>>;
   const auto found = loaded.find(vendorLib);
   if (found != loaded.end()) return found->second.get();
-  std::unique_ptr<Api> api = load(vendorLib, problem);
-  if (api == nullptr) return nullptr;
+  void* library = OpenVendorLibrary(vendorLib, problem);
+  if (library == nullptr) return nullptr;
+  auto api = std::make_unique<Api>();
+  FunctionBinder binder(library, problem);
+  bind(binder, *api);
+  if (!binder.complete()) return nullptr;
   return loaded.emplace(vendorLib, std::move(api)).first->second.get();
 }
 

@@ -1,6 +1,6 @@
-#include "core/Utf8.h"
+#include "ivleaf/Utf8.h"
 
-namespace iv {
+namespace ivleaf {
 
 namespace {
 bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
@@ -57,22 +57,23 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-std::string Utf16LeToUtf8(std::string_view bytes, bool stopAtNul) {
-  const auto unit = [&](std::size_t i) {
-    return static_cast<char32_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                 (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
-  };
-  const auto isHigh = [](char32_t u) { return u >= 0xD800 && u <= 0xDBFF; };
-  const auto isLow = [](char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; };
-  const std::size_t units = bytes.size() / 2;
+namespace {
+
+bool IsHighSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool IsLowSurrogate(char32_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// Code units as UTF-8, `unit(i)` giving the i-th of `units`.
+template <class Unit>
+std::string UnitsToUtf8(std::size_t units, Unit unit, bool stopAtNul) {
   std::string out;
+  out.reserve(units);
   for (std::size_t i = 0; i < units; ++i) {
     const char32_t u = unit(i);
     if (u == 0 && stopAtNul) break;
-    if (isHigh(u) && i + 1 < units && isLow(unit(i + 1))) {
+    if (IsHighSurrogate(u) && i + 1 < units && IsLowSurrogate(unit(i + 1))) {
       AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (unit(i + 1) - 0xDC00));
       ++i;
-    } else if (isHigh(u) || isLow(u)) {
+    } else if (IsHighSurrogate(u) || IsLowSurrogate(u)) {
       AppendUtf8(out, 0xFFFD);
     } else {
       AppendUtf8(out, u);
@@ -81,4 +82,41 @@ std::string Utf16LeToUtf8(std::string_view bytes, bool stopAtNul) {
   return out;
 }
 
-}  // namespace iv
+}  // namespace
+
+std::string Utf16LeToUtf8(std::string_view bytes, bool stopAtNul) {
+  const auto unit = [&](std::size_t i) {
+    return static_cast<char32_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                 (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  };
+  return UnitsToUtf8(bytes.size() / 2, unit, stopAtNul);
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+  return UnitsToUtf8(
+      text.size(), [&](std::size_t i) { return static_cast<char32_t>(text[i]); }, false);
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const long cp = Utf8CodePoint(text, pos);
+    if (cp < 0) {
+      out += u'\xFFFD';
+      ++pos;
+      continue;
+    }
+    pos += Utf8CharLength(text, pos);
+    if (cp < 0x10000) {
+      out += static_cast<char16_t>(cp);
+    } else {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+  }
+  return out;
+}
+
+}  // namespace ivleaf

@@ -1,13 +1,11 @@
-#include "dbxcommon/Trace.h"
+#include "ivleaf/TraceLine.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string_view>
 
-namespace dbxcommon {
+namespace ivleaf {
 
 bool Tracing() {
   const char* value = std::getenv("ISSUEVIEW_TRACE");
@@ -24,12 +22,4 @@ void WriteTraceLine(const std::string& line) {
   }
 }
 
-std::string LoadedLibraryPath(void* library) {
-  link_map* map = nullptr;
-  if (library == nullptr || dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
-      map->l_name == nullptr)
-    return {};
-  return map->l_name;
-}
-
-}  // namespace dbxcommon
+}  // namespace ivleaf

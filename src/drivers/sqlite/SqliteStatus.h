@@ -1,12 +1,9 @@
 #pragma once
-// Error texts of the SQLite driver's objects, and the status of a failure
-// that SQLite reported.
+// The status of a failure that SQLite reported.
 
-#include "dbxcommon/ErrorText.h"
+#include "dbx/DbxDriver.h"
 
 namespace sqlitedrv {
-
-using dbxcommon::WithErrorText;
 
 // The status of a failure that SQLite reported with result code `code`: the
 // driver's own range, so that its message is asked for.

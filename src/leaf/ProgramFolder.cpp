@@ -1,10 +1,10 @@
-#include "platform/ProgramPath.h"
+#include "ivleaf/ProgramFolder.h"
 
 #include <unistd.h>
 
 #include <vector>
 
-namespace iv {
+namespace ivleaf {
 
 std::string ProgramFileName() {
   // readlink neither terminates nor reports truncation: grow until it fits.
@@ -12,7 +12,9 @@ std::string ProgramFileName() {
   for (;;) {
     const ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (n < 0) return {};
-    if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
+    if (static_cast<std::size_t>(n) < buffer.size()) {
+      return std::string(buffer.data(), static_cast<std::size_t>(n));
+    }
     buffer.resize(buffer.size() * 2);
   }
 }
@@ -20,9 +22,8 @@ std::string ProgramFileName() {
 std::string ProgramFolder() {
   const std::string file = ProgramFileName();
   const std::size_t slash = file.rfind('/');
-  // A program in the root folder gives "", so that folder + "/" + name still holds.
   if (slash == std::string::npos) return {};
   return file.substr(0, slash);
 }
 
-}  // namespace iv
+}  // namespace ivleaf

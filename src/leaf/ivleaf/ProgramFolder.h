@@ -1,0 +1,18 @@
+#pragma once
+// Where the running program's file is: the process's own, so that a driver
+// library finds the same folder as the program that loaded it.
+
+#include <string>
+
+namespace ivleaf {
+
+// The absolute path of the program file, as the kernel reports it
+// (/proc/self/exe); empty when it cannot be read.
+std::string ProgramFileName();
+
+// The folder that holds the program file, without a trailing "/"; empty when
+// it cannot be read (and for a program in the root folder, so that
+// folder + "/" + name still holds).
+std::string ProgramFolder();
+
+}  // namespace ivleaf
