@@ -8,8 +8,8 @@
 
 namespace iv {
 
-using CommandPtr = dbx::Owned<dbx::ISQLCommand>;
-using CursorPtr = dbx::Owned<dbx::ISQLCursor>;
+using CommandPtr = Held<dbx::ISQLCommand>;
+using CursorPtr = Held<dbx::ISQLCursor>;
 
 namespace {
 
@@ -91,14 +91,16 @@ std::int64_t TCustomSQLDataSet::ExecSQL(bool executeDirect) {
   dbx::Status status;
   {
     const TraceStatement traced("executed", sql);
+    dbx::ISQLCommand& run = *command;
     if (executeDirect) {
-      status = command->executeImmediate(sql.c_str(), &result);
+      status =
+          DriverCall(Cancellable(), [&] { return run.executeImmediate(sql.c_str(), &result); });
     } else {
-      Check(command->prepare(sql.c_str()), command.get());
-      status = command->execute(&result);
+      Check(DriverCall(Cancellable(), [&] { return run.prepare(sql.c_str()); }), command.get());
+      status = DriverCall(Cancellable(), [&] { return run.execute(&result); });
     }
   }
-  CursorPtr cursor(result);
+  CursorPtr cursor(result, Releaser<dbx::ISQLCursor>());
   Check(status, command.get());
   cursor.reset();  // released unread: no row is fetched
   std::int64_t rows = 0;
@@ -120,11 +122,13 @@ void TCustomSQLDataSet::Open() {
     const TraceStatement traced("opened", sql);
     if (command == nullptr) {
       command = NewCommand(connection);
-      Check(command->prepare(sql.c_str()), command.get());
+      dbx::ISQLCommand& made = *command;
+      Check(DriverCall(Cancellable(), [&] { return made.prepare(sql.c_str()); }), command.get());
     }
-    status = command->execute(&result);
+    dbx::ISQLCommand& run = *command;
+    status = DriverCall(Cancellable(), [&] { return run.execute(&result); });
   }
-  CursorPtr cursor(result);
+  CursorPtr cursor(result, Releaser<dbx::ISQLCursor>());
   Check(status, command.get());
   if (cursor == nullptr) RaiseNamed(kNoCursor);
   std::vector<std::unique_ptr<TField>> fields = MakeFields(*cursor);
@@ -134,7 +138,8 @@ void TCustomSQLDataSet::Open() {
   fields_ = std::move(fields);
   active_ = true;
   // From here on a failure leaves the data set open, without a current row.
-  const dbx::Status fetched = cursor_->next();
+  dbx::ISQLCursor& rows = *cursor_;
+  const dbx::Status fetched = DriverCall(Cancellable(), [&rows] { return rows.next(); });
   Trace("rows fetched: ", fetched == dbx::kSuccess ? "1 (the first row)"
                           : fetched == dbx::kEof   ? "0 (no row)"
                                                    : "none (the fetch failed)");
@@ -192,6 +197,10 @@ void TCustomSQLDataSet::Check(dbx::Status status, dbx::IErrorSource* source) {
   connection_->CheckStatus(status, source);
 }
 
+dbx::ISQLConnection* TCustomSQLDataSet::Cancellable() const {
+  return connection_ != nullptr ? connection_->DriverConnection() : nullptr;
+}
+
 void TCustomSQLDataSet::RaiseNamed(std::string_view message) const {
   throw EDatabaseError(NamedMessage(Name(), std::string(message)));
 }
@@ -213,7 +222,7 @@ CommandPtr TCustomSQLDataSet::NewCommand(TSQLConnection& connection) {
   connection.LoadParams();
   dbx::ISQLCommand* made = nullptr;
   const dbx::Status status = connection.DriverConnection()->getSQLCommand(&made);
-  CommandPtr command(made);
+  CommandPtr command(made, Releaser<dbx::ISQLCommand>());
   connection.CheckStatus(status);
   const int rowsetSize = StrToIntDef(Trim(connection.ParamValue("RowsetSize")), 20);
   Check(command->setOption(dbx::CommandOption::RowsetSize, rowsetSize), command.get());

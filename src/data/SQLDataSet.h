@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "data/DriverCall.h"
 #include "data/Fields.h"
 #include "data/SQLConnection.h"
 #include "data/Strings.h"
@@ -102,7 +103,14 @@ class TCustomSQLDataSet : public TComponent, public TSQLConnectionClient, privat
   [[noreturn]] void RaiseNamed(std::string_view message) const;
   TSQLConnection& OpenConnection();
   const std::string& Statement() const;
-  dbx::Owned<dbx::ISQLCommand> NewCommand(TSQLConnection& connection);
+  Held<dbx::ISQLCommand> NewCommand(TSQLConnection& connection);
+  // How this data set's commands and cursors are released.
+  template <class T>
+  WaitedRelease<T> Releaser() const {
+    return {Cancellable()};
+  }
+  // The open connection's driver object, whose cancel() stops a call.
+  dbx::ISQLConnection* Cancellable() const;
   std::vector<std::unique_ptr<TField>> MakeFields(dbx::ISQLCursor& cursor);
   void FreeStatement();
   void DropResult();
@@ -117,8 +125,8 @@ class TCustomSQLDataSet : public TComponent, public TSQLConnectionClient, privat
 
   bool active_ = false;
   bool hasRow_ = false;
-  dbx::Owned<dbx::ISQLCommand> command_;
-  dbx::Owned<dbx::ISQLCursor> cursor_;
+  Held<dbx::ISQLCommand> command_;
+  Held<dbx::ISQLCursor> cursor_;
   std::vector<std::unique_ptr<TField>> fields_;
 };
 
