@@ -35,7 +35,11 @@ std::unique_ptr<PgApi> Load(const std::string& vendorLib, std::string* problem) 
       BindFunction(library, "PQgetvalue", &api->getvalue, problem) &&
       BindFunction(library, "PQgetlength", &api->getlength, problem) &&
       BindFunction(library, "PQgetisnull", &api->getisnull, problem) &&
-      BindFunction(library, "PQcmdTuples", &api->cmdTuples, problem);
+      BindFunction(library, "PQcmdTuples", &api->cmdTuples, problem) &&
+      BindFunction(library, "PQsocket", &api->socket, problem) &&
+      BindFunction(library, "PQgetCancel", &api->getCancel, problem) &&
+      BindFunction(library, "PQfreeCancel", &api->freeCancel, problem) &&
+      BindFunction(library, "PQcancel", &api->cancel, problem);
   if (!complete) return nullptr;
   return api;
 }

@@ -64,10 +64,25 @@ dbx::Status PgConnection::connect(const char* database, const char* user, const 
   if (session_ != nullptr) return Fail(dbx::kDriverError, "The connection is already open");
   // Entries before dbname give way to a connection string in it; entries
   // after it win over the string, when they are not empty.
-  const std::array<const char*, 8> keywords{
-      "connect_timeout", "application_name", "dbname", "host", "user",
-      "password",        "client_encoding",  nullptr};
-  const std::array<const char*, 8> values{kConnectTimeoutSeconds,
+  const std::array<const char*, 13> keywords{"connect_timeout",
+                                             "keepalives",
+                                             "keepalives_idle",
+                                             "keepalives_interval",
+                                             "keepalives_count",
+                                             "tcp_user_timeout",
+                                             "application_name",
+                                             "dbname",
+                                             "host",
+                                             "user",
+                                             "password",
+                                             "client_encoding",
+                                             nullptr};
+  const std::array<const char*, 13> values{kConnectTimeoutSeconds,
+                                          "1",
+                                          kKeepalivesIdleSeconds,
+                                          kKeepalivesIntervalSeconds,
+                                          kKeepalivesCount,
+                                          kTcpUserTimeoutMilliseconds,
                                           "issueview",
                                           NonEmpty(database),
                                           hostName_.c_str(),
@@ -77,11 +92,13 @@ dbx::Status PgConnection::connect(const char* database, const char* user, const 
                                           nullptr};
   PGconn* connection = api_.connectdbParams(keywords.data(), values.data(), 1);
   if (connection == nullptr) return Fail(dbx::kNoMemory, "libpq could not allocate a connection");
-  auto session = std::make_shared<Session>(api_, connection, isolation_, SessionSetup());
+  auto session =
+      std::make_shared<Session>(api_, connection, isolation_, SessionSetup(), canceller_);
   if (api_.status(connection) != CONNECTION_OK) {
     return Fail(dbx::kDriverError, ConnectionError(api_, connection));
   }
   std::string error;
+  const Canceller::Call call(*canceller_);
   if (!session->SetUp(&error)) return Fail(dbx::kDriverError, error);
   session_ = std::move(session);
   return dbx::kSuccess;

@@ -56,7 +56,10 @@ PgCursor::PgCursor(std::shared_ptr<Session> session, std::vector<PgColumn> colum
 
 void PgCursor::release() {
   // Closes the server cursor where it stands; nothing further is fetched.
-  if (portal_) session_->CloseCursor(portal_->name, portal_->transaction);
+  if (portal_) {
+    const Canceller::Call call(session_->canceller());
+    session_->CloseCursor(portal_->name, portal_->transaction);
+  }
   delete this;
 }
 
@@ -115,6 +118,7 @@ dbx::Status PgCursor::next() {
   }
   // The set in hand is used up: it goes before the next one comes.
   rows_.reset();
+  const Canceller::Call call(session_->canceller());
   Result fetched =
       session_->Run("FETCH FORWARD " + std::to_string(rowsetSize_) + " FROM " + portal_->name);
   std::string error;
