@@ -15,6 +15,16 @@ TestDriverControl& Control() {
   return control;
 }
 
+std::mutex& ControlMutex() {
+  static auto& mutex = *new std::mutex;
+  return mutex;
+}
+
+std::condition_variable& CancelCame() {
+  static auto& condition = *new std::condition_variable;
+  return condition;
+}
+
 namespace {
 
 const char* OptionName(dbx::ConnectionOption option) {
@@ -147,6 +157,16 @@ class TestConnection final : public WithScriptedErrors<dbx::ISQLConnection> {
     *command = nullptr;
     const dbx::Status status = Record("getSQLCommand", "getSQLCommand");
     if (status == dbx::kSuccess) *command = new TestCommand;
+    return status;
+  }
+
+  dbx::Status cancel() override {
+    const dbx::Status status = Record("cancel", "cancel");
+    {
+      const std::lock_guard<std::mutex> lock(ControlMutex());
+      Control().cancelled = true;
+    }
+    CancelCame().notify_all();
     return status;
   }
 

@@ -48,6 +48,17 @@ struct TestDriverControl {
   // unlogged.
   bool lendsBytes = false;
 
+  // A call that waits on a server that does not answer: the call of this
+  // name (as in `statuses`) logs itself and then waits until the
+  // connection's cancel() comes, and fails then with kDriverError and
+  // `cancelMessage` as the error message. With `cancelEnds` false the cancel
+  // is logged and the call goes on waiting, for good. cancel() is logged as
+  // "cancel" and returns the status scripted for "cancel".
+  std::string blockingCall;
+  bool cancelEnds = true;
+  std::string cancelMessage = "canceling statement due to user request";
+  bool cancelled = false;  // set by cancel()
+
   // Every call made into the driver, in order, one line each, for example
   // "entry vendor=libx.so errorResourceFile=", "getSQLConnection",
   // "setOption HostName=db1", "setOption WaitOnLocks=1",
