@@ -8,8 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "PgFixture.h"
 #include "support/WaitUntil.h"
@@ -462,6 +464,90 @@ TEST_F(PgDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndComesB
   // The same connection object logs in again for its next statement.
   auto again = Query("SELECT ISSUE_DATA FROM zorud21 ORDER BY id");
   ASSERT_NE(again, nullptr);
+  EXPECT_EQ(FirstText(*again), "first row from PostgreSQL");
+  again.reset();
+  TearDown();
+  EXPECT_EQ(std::system((script + " stop " + dir).c_str()), 0);
+}
+
+// Runs `call` on a thread of its own and cancels it from this one, again and
+// again until it has ended (a cancel with no call under way does nothing);
+// returns the call's status.
+template <class Call>
+dbx::Status CancelledFromAnotherThread(dbx::ISQLConnection& connection, Call call) {
+  std::atomic<bool> ended{false};
+  dbx::Status status = dbx::kSuccess;
+  std::thread worker([&] {
+    status = call();
+    ended = true;
+  });
+  const bool done = iv::testsupport::WaitUntil([&] {
+    connection.cancel();
+    return ended.load();
+  });
+  worker.join();
+  EXPECT_TRUE(done) << "the call did not end after its cancel";
+  return status;
+}
+
+TEST_F(PgDriverTest, CancelStopsTheStatementUnderWayWithTheServersTextAndTheSessionGoesOn) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  EXPECT_EQ(connection_->cancel(), dbx::kSuccess) << "with no call under way";
+  auto cursor = Query("SELECT pg_sleep(600)");
+  ASSERT_NE(cursor, nullptr);
+  // The query runs at the first fetch: the cancel comes while the server sleeps.
+  const AdminConnection admin = Admin();
+  std::atomic<bool> ended{false};
+  dbx::Status status = dbx::kSuccess;
+  std::thread worker([&] {
+    status = cursor->next();
+    ended = true;
+  });
+  EXPECT_TRUE(iv::testsupport::WaitUntil([&] {
+    return AdminValue(admin.get(),
+                      "SELECT count(*) FROM pg_stat_activity WHERE application_name = "
+                      "'issueview' AND wait_event = 'PgSleep'") != "0";
+  }));
+  EXPECT_EQ(connection_->cancel(), dbx::kSuccess);
+  EXPECT_TRUE(iv::testsupport::WaitUntil([&] { return ended.load(); }));
+  worker.join();
+  EXPECT_GE(status, dbx::kDriverError);
+  EXPECT_EQ(ErrorText(*cursor), "canceling statement due to user request");
+  cursor.reset();
+  auto next = Query("SELECT ISSUE_DATA FROM zorud21 ORDER BY id");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(FirstText(*next), "first row from PostgreSQL");
+}
+
+// A server stopped where it stands (SIGSTOP) accepts the cancel request's
+// connection and never answers it: the session's socket is shut down, the
+// call ends with the driver's text, and once the server goes on the same
+// connection object logs in again for its next statement.
+TEST_F(PgDriverTest, CancelEndsACallOnAFrozenServerByClosingItsConnection) {
+  const std::string dir = (std::filesystem::path(IV_PG_DIR).parent_path() / "pg-frozen").string();
+  const std::string script = IV_PG_SERVER;
+  ASSERT_EQ(std::system((script + " start " + dir).c_str()), 0);
+  const auto env = ReadEnvFile(dir + "/env");
+  const std::string database =
+      "host=" + env.at("PGHOST") + " port=" + env.at("PGPORT") + " dbname=" + env.at("PGDATABASE");
+  dbx::ISQLConnection& connection = NewConnection();
+  ASSERT_EQ(connection.connect(database.c_str(), env.at("PGUSER").c_str(),
+                               env.at("PGPASSWORD").c_str()),
+            dbx::kSuccess)
+      << ErrorText(connection);
+  dbx::ISQLCommand& command = Command();
+  ASSERT_EQ(command.prepare("SELECT ISSUE_DATA FROM zorud21"), dbx::kSuccess);
+  ASSERT_EQ(std::system((script + " freeze " + dir).c_str()), 0);
+  dbx::ISQLCursor* cursor = nullptr;
+  const dbx::Status status =
+      CancelledFromAnotherThread(connection, [&] { return command.execute(&cursor); });
+  ASSERT_EQ(std::system((script + " thaw " + dir).c_str()), 0);
+  EXPECT_GE(status, dbx::kDriverError);
+  EXPECT_EQ(ErrorText(command),
+            "canceling statement due to user request: the server did not answer, so the "
+            "connection was closed");
+  ASSERT_EQ(command.execute(&cursor), dbx::kSuccess) << ErrorText(command);
+  Owned<dbx::ISQLCursor> again(cursor);
   EXPECT_EQ(FirstText(*again), "first row from PostgreSQL");
   again.reset();
   TearDown();
