@@ -17,9 +17,10 @@ import socket
 import subprocess
 import sys
 import threading
+import time
 
 import run_e2e
-from expect import WAIT, Failure, check, check_equal, wait_until
+from expect import FACTOR, WAIT, Failure, check, check_equal, wait_until
 from run_e2e import (Program, Skip, check_error_box, check_value_box, close_box, press,
                      shoot)
 
@@ -463,6 +464,74 @@ def scenario_pg_server_restart(session, args):
         subprocess.run([args.pg_server, "stop", own], check=False)
 
 
+# The box of a statement cancelled on a frozen server: the driver closed the
+# connection, since the server did not answer the cancel request either.
+CANCELLED_ON_FROZEN = ("canceling statement due to user request: the server did not answer, "
+                       "so the connection was closed.")
+
+
+@contextlib.contextmanager
+def frozen_server_program(session, args, name):
+    """A server of its own (freezing the shared one would hold up other
+    tests), the program connected to it by Button1; yields the program and
+    a `freeze(on)` that stops or lets go the server's processes. The server
+    goes on and is removed at the end, whatever happened."""
+    own = os.path.join(os.path.dirname(os.path.abspath(args.pg_dir)), f"pg-e2e-{name}")
+    subprocess.run([args.pg_server, "start", own], check=True)
+    frozen = [False]
+
+    def freeze(on):
+        subprocess.run([args.pg_server, "freeze" if on else "thaw", own], check=True,
+                       timeout=WAIT)
+        frozen[0] = on
+
+    try:
+        env = read_env(own)
+        application = f"issueview_e2e_{name}"
+        program = Program(session, deployment(session, args, name, connections(
+            env, extra=f" application_name={application}")))
+        program.show()
+        press(program, "Button1")
+        wait_until(lambda: server_sessions(env, application) == "idle",
+                   "an idle server session after Button1")
+        yield program, freeze
+    finally:
+        if frozen[0]:
+            freeze(False)
+        subprocess.run([args.pg_server, "stop", own], check=False)
+
+
+def scenario_pg_frozen_escape(session, args):
+    """The server freezes (SIGSTOP) before Button2: the window waits, Escape
+    2 s later cancels the statement and its box comes within 5 s; once the
+    server goes on, the next Button2 shows the value."""
+    with frozen_server_program(session, args, "frozen-escape") as (program, freeze):
+        freeze(True)
+        press(program, "Button2")
+        time.sleep(2)  # what the user waits before pressing Escape
+        check_equal(program.other_windows(), [], "the windows shown while the server is frozen")
+        program.x.key("Escape")
+        box = program.wait_box(timeout=5 * FACTOR)
+        shoot(session, args, "pg_frozen_escape-cancel-box")
+        check_error_box(program, box, CANCELLED_ON_FROZEN)
+        close_box(program, "Return")
+        freeze(False)
+        press(program, "Button2")
+        check_value_box(program, program.wait_box(), FIRST_ROW)
+        close_box(program, "Escape")
+        check_equal(program.close(), 0, "exit status")
+
+
+def scenario_pg_frozen_close(session, args):
+    """The server freezes before Button2; the window closed 2 s later ends
+    the tool with status 0, the server still frozen."""
+    with frozen_server_program(session, args, "frozen-close") as (program, freeze):
+        freeze(True)
+        press(program, "Button2")
+        time.sleep(2)  # what the user waits before closing the window
+        check_equal(program.close(), 0, "exit status")
+
+
 def cluster_server(args, name):
     """The folder and the facts of the cluster's "primary" or "standby"."""
     folder = os.path.join(args.pg_cluster, name)
@@ -529,6 +598,8 @@ def scenario_cluster_primary_stopped(session, args):
 SCENARIOS = {
     "pg_happy_path": scenario_pg_happy_path,
     "pg_server_restart": scenario_pg_server_restart,
+    "pg_frozen.escape": scenario_pg_frozen_escape,
+    "pg_frozen.close": scenario_pg_frozen_close,
     "pg_cluster.first_host_down": scenario_cluster_first_host_down,
     "pg_cluster.prefer_standby": scenario_cluster_prefer_standby,
     "pg_cluster.primary_stopped": scenario_cluster_primary_stopped,
