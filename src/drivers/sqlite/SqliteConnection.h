@@ -2,6 +2,7 @@
 // The connection object: one SQLite database file, opened read-only.
 
 #include <memory>
+#include <mutex>
 
 #include "ErrorText.h"
 #include "SqliteHandles.h"
@@ -25,6 +26,8 @@ class SqliteConnection final : public WithErrorText<dbx::ISQLConnection> {
   dbx::Status disconnect() override;
   dbx::Status getSQLMetaData(dbx::ISQLMetaData** metaData) override;
   dbx::Status getSQLCommand(dbx::ISQLCommand** command) override;
+  // sqlite3_interrupt: the statement under way fails with "interrupted".
+  dbx::Status cancel() override;
 
  private:
   ~SqliteConnection() = default;
@@ -32,6 +35,9 @@ class SqliteConnection final : public WithErrorText<dbx::ISQLConnection> {
   const SqliteApi& api_;
   // Shared with the statements made on it: the file closes after the last.
   std::shared_ptr<Database> database_;
+  // Guards database_ against a cancel from another thread: the cancel holds
+  // the database open while it interrupts it.
+  std::mutex databaseMutex_;
   std::int64_t blobSize_ = -1;
 };
 

@@ -470,26 +470,6 @@ TEST_F(PgDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndComesB
   EXPECT_EQ(std::system((script + " stop " + dir).c_str()), 0);
 }
 
-// Runs `call` on a thread of its own and cancels it from this one, again and
-// again until it has ended (a cancel with no call under way does nothing);
-// returns the call's status.
-template <class Call>
-dbx::Status CancelledFromAnotherThread(dbx::ISQLConnection& connection, Call call) {
-  std::atomic<bool> ended{false};
-  dbx::Status status = dbx::kSuccess;
-  std::thread worker([&] {
-    status = call();
-    ended = true;
-  });
-  const bool done = iv::testsupport::WaitUntil([&] {
-    connection.cancel();
-    return ended.load();
-  });
-  worker.join();
-  EXPECT_TRUE(done) << "the call did not end after its cancel";
-  return status;
-}
-
 TEST_F(PgDriverTest, CancelStopsTheStatementUnderWayWithTheServersTextAndTheSessionGoesOn) {
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
   EXPECT_EQ(connection_->cancel(), dbx::kSuccess) << "with no call under way";
@@ -540,7 +520,7 @@ TEST_F(PgDriverTest, CancelEndsACallOnAFrozenServerByClosingItsConnection) {
   ASSERT_EQ(std::system((script + " freeze " + dir).c_str()), 0);
   dbx::ISQLCursor* cursor = nullptr;
   const dbx::Status status =
-      CancelledFromAnotherThread(connection, [&] { return command.execute(&cursor); });
+      iv::drivertest::CancelledFromAnotherThread(connection, [&] { return command.execute(&cursor); });
   ASSERT_EQ(std::system((script + " thaw " + dir).c_str()), 0);
   EXPECT_GE(status, dbx::kDriverError);
   EXPECT_EQ(ErrorText(command),
