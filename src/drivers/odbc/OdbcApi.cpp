@@ -37,7 +37,8 @@ std::unique_ptr<OdbcApi> Load(const std::string& vendorLib, std::string* problem
       BindFunction(library, "SQLSetPos", &api->SetPos, problem) &&
       BindFunction(library, "SQLGetData", &api->GetData, problem) &&
       BindFunction(library, "SQLCloseCursor", &api->CloseCursor, problem) &&
-      BindFunction(library, "SQLFreeStmt", &api->FreeStmt, problem);
+      BindFunction(library, "SQLFreeStmt", &api->FreeStmt, problem) &&
+      BindFunction(library, "SQLCancel", &api->Cancel, problem);
   if (!complete) return nullptr;
   return api;
 }

@@ -38,6 +38,7 @@ struct OdbcApi {
   decltype(&::SQLGetData) GetData;
   decltype(&::SQLCloseCursor) CloseCursor;
   decltype(&::SQLFreeStmt) FreeStmt;
+  decltype(&::SQLCancel) Cancel;
 };
 
 // The entry points of the driver manager `vendorLib`, loaded with dlopen

@@ -97,7 +97,10 @@ dbx::Status OdbcConnection::connect(const char* database, const char* user, cons
                 connection->Diagnostics("The ODBC data source refused the login"));
   }
   connection->SetLoggedIn();
-  connection_ = std::move(connection);
+  {
+    const std::lock_guard<std::mutex> lock(connectionMutex_);
+    connection_ = std::move(connection);
+  }
 
   SetAttribute(SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY);
   if (isolation_) SetAttribute(SQL_ATTR_TXN_ISOLATION, *isolation_);
@@ -113,7 +116,21 @@ dbx::Status OdbcConnection::connect(const char* database, const char* user, cons
 }
 
 dbx::Status OdbcConnection::disconnect() {
-  connection_.reset();
+  std::shared_ptr<OdbcHandle> closing;
+  {
+    const std::lock_guard<std::mutex> lock(connectionMutex_);
+    closing.swap(connection_);
+  }
+  return dbx::kSuccess;
+}
+
+dbx::Status OdbcConnection::cancel() {
+  std::shared_ptr<OdbcHandle> connection;
+  {
+    const std::lock_guard<std::mutex> lock(connectionMutex_);
+    connection = connection_;
+  }
+  if (connection != nullptr) connection->CancelStatements();
   return dbx::kSuccess;
 }
 

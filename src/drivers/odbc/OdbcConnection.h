@@ -3,6 +3,7 @@
 // odbc.ini or described by a whole connection string.
 
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "OdbcHandles.h"
@@ -38,6 +39,9 @@ class OdbcConnection final : public dbxcommon::WithErrorText<dbx::ISQLConnection
   dbx::Status disconnect() override;
   dbx::Status getSQLMetaData(dbx::ISQLMetaData** metaData) override;
   dbx::Status getSQLCommand(dbx::ISQLCommand** command) override;
+  // SQLCancel on the connection's statements: the call under way fails with
+  // the driver's text, as far as the driver can stop it.
+  dbx::Status cancel() override;
 
  private:
   ~OdbcConnection() = default;
@@ -49,6 +53,8 @@ class OdbcConnection final : public dbxcommon::WithErrorText<dbx::ISQLConnection
   const OdbcApi& api_;
   // Shared with the statements made on it: it is freed after the last.
   std::shared_ptr<OdbcHandle> connection_;
+  // Guards connection_ against a cancel from another thread.
+  std::mutex connectionMutex_;
   ReadRules rules_;
   std::optional<SQLULEN> isolation_;
   std::optional<SQLULEN> autoCommit_;

@@ -51,7 +51,8 @@ dbx::Status Canceller::Cancel() {
     char error[256] = {};
     api->cancel(request.get(), error, sizeof error);
   }).detach();
-  const bool ended = ended_.wait_for(lock, kBreakAfter, [&] { return !underWay_ || calls_ != call; });
+  const bool ended =
+      ended_.wait_for(lock, kBreakAfter, [&] { return !underWay_ || calls_ != call; });
   if (!ended && socket_ >= 0) {
     ::shutdown(socket_, SHUT_RDWR);
     closed_ = true;

@@ -78,18 +78,18 @@ dbx::Status PgConnection::connect(const char* database, const char* user, const 
                                              "client_encoding",
                                              nullptr};
   const std::array<const char*, 13> values{kConnectTimeoutSeconds,
-                                          "1",
-                                          kKeepalivesIdleSeconds,
-                                          kKeepalivesIntervalSeconds,
-                                          kKeepalivesCount,
-                                          kTcpUserTimeoutMilliseconds,
-                                          "issueview",
-                                          NonEmpty(database),
-                                          hostName_.c_str(),
-                                          NonEmpty(user),
-                                          NonEmpty(password),
-                                          "UTF8",
-                                          nullptr};
+                                           "1",
+                                           kKeepalivesIdleSeconds,
+                                           kKeepalivesIntervalSeconds,
+                                           kKeepalivesCount,
+                                           kTcpUserTimeoutMilliseconds,
+                                           "issueview",
+                                           NonEmpty(database),
+                                           hostName_.c_str(),
+                                           NonEmpty(user),
+                                           NonEmpty(password),
+                                           "UTF8",
+                                           nullptr};
   PGconn* connection = api_.connectdbParams(keywords.data(), values.data(), 1);
   if (connection == nullptr) return Fail(dbx::kNoMemory, "libpq could not allocate a connection");
   auto session =

@@ -511,16 +511,16 @@ TEST_F(PgDriverTest, CancelEndsACallOnAFrozenServerByClosingItsConnection) {
   const std::string database =
       "host=" + env.at("PGHOST") + " port=" + env.at("PGPORT") + " dbname=" + env.at("PGDATABASE");
   dbx::ISQLConnection& connection = NewConnection();
-  ASSERT_EQ(connection.connect(database.c_str(), env.at("PGUSER").c_str(),
-                               env.at("PGPASSWORD").c_str()),
-            dbx::kSuccess)
+  ASSERT_EQ(
+      connection.connect(database.c_str(), env.at("PGUSER").c_str(), env.at("PGPASSWORD").c_str()),
+      dbx::kSuccess)
       << ErrorText(connection);
   dbx::ISQLCommand& command = Command();
   ASSERT_EQ(command.prepare("SELECT ISSUE_DATA FROM zorud21"), dbx::kSuccess);
   ASSERT_EQ(std::system((script + " freeze " + dir).c_str()), 0);
   dbx::ISQLCursor* cursor = nullptr;
-  const dbx::Status status =
-      iv::drivertest::CancelledFromAnotherThread(connection, [&] { return command.execute(&cursor); });
+  const dbx::Status status = iv::drivertest::CancelledFromAnotherThread(
+      connection, [&] { return command.execute(&cursor); });
   ASSERT_EQ(std::system((script + " thaw " + dir).c_str()), 0);
   EXPECT_GE(status, dbx::kDriverError);
   EXPECT_EQ(ErrorText(command),
