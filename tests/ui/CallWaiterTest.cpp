@@ -53,8 +53,9 @@ TEST(CallWaiter, ACallThatEndsAtOnceTakesNoEventAndLeavesThemAllWaiting) {
   EXPECT_TRUE(ran);
   // Only a call that ended within the quiet wait is quick: a machine too
   // loaded to start the worker thread by then has nothing to say here.
-  if (took < TWindowCallWaiter::kQuietWait)
+  if (took < TWindowCallWaiter::kQuietWait) {
     EXPECT_FALSE(timerRan) << "an event ran during a quick call";
+  }
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   QCoreApplication::processEvents();
   EXPECT_TRUE(timerRan) << "the event was lost";
