@@ -14,8 +14,9 @@ class TCallWaiter {
   // Runs `call` and returns once it has ended. The waiter may run it on
   // another thread, so `call` touches only what no other code uses until it
   // has ended. `cancel` asks the call to end early; it may be run from yet
-  // another thread while the call is under way, and at most once. An error
-  // raised by `call` comes out of Wait.
+  // another thread while the call is under way, and again once it has
+  // returned, never twice at the same time. An error raised by `call` comes
+  // out of Wait.
   virtual void Wait(const std::function<void()>& call, const std::function<void()>& cancel) = 0;
 
  protected:

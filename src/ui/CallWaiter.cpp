@@ -173,7 +173,13 @@ void TWindowCallWaiter::Wait(const std::function<void()>& call,
         // Wakes the loop below when the grace has run out.
         QTimer::singleShot(kCloseGrace, QCoreApplication::instance(), [] {});
       }
-      if (canceller.joinable()) return;
+      // One cancel at a time; another Escape once it has ended asks again.
+      if (canceller.joinable()) {
+        if (!progress.Ended(&Progress::cancelEnded)) return;
+        canceller.join();
+        const std::lock_guard<std::mutex> lock(progress.mutex);
+        progress.cancelEnded = false;
+      }
       canceller = std::thread([&cancel, &progress] {
         try {
           cancel();

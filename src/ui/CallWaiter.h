@@ -3,7 +3,8 @@
 // runs on a worker thread. The first half second the window waits quietly
 // (a call that ends by then shows nothing); after that it is painted again,
 // shows the busy cursor and answers two things: Escape, and closing the
-// window. Either one cancels the call; every other input is dropped, so
+// window. Either one cancels the call (another Escape, once that cancel has
+// returned, asks again); every other input is dropped, so
 // nothing else runs while the call is under way. After a close the tool ends
 // once the call has ended, and at the latest a few seconds after the cancel,
 // with status 0.

@@ -82,7 +82,6 @@ TEST(CallWaiter, AWaitingCallDropsInputAnswersEscapeAndRefusesASecondCall) {
       secondRefused = true;
     }
     QTest::keyClick(&button, Qt::Key_Escape);
-    QTest::keyClick(&button, Qt::Key_Escape);  // a cancel is asked for once
   });
   EXPECT_THROW(RunBlocking(
                    [&] {
