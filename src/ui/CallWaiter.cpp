@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "core/Errors.h"
@@ -166,12 +167,15 @@ void TWindowCallWaiter::Wait(const std::function<void()>& call,
     std::thread canceller;
     bool closed = false;
     std::chrono::steady_clock::time_point endBy{};
+    // After a close: wakes the loop below now and then, so that it sees the
+    // grace run out (a single timer may fire a little early).
+    QTimer wake;
+    wake.setTimerType(Qt::PreciseTimer);
     const auto requestCancel = [&](bool close) {
       if (close && !closed) {
         closed = true;
         endBy = std::chrono::steady_clock::now() + kCloseGrace;
-        // Wakes the loop below when the grace has run out.
-        QTimer::singleShot(kCloseGrace, QCoreApplication::instance(), [] {});
+        wake.start(100);
       }
       // One cancel at a time; another Escape once it has ended asks again.
       if (canceller.joinable()) {
@@ -180,14 +184,19 @@ void TWindowCallWaiter::Wait(const std::function<void()>& call,
         const std::lock_guard<std::mutex> lock(progress.mutex);
         progress.cancelEnded = false;
       }
-      canceller = std::thread([&cancel, &progress] {
-        try {
-          cancel();
-        } catch (...) {
-          // A cancel that fails leaves the call to end by itself.
-        }
-        progress.Done(&Progress::cancelEnded);
-      });
+      try {
+        canceller = std::thread([&cancel, &progress] {
+          try {
+            cancel();
+          } catch (...) {
+            // A cancel that fails leaves the call to end by itself.
+          }
+          progress.Done(&Progress::cancelEnded);
+        });
+      } catch (const std::system_error&) {
+        // No thread to be had: the call ends by itself, or the close's grace
+        // ends the tool.
+      }
     };
     {
       const BusyCursor busy;

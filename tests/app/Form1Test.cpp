@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "Unit1.h"
@@ -66,6 +67,19 @@ class Form1Test : public ::testing::Test {
     Application->SetErrorDisplayForTesting({});
     ::unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(dir_);
+  }
+
+  // Runs `action` once the scripted blocking call waits; the timer that
+  // looks runs while the window waits for the call.
+  static void OnceWaiting(std::function<void()> action) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [timer, action = std::move(action)] {
+      if (!TestDriverWaiting()) return;
+      timer->stop();
+      timer->deleteLater();
+      action();
+    });
+    timer->start(10);
   }
 
   static bool Logged(const std::string& line) {
@@ -229,7 +243,7 @@ TEST_F(Form1Test, EscapeDuringAWaitingCallCancelsItShowsTheCancelsTextAndNothing
   TestDriver().calls.clear();
   TestDriver().blockingCall = "execute";
   bool busyCursor = false;
-  QTimer::singleShot(0, [&] {
+  OnceWaiting([&] {
     const QCursor* cursor = QGuiApplication::overrideCursor();
     busyCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
     // A second press, by mouse, by keyboard and as an assistive tool presses.
@@ -267,7 +281,7 @@ TEST_F(Form1Test, ClosingTheWindowDuringAWaitingCallCancelsItAndEndsTheToolWitho
         ResultWithValue("the issue");
         form_->Button1->Click();
         TestDriver().blockingCall = "execute";
-        QTimer::singleShot(0, [&] { form_->close(); });
+        OnceWaiting([&] { form_->close(); });
         form_->Button2->Click();
         QCoreApplication::processEvents();
         const bool ended = errors_.empty() && shown_.empty() && CountOf("cancel") == 1 &&
@@ -287,7 +301,7 @@ TEST_F(Form1Test, ClosingTheWindowDuringACallThatTheCancelDoesNotEndEndsTheToolW
         form_->Button1->Click();
         TestDriver().blockingCall = "execute";
         TestDriver().cancelEnds = false;
-        QTimer::singleShot(0, [&] { form_->close(); });
+        OnceWaiting([&] { form_->close(); });
         form_->Button2->Click();
         std::exit(1);  // never reached: the call never ends
       },

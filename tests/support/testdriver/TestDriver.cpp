@@ -197,6 +197,11 @@ class TestSQLDriver final : public dbx::ISQLDriver {
 
 IV_EXPORT TestDriverControl* testDriverControl() { return &testdriver::Control(); }
 
+IV_EXPORT bool testDriverWaiting() {
+  const std::lock_guard<std::mutex> lock(testdriver::ControlMutex());
+  return testdriver::Control().waiting;
+}
+
 // Loads no vendor library: a scripted "entry" status stands for one that
 // cannot be loaded.
 IV_EXPORT dbx::Status getSQLDriverTEST(const char* vendorLib, const char* errorResourceFile,

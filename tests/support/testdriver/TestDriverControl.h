@@ -3,6 +3,7 @@
 // exports
 //
 //   extern "C" TestDriverControl* testDriverControl();
+//   extern "C" bool testDriverWaiting();  // from any thread
 //   extern "C" dbx::Status getSQLDriverTEST(const char*, const char*, dbx::ISQLDriver**);
 //
 // A test loads the library by its path (the same handle the connection
@@ -58,6 +59,9 @@ struct TestDriverControl {
   bool cancelEnds = true;
   std::string cancelMessage = "canceling statement due to user request";
   bool cancelled = false;  // set by cancel()
+  // True while the blocking call waits; read it through testDriverWaiting(),
+  // which takes the lock that the waiting call keeps it under.
+  bool waiting = false;
 
   // Every call made into the driver, in order, one line each, for example
   // "entry vendor=libx.so errorResourceFile=", "getSQLConnection",

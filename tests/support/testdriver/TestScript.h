@@ -28,7 +28,9 @@ inline dbx::Status Record(const std::string& line, const std::string& statusName
   TestDriverControl& control = Control();
   control.calls.push_back(line);
   if (!control.blockingCall.empty() && statusName == control.blockingCall) {
+    control.waiting = true;
     CancelCame().wait(lock, [&control] { return control.cancelled && control.cancelEnds; });
+    control.waiting = false;
     control.errorMessage = control.cancelMessage;
     return dbx::kDriverError;
   }
