@@ -20,7 +20,7 @@ import threading
 import time
 
 import run_e2e
-from expect import FACTOR, WAIT, Failure, check, check_equal, wait_until
+from expect import FACTOR, SETTLE, WAIT, Failure, check, check_equal, wait_until
 from run_e2e import (Program, Skip, check_error_box, check_value_box, close_box, press,
                      shoot)
 
@@ -471,11 +471,12 @@ CANCELLED_ON_FROZEN = ("canceling statement due to user request: the server did 
 
 
 @contextlib.contextmanager
-def frozen_server_program(session, args, name):
+def frozen_server_program(session, args, name, odbc=False):
     """A server of its own (freezing the shared one would hold up other
-    tests), the program connected to it by Button1; yields the program and
-    a `freeze(on)` that stops or lets go the server's processes. The server
-    goes on and is removed at the end, whatever happened."""
+    tests), the program connected to it by Button1, through the PostgreSQL
+    driver or, with `odbc`, through the ODBC driver and psqlODBC; yields the
+    program and a `freeze(on)` that stops or lets go the server's processes.
+    The server goes on and is removed at the end, whatever happened."""
     own = os.path.join(os.path.dirname(os.path.abspath(args.pg_dir)), f"pg-e2e-{name}")
     subprocess.run([args.pg_server, "start", own], check=True)
     frozen = [False]
@@ -488,12 +489,27 @@ def frozen_server_program(session, args, name):
     try:
         env = read_env(own)
         application = f"issueview_e2e_{name}"
-        program = Program(session, deployment(session, args, name, connections(
-            env, extra=f" application_name={application}")))
+        if odbc:
+            check(args.pg_odbc, "no --pg-odbc: PostgreSQL's ODBC driver library")
+            odbc_env = run_e2e.write_odbc_config(
+                session, {"PostgreSQL Unicode": args.pg_odbc},
+                {"frozen": {"Driver": "PostgreSQL Unicode", "Servername": env["PGHOST"],
+                            "Port": env["PGPORT"], "Database": env["PGDATABASE"]}})
+            deploy = session.copy_deployment(args.deploy, name=name)
+            with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+                f.write(run_e2e.odbc_connections("frozen", env["PGUSER"], env["PGPASSWORD"]))
+            program = Program(session, deploy, env_changes=odbc_env)
+            sessions = lambda: admin_sql(env, "SELECT count(*) FROM pg_stat_activity "
+                                         "WHERE usename = 'issueview' AND state = 'idle'")
+            logged_in = "1"
+        else:
+            program = Program(session, deployment(session, args, name, connections(
+                env, extra=f" application_name={application}")))
+            sessions = lambda: server_sessions(env, application)
+            logged_in = "idle"
         program.show()
         press(program, "Button1")
-        wait_until(lambda: server_sessions(env, application) == "idle",
-                   "an idle server session after Button1")
+        wait_until(lambda: sessions() == logged_in, "an idle server session after Button1")
         yield program, freeze
     finally:
         if frozen[0]:
@@ -529,6 +545,20 @@ def scenario_pg_frozen_close(session, args):
         freeze(True)
         press(program, "Button2")
         time.sleep(2)  # what the user waits before closing the window
+        check_equal(program.close(), 0, "exit status")
+
+
+def scenario_pg_frozen_odbc_close(session, args):
+    """Through ODBC and psqlODBC, a driver that blocks: the server freezes
+    before Button2; Escape 2 s later asks psqlODBC to cancel (whose own
+    cancel request waits on the frozen server too); the window still answers
+    its close, and the tool ends with status 0."""
+    with frozen_server_program(session, args, "frozen-odbc", odbc=True) as (program, freeze):
+        freeze(True)
+        press(program, "Button2")
+        time.sleep(2)  # what the user waits before pressing Escape
+        program.x.key("Escape")
+        time.sleep(SETTLE)
         check_equal(program.close(), 0, "exit status")
 
 
@@ -600,6 +630,7 @@ SCENARIOS = {
     "pg_server_restart": scenario_pg_server_restart,
     "pg_frozen.escape": scenario_pg_frozen_escape,
     "pg_frozen.close": scenario_pg_frozen_close,
+    "pg_frozen.odbc_close": scenario_pg_frozen_odbc_close,
     "pg_cluster.first_host_down": scenario_cluster_first_host_down,
     "pg_cluster.prefer_standby": scenario_cluster_prefer_standby,
     "pg_cluster.primary_stopped": scenario_cluster_primary_stopped,
@@ -612,6 +643,7 @@ def add_arguments(parser):
     parser.add_argument("--pg-dir", help="the shared test server's folder")
     parser.add_argument("--pg-server", help="the test server script")
     parser.add_argument("--pg-cluster", help="the replicated cluster's folder")
+    parser.add_argument("--pg-odbc", help="PostgreSQL's ODBC driver library")
 
 
 if __name__ == "__main__":
