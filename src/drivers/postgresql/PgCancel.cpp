@@ -56,6 +56,9 @@ dbx::Status Canceller::Cancel() {
   if (!ended && socket_ >= 0) {
     ::shutdown(socket_, SHUT_RDWR);
     closed_ = true;
+    // libpq closes the socket once it sees the end: its number is not ours
+    // to touch again.
+    socket_ = -1;
   }
   return dbx::kSuccess;
 }
