@@ -197,6 +197,12 @@ void TCustomSQLDataSet::Check(dbx::Status status, dbx::IErrorSource* source) {
   connection_->CheckStatus(status, source);
 }
 
+void TCustomSQLDataSet::RunRead(const std::function<void()>& read) {
+  RunBlocking(read, [connection = Cancellable()] {
+    if (connection != nullptr) connection->cancel();
+  });
+}
+
 dbx::ISQLConnection* TCustomSQLDataSet::Cancellable() const {
   return connection_ != nullptr ? connection_->DriverConnection() : nullptr;
 }

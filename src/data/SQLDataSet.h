@@ -98,6 +98,7 @@ class TCustomSQLDataSet : public TComponent, public TSQLConnectionClient, privat
   // TFieldRowSource
   dbx::ISQLCursor* CurrentRow() override { return hasRow_ ? cursor_.get() : nullptr; }
   void CheckCursorStatus(dbx::Status status) override { Check(status, cursor_.get()); }
+  void RunRead(const std::function<void()>& read) override;
 
   void Check(dbx::Status status, dbx::IErrorSource* source);
   [[noreturn]] void RaiseNamed(std::string_view message) const;

@@ -1,6 +1,6 @@
 // Every call into the driver that may wait on a server goes through the call
-// waiter, with the connection's cancel() as its way to end early: a waiter
-// that brackets each call in the driver's log shows which calls it saw.
+// waiter (value reads too: a long value may come in parts), with the connection's cancel() as its
+// way to end early: a waiter that brackets each call in the driver's log shows which calls it saw.
 
 #include <set>
 
@@ -37,7 +37,7 @@ class DriverCallTest : public DataSetFixture {
       if (call == "[" || call == "]") {
         inside = call == "[";
       } else if (!inside && (waiting.contains(call) || call.starts_with("connect ") ||
-                             call.starts_with("prepare ") ||
+                             call.starts_with("prepare ") || call.starts_with("getValue ") ||
                              call.starts_with("executeImmediate "))) {
         unwaited.push_back(call);
       }
@@ -54,14 +54,15 @@ TEST_F(DriverCallTest, EachCallThatMayWaitOnTheServerGoesThroughTheWaiterWithIts
   dataSet->ExecSQL();
   dataSet->ExecSQL(true);
   dataSet->Open();
+  EXPECT_EQ(dataSet->FieldByName("ISSUE_DATA").AsString(), "one");
   dataSet->Close();
   connection->SetConnected(false);
 
   EXPECT_EQ(Unwaited(), std::vector<std::string>{});
-  for (const char* call : {"connect database=testdb user=scott password=TIGR",
-                           "prepare select * from zorud21", "execute",
-                           "executeImmediate select * from zorud21", "cursor.next",
-                           "cursor.release", "command.release", "disconnect"})
+  for (const char* call :
+       {"connect database=testdb user=scott password=TIGR", "prepare select * from zorud21",
+        "execute", "executeImmediate select * from zorud21", "cursor.next", "getValue ISSUE_DATA",
+        "cursor.release", "command.release", "disconnect"})
     EXPECT_TRUE(Called(call)) << call << " was not made";
   // Each waited call came with the connection's cancel.
   EXPECT_EQ(Count("cancel"), Count("["));
