@@ -4,10 +4,9 @@
 // (a call that ends by then shows nothing); after that it is painted again,
 // shows the busy cursor and answers two things: Escape, and closing the
 // window. Either one cancels the call (another Escape, once that cancel has
-// returned, asks again); every other input is dropped, so
-// nothing else runs while the call is under way. After a close the tool ends
-// once the call has ended, and at the latest a few seconds after the cancel,
-// with status 0.
+// returned, asks again); every other input is dropped, so nothing else runs
+// while the call is under way. After a close the tool ends with status 0 once
+// the call has ended, and at the latest kCloseGrace after the close.
 
 #include <chrono>
 #include <functional>
@@ -32,8 +31,8 @@ class TWindowCallWaiter final : public TCallWaiter {
   // True from the start of a call until it has ended.
   bool CallUnderWay() const { return underWay_; }
 
-  // How long the window waits quietly, and how long after a close's cancel
-  // the tool still waits for the call to end.
+  // How long the window waits quietly, and how long after a close (and its
+  // cancel) the tool still waits for the call to end.
   static constexpr std::chrono::milliseconds kQuietWait{500};
   static constexpr std::chrono::milliseconds kCloseGrace{3000};
 
