@@ -475,8 +475,9 @@ def frozen_server_program(session, args, name, odbc=False):
     """A server of its own (freezing the shared one would hold up other
     tests), the program connected to it by Button1, through the PostgreSQL
     driver or, with `odbc`, through the ODBC driver and psqlODBC; yields the
-    program and a `freeze(on)` that stops or lets go the server's processes.
-    The server goes on and is removed at the end, whatever happened."""
+    program, a `freeze(on)` that stops or lets go the server's processes and
+    the server's facts. The server goes on and is removed at the end, whatever
+    happened."""
     own = os.path.join(os.path.dirname(os.path.abspath(args.pg_dir)), f"pg-e2e-{name}")
     subprocess.run([args.pg_server, "start", own], check=True)
     frozen = [False]
@@ -510,7 +511,7 @@ def frozen_server_program(session, args, name, odbc=False):
         program.show()
         press(program, "Button1")
         wait_until(lambda: sessions() == logged_in, "an idle server session after Button1")
-        yield program, freeze
+        yield program, freeze, env
     finally:
         if frozen[0]:
             freeze(False)
@@ -521,7 +522,7 @@ def scenario_pg_frozen_escape(session, args):
     """The server freezes (SIGSTOP) before Button2: the window waits, Escape
     2 s later cancels the statement and its box comes within 5 s; once the
     server goes on, the next Button2 shows the value."""
-    with frozen_server_program(session, args, "frozen-escape") as (program, freeze):
+    with frozen_server_program(session, args, "frozen-escape") as (program, freeze, _env):
         freeze(True)
         press(program, "Button2")
         time.sleep(2)  # what the user waits before pressing Escape
@@ -541,10 +542,41 @@ def scenario_pg_frozen_escape(session, args):
 def scenario_pg_frozen_close(session, args):
     """The server freezes before Button2; the window closed 2 s later ends
     the tool with status 0, the server still frozen."""
-    with frozen_server_program(session, args, "frozen-close") as (program, freeze):
+    with frozen_server_program(session, args, "frozen-close") as (program, freeze, _env):
         freeze(True)
         press(program, "Button2")
         time.sleep(2)  # what the user waits before closing the window
+        check_equal(program.close(), 0, "exit status")
+
+
+def scenario_pg_cancel_waiting_on_a_lock(session, args):
+    """Button2's statement waits for a lock that another session holds:
+    Escape 2 s later cancels it through the server, whose own text is in the
+    box; once the lock is gone the next Button2 shows the value."""
+    with frozen_server_program(session, args, "cancel-lock") as (program, _freeze, env):
+        holder = subprocess.Popen(admin_command(env, "", env["PGDATABASE"])[:-2],
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+        try:
+            holder.stdin.write("BEGIN; LOCK TABLE zorud21 IN ACCESS EXCLUSIVE MODE;\n")
+            holder.stdin.flush()
+            wait_until(lambda: admin_sql(env, "SELECT count(*) FROM pg_locks WHERE granted AND "
+                                         "mode = 'AccessExclusiveLock' AND "
+                                         "relation = 'zorud21'::regclass",
+                                         env["PGDATABASE"]) == "1",
+                       "the other session's lock on zorud21")
+            press(program, "Button2")
+            time.sleep(2)  # what the user waits before pressing Escape
+            check_equal(program.other_windows(), [], "the windows shown while the statement waits")
+            program.x.key("Escape")
+            box = program.wait_box(timeout=5 * FACTOR)
+            check_error_box(program, box, "canceling statement due to user request.")
+            close_box(program, "Return")
+        finally:
+            holder.stdin.close()  # the session ends, and its lock with it
+            holder.wait(WAIT)
+        press(program, "Button2")
+        check_value_box(program, program.wait_box(), FIRST_ROW)
+        close_box(program, "Escape")
         check_equal(program.close(), 0, "exit status")
 
 
@@ -553,7 +585,7 @@ def scenario_pg_frozen_odbc_close(session, args):
     before Button2; Escape 2 s later asks psqlODBC to cancel (whose own
     cancel request waits on the frozen server too); the window still answers
     its close, and the tool ends with status 0."""
-    with frozen_server_program(session, args, "frozen-odbc", odbc=True) as (program, freeze):
+    with frozen_server_program(session, args, "frozen-odbc", odbc=True) as (program, freeze, _env):
         freeze(True)
         press(program, "Button2")
         time.sleep(2)  # what the user waits before pressing Escape
@@ -631,6 +663,7 @@ SCENARIOS = {
     "pg_frozen.escape": scenario_pg_frozen_escape,
     "pg_frozen.close": scenario_pg_frozen_close,
     "pg_frozen.odbc_close": scenario_pg_frozen_odbc_close,
+    "pg_cancel.waiting_on_a_lock": scenario_pg_cancel_waiting_on_a_lock,
     "pg_cluster.first_host_down": scenario_cluster_first_host_down,
     "pg_cluster.prefer_standby": scenario_cluster_prefer_standby,
     "pg_cluster.primary_stopped": scenario_cluster_primary_stopped,
