@@ -45,14 +45,19 @@ dbx::Status Canceller::Cancel() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (!underWay_ || request_ == nullptr) return dbx::kSuccess;
   const std::uint64_t call = calls_;
-  // The request object lives until PQcancel returns, whatever the session
-  // does meanwhile; so does the library (never unloaded).
-  std::thread([api = &api_, request = request_] {
-    char error[256] = {};
-    api->cancel(request.get(), error, sizeof error);
-  }).detach();
-  const bool ended =
-      ended_.wait_for(lock, kBreakAfter, [&] { return !underWay_ || calls_ != call; });
+  const auto callEnded = [&] { return !underWay_ || calls_ != call; };
+  // Twice, half the time apart: a request that reaches the server between
+  // two of the call's round trips stops nothing.
+  bool ended = false;
+  for (int request = 0; request < 2 && !ended && request_ != nullptr; ++request) {
+    // The request object lives until PQcancel returns, whatever the session
+    // does meanwhile; so does the library (never unloaded).
+    std::thread([api = &api_, cancel = request_] {
+      char error[256] = {};
+      api->cancel(cancel.get(), error, sizeof error);
+    }).detach();
+    ended = ended_.wait_for(lock, kBreakAfter / 2, callEnded);
+  }
   if (!ended && socket_ >= 0) {
     ::shutdown(socket_, SHUT_RDWR);
     closed_ = true;

@@ -2,10 +2,10 @@
 // How another thread stops the round trip under way on a session. First
 // libpq's cancel request (PQcancel), on a thread of its own: against a server
 // that accepts the request's connection and never answers (a stopped
-// server), PQcancel waits for good. When the call has still not ended
-// kBreakAfter later, the session's socket is shut down, so that the blocked
-// read returns at once and the call fails; the session then logs in again at
-// its next statement.
+// server), PQcancel waits for good. The request goes again halfway through
+// kBreakAfter; when the call has still not ended kBreakAfter after the first,
+// the session's socket is shut down, so that the blocked read returns at once
+// and the call fails; the session then logs in again at its next statement.
 
 #include <chrono>
 #include <condition_variable>

@@ -508,20 +508,31 @@ TEST_F(PgDriverTest, TheSessionsSocketFindsADeadPeerInBoundedTime) {
 TEST_F(PgDriverTest, CancelStopsTheStatementUnderWayWithTheServersTextAndTheSessionGoesOn) {
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
   EXPECT_EQ(connection_->cancel(), dbx::kSuccess) << "with no call under way";
+  std::string pid;
+  {
+    auto own = Query("SELECT pg_backend_pid()");
+    ASSERT_NE(own, nullptr);
+    std::int64_t value = 0;
+    bool isNull = true;
+    ASSERT_EQ(own->next(), dbx::kSuccess);
+    ASSERT_EQ(own->getLong(1, &value, &isNull), dbx::kSuccess);
+    pid = std::to_string(value);
+  }
   auto cursor = Query("SELECT pg_sleep(600)");
   ASSERT_NE(cursor, nullptr);
-  // The query runs at the first fetch: the cancel comes while the server sleeps.
-  const AdminConnection admin = Admin();
+  // The query runs at the first fetch: the cancel comes once the server
+  // sleeps, so that the server itself stops it.
   std::atomic<bool> ended{false};
   dbx::Status status = dbx::kSuccess;
   std::thread worker([&] {
     status = cursor->next();
     ended = true;
   });
+  const AdminConnection admin = Admin();
   EXPECT_TRUE(iv::testsupport::WaitUntil([&] {
     return AdminValue(admin.get(),
-                      "SELECT count(*) FROM pg_stat_activity WHERE application_name = "
-                      "'issueview' AND wait_event = 'PgSleep'") != "0";
+                      "SELECT coalesce(max(wait_event), '') FROM pg_stat_activity WHERE pid = " +
+                          pid) == "PgSleep";
   }));
   EXPECT_EQ(connection_->cancel(), dbx::kSuccess);
   EXPECT_TRUE(iv::testsupport::WaitUntil([&] { return ended.load(); }));
