@@ -15,7 +15,9 @@ bool TField::Fetch() {
   if (!read_) {
     dbx::ISQLCursor* row = source_.CurrentRow();
     if (row == nullptr) return false;
-    null_ = !ReadValue(*row);
+    bool value = false;
+    source_.RunRead([&] { value = ReadValue(*row); });
+    null_ = !value;
     read_ = true;
   }
   return !null_;

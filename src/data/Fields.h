@@ -4,6 +4,7 @@
 // row, and turns it into text by the rules of its kind.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -45,6 +46,9 @@ class TFieldRowSource {
   virtual int MaxBlobSize() const = 0;
   // The status check for a call on the cursor: raises the driver's text.
   virtual void CheckCursorStatus(dbx::Status status) = 0;
+  // Runs `read`, the driver calls that read one value (a long one may come
+  // from the server in parts), through the call waiter.
+  virtual void RunRead(const std::function<void()>& read) = 0;
 
  protected:
   ~TFieldRowSource() = default;

@@ -12,6 +12,7 @@
 #include "core/Text.h"
 #include "data/ConfigFiles.h"
 #include "data/DbMessages.h"
+#include "data/DriverCall.h"
 #include "data/IniFile.h"
 #include "data/StatusCheck.h"
 #include "platform/Loader.h"
@@ -255,7 +256,9 @@ void TSQLConnection::Connect(dbx::GetDriverFunc entryPoint) {
   // LoginPrompt: this layer has no login dialog; the values are used as they stand.
 
   SetConnectionOptions();
-  CheckStatus(connection_->connect(database.c_str(), user.c_str(), password.c_str()));
+  dbx::ISQLConnection& opening = *connection_;
+  CheckStatus(DriverCall(
+      &opening, [&] { return opening.connect(database.c_str(), user.c_str(), password.c_str()); }));
 
   dbx::ISQLMetaData* metaData = nullptr;
   const dbx::Status metaDataStatus = connection_->getSQLMetaData(&metaData);
@@ -313,7 +316,8 @@ void TSQLConnection::Close() {
     clients = clients_;
     for (TSQLConnectionClient* client : clients) client->CloseAndFreeStatement();
     metaData_.reset();
-    connection_->disconnect();
+    dbx::ISQLConnection& closing = *connection_;
+    DriverCall(&closing, [&closing] { return closing.disconnect(); });
     connection_.reset();
     libraryHandle_ = nullptr;  // the library itself stays loaded
     state_ = State::Closed;

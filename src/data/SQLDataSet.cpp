@@ -8,8 +8,8 @@
 
 namespace iv {
 
-using CommandPtr = dbx::Owned<dbx::ISQLCommand>;
-using CursorPtr = dbx::Owned<dbx::ISQLCursor>;
+using CommandPtr = Held<dbx::ISQLCommand>;
+using CursorPtr = Held<dbx::ISQLCursor>;
 
 namespace {
 
@@ -94,14 +94,16 @@ std::int64_t TCustomSQLDataSet::ExecSQL(bool executeDirect) {
     CommandPtr command = NewCommand(connection);
     dbx::ISQLCursor* result = nullptr;
     dbx::Status status;
+    dbx::ISQLCommand& run = *command;
     if (executeDirect) {
-      status = command->executeImmediate(sql.c_str(), &result);
+      status =
+          DriverCall(Cancellable(), [&] { return run.executeImmediate(sql.c_str(), &result); });
     } else {
-      Check(command->prepare(sql.c_str()), command.get());
-      status = command->execute(&result);
+      Check(DriverCall(Cancellable(), [&] { return run.prepare(sql.c_str()); }), command.get());
+      status = DriverCall(Cancellable(), [&] { return run.execute(&result); });
     }
     traced.Answered();
-    CursorPtr cursor(result);
+    CursorPtr cursor(result, Releaser<dbx::ISQLCursor>());
     Check(status, command.get());
     cursor.reset();  // released unread: no row is fetched
     Check(command->getRowsAffected(&rows), command.get());
@@ -136,11 +138,13 @@ dbx::Status TCustomSQLDataSet::OpenAndFetch(TraceStatement& traced) {
   dbx::ISQLCursor* result = nullptr;
   if (command == nullptr) {
     command = NewCommand(connection);
-    Check(command->prepare(sql.c_str()), command.get());
+    dbx::ISQLCommand& made = *command;
+    Check(DriverCall(Cancellable(), [&] { return made.prepare(sql.c_str()); }), command.get());
   }
-  const dbx::Status status = command->execute(&result);
+  dbx::ISQLCommand& run = *command;
+  const dbx::Status status = DriverCall(Cancellable(), [&] { return run.execute(&result); });
   traced.Answered();
-  CursorPtr cursor(result);
+  CursorPtr cursor(result, Releaser<dbx::ISQLCursor>());
   Check(status, command.get());
   if (cursor == nullptr) RaiseNamed(kNoCursor);
   std::vector<std::unique_ptr<TField>> fields = MakeFields(*cursor);
@@ -150,7 +154,8 @@ dbx::Status TCustomSQLDataSet::OpenAndFetch(TraceStatement& traced) {
   fields_ = std::move(fields);
   active_ = true;
   // From here on a failure leaves the data set open, without a current row.
-  const dbx::Status fetched = cursor_->next();
+  dbx::ISQLCursor& rows = *cursor_;
+  const dbx::Status fetched = DriverCall(Cancellable(), [&rows] { return rows.next(); });
   if (fetched == dbx::kEof) return fetched;
   Check(fetched, cursor_.get());
   hasRow_ = true;
@@ -206,6 +211,16 @@ void TCustomSQLDataSet::Check(dbx::Status status, dbx::IErrorSource* source) {
   connection_->CheckStatus(status, source);
 }
 
+void TCustomSQLDataSet::RunRead(const std::function<void()>& read) {
+  RunBlocking(read, [connection = Cancellable()] {
+    if (connection != nullptr) connection->cancel();
+  });
+}
+
+dbx::ISQLConnection* TCustomSQLDataSet::Cancellable() const {
+  return connection_ != nullptr ? connection_->DriverConnection() : nullptr;
+}
+
 void TCustomSQLDataSet::RaiseNamed(std::string_view message) const {
   throw EDatabaseError(NamedMessage(Name(), std::string(message)));
 }
@@ -227,7 +242,7 @@ CommandPtr TCustomSQLDataSet::NewCommand(TSQLConnection& connection) {
   connection.LoadParams();
   dbx::ISQLCommand* made = nullptr;
   const dbx::Status status = connection.DriverConnection()->getSQLCommand(&made);
-  CommandPtr command(made);
+  CommandPtr command(made, Releaser<dbx::ISQLCommand>());
   connection.CheckStatus(status);
   const int rowsetSize = StrToIntDef(Trim(connection.ParamValue("RowsetSize")), 20);
   Check(command->setOption(dbx::CommandOption::RowsetSize, rowsetSize), command.get());

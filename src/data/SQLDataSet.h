@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "data/DriverCall.h"
 #include "data/Fields.h"
 #include "data/SQLConnection.h"
 #include "data/Strings.h"
@@ -99,12 +100,20 @@ class TCustomSQLDataSet : public TComponent, public TSQLConnectionClient, privat
   // TFieldRowSource
   dbx::ISQLCursor* CurrentRow() override { return hasRow_ ? cursor_.get() : nullptr; }
   void CheckCursorStatus(dbx::Status status) override { Check(status, cursor_.get()); }
+  void RunRead(const std::function<void()>& read) override;
 
   void Check(dbx::Status status, dbx::IErrorSource* source);
   [[noreturn]] void RaiseNamed(std::string_view message) const;
   TSQLConnection& OpenConnection();
   const std::string& Statement() const;
-  dbx::Owned<dbx::ISQLCommand> NewCommand(TSQLConnection& connection);
+  Held<dbx::ISQLCommand> NewCommand(TSQLConnection& connection);
+  // How this data set's commands and cursors are released.
+  template <class T>
+  WaitedRelease<T> Releaser() const {
+    return {Cancellable()};
+  }
+  // The open connection's driver object, whose cancel() stops a call.
+  dbx::ISQLConnection* Cancellable() const;
   std::vector<std::unique_ptr<TField>> MakeFields(dbx::ISQLCursor& cursor);
   // Open's steps: runs the statement, makes the fields and fetches the first
   // row; returns the fetch's status (kSuccess or kEof).
@@ -122,8 +131,8 @@ class TCustomSQLDataSet : public TComponent, public TSQLConnectionClient, privat
 
   bool active_ = false;
   bool hasRow_ = false;
-  dbx::Owned<dbx::ISQLCommand> command_;
-  dbx::Owned<dbx::ISQLCursor> cursor_;
+  Held<dbx::ISQLCommand> command_;
+  Held<dbx::ISQLCursor> cursor_;
   std::vector<std::unique_ptr<TField>> fields_;
 };
 

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "ui/AppIcon.h"
+#include "ui/CallWaiter.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/Form.h"
 #include "ui/IconName.h"
@@ -87,11 +88,18 @@ TApplication::TApplication(std::string_view programFileName, int& argc, char** a
   // StartupWMClass names.
   QGuiApplication::setDesktopFileName(QStringLiteral(ISSUEVIEW_DESKTOP_ID));
   QApplication::setWindowIcon(ApplicationIcon());
+  waiter_ = std::make_unique<TWindowCallWaiter>([this] {
+    ending_ = true;
+    Terminate();
+  });
+  SetCallWaiter(waiter_.get());
   Application = this;
 }
 
 TApplication::~TApplication() {
   MarkDestroying();
+  // What the components release on their way out runs in place.
+  if (CurrentCallWaiter() == waiter_.get()) SetCallWaiter(nullptr);
   for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
   DestroyComponents();
   if (Application == this) Application = nullptr;
@@ -99,6 +107,8 @@ TApplication::~TApplication() {
 }
 
 void TApplication::Initialize() {}
+
+bool TApplication::CallUnderWay() const { return waiter_ && waiter_->CallUnderWay(); }
 
 void TApplication::FormCreated(TComponent* component) {
   auto* form = dynamic_cast<TForm*>(component);
@@ -172,6 +182,7 @@ void TApplication::HandleCurrentException() noexcept {
 }
 
 void TApplication::ShowException(const Exception& error) {
+  if (ending_) return;
   if (errorDisplayForTesting_) {
     errorDisplayForTesting_(error);
     return;

@@ -20,6 +20,7 @@ class QApplication;
 namespace iv {
 
 class TForm;
+class TWindowCallWaiter;
 
 class TApplication : public TComponent, private TFormHost {
  public:
@@ -64,6 +65,10 @@ class TApplication : public TComponent, private TFormHost {
   // The error display (see ErrorDisplay.h).
   void ShowException(const Exception& error);
 
+  // True while a call into a driver is under way (see CallWaiter.h): the
+  // window then takes no command.
+  bool CallUnderWay() const;
+
   const std::string& Title() const { return title_; }
   TForm* MainForm() const { return mainForm_; }
 
@@ -79,6 +84,11 @@ class TApplication : public TComponent, private TFormHost {
   void FormDestroyed(TForm& form) override;
 
   std::unique_ptr<QApplication> qt_;
+  // Installed as the call waiter while the application lives.
+  std::unique_ptr<TWindowCallWaiter> waiter_;
+  // The window was closed during a call: the tool ends, and an error that
+  // call raised is shown no more.
+  bool ending_ = false;
   std::string title_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;

@@ -50,6 +50,9 @@ void TButton::SetCaption(std::string caption) {
 }
 
 void TButton::Click() {
+  // A click that reaches the button while a call is under way (an assistive
+  // tool's press, say) is dropped with the rest of the input.
+  if (Application != nullptr && Application->CallUnderWay()) return;
   CallGuarded([this] {
     if (onClick_) onClick_(this);
   });

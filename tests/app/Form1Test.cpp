@@ -4,10 +4,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "Unit1.h"
@@ -61,6 +67,19 @@ class Form1Test : public ::testing::Test {
     Application->SetErrorDisplayForTesting({});
     ::unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(dir_);
+  }
+
+  // Runs `action` once the scripted blocking call waits; the timer that
+  // looks runs while the window waits for the call.
+  static void OnceWaiting(std::function<void()> action) {
+    auto* timer = new QTimer(QCoreApplication::instance());
+    QObject::connect(timer, &QTimer::timeout, [timer, action = std::move(action)] {
+      if (!TestDriverWaiting()) return;
+      timer->stop();
+      timer->deleteLater();
+      action();
+    });
+    timer->start(10);
   }
 
   static bool Logged(const std::string& line) {
@@ -212,6 +231,81 @@ TEST_F(Form1Test, ClosingTheWindowWithAnOpenDataSetDisconnectsBeforeTheEnd) {
   form_.reset();
   EXPECT_TRUE(Logged("disconnect"));
   EXPECT_TRUE(Logged("connection.release"));
+}
+
+// A server that stops answering in the middle of Button2's statement: the
+// test driver's execute waits until the connection's cancel() comes. What the
+// timer does runs once the window answers again, inside the wait.
+TEST_F(Form1Test, EscapeDuringAWaitingCallCancelsItShowsTheCancelsTextAndNothingElseRuns) {
+  ResultWithValue("the issue");
+  form_->Button1->Click();
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  TestDriver().calls.clear();
+  TestDriver().blockingCall = "execute";
+  bool busyCursor = false;
+  OnceWaiting([&] {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    busyCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+    // A second press, by mouse, by keyboard and as an assistive tool presses.
+    QTest::mouseClick(&form_->Button2->PushButton(), Qt::LeftButton);
+    QTest::keyClick(&form_->Button2->PushButton(), Qt::Key_Space);
+    QTest::keyClick(&form_->Button1->PushButton(), Qt::Key_Return);
+    form_->Button2->Click();
+    QTest::keyClick(form_.get(), Qt::Key_Escape);
+  });
+  form_->Button2->Click();
+  EXPECT_TRUE(busyCursor) << "no busy cursor while the call waited";
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(errors_, std::vector<std::string>{"canceling statement due to user request"});
+  EXPECT_TRUE(shown_.empty());
+  EXPECT_EQ(CountOf("cancel"), 1);
+  EXPECT_EQ(CountOf("execute") + CountOf("executeImmediate select * from zorud21"), 1)
+      << "a second press ran during the call";
+  EXPECT_EQ(CountOf("getSQLCommand"), 1) << "a second press reached the data set";
+
+  // Once the call has ended the window takes its commands again.
+  TestDriver().blockingCall.clear();
+  errors_.clear();
+  form_->Button2->Click();
+  ASSERT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(shown_, std::vector<std::string>{"the issue"});
+}
+
+// Closing the window during such a call ends the tool; each case runs in a
+// process of its own, since the tool ends there. The call ends at the cancel:
+// no box, and the application is told to end (exit status 3 says so).
+TEST_F(Form1Test, ClosingTheWindowDuringAWaitingCallCancelsItAndEndsTheToolWithoutABox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ResultWithValue("the issue");
+        form_->Button1->Click();
+        TestDriver().blockingCall = "execute";
+        OnceWaiting([&] { form_->close(); });
+        form_->Button2->Click();
+        QCoreApplication::processEvents();
+        const bool ended = errors_.empty() && shown_.empty() && CountOf("cancel") == 1 &&
+                           Application->Terminated() && form_->isVisible() == false;
+        std::exit(ended ? 3 : 1);
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
+// A call that the cancel does not end: the tool ends with status 0 a few
+// seconds after the close, though the call never returns.
+TEST_F(Form1Test, ClosingTheWindowDuringACallThatTheCancelDoesNotEndEndsTheToolWithZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ResultWithValue("the issue");
+        form_->Button1->Click();
+        TestDriver().blockingCall = "execute";
+        TestDriver().cancelEnds = false;
+        OnceWaiting([&] { form_->close(); });
+        form_->Button2->Click();
+        std::exit(1);  // never reached: the call never ends
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

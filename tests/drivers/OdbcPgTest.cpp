@@ -186,6 +186,20 @@ TEST_F(OdbcPgTest, AGivenLoginWinsOverTheConnectionStringsOwn) {
   }
 }
 
+TEST_F(OdbcPgTest, CancelStopsTheStatementUnderWayWithTheServersText) {
+  ASSERT_EQ(Login(), dbx::kSuccess) << ErrorText(*connection_);
+  EXPECT_EQ(connection_->cancel(), dbx::kSuccess) << "with no call under way";
+  dbx::ISQLCommand& command = Command();
+  ASSERT_EQ(command.prepare("SELECT pg_sleep(600)"), dbx::kSuccess) << ErrorText(command);
+  dbx::ISQLCursor* raw = nullptr;
+  const dbx::Status status =
+      drivertest::CancelledFromAnotherThread(*connection_, [&] { return command.execute(&raw); });
+  Owned<dbx::ISQLCursor> cursor(raw);
+  EXPECT_GE(status, dbx::kDriverError);
+  EXPECT_NE(ErrorText(command).find("canceling statement due to user request"), std::string::npos)
+      << ErrorText(command);
+}
+
 TEST_F(OdbcPgTest, FailuresInTheServersOwnWordsWithoutThePassword) {
   const std::string server =
       "DRIVER={PostgreSQL Test};Servername=127.0.0.1;Database=" + server_.at("PGDATABASE") +

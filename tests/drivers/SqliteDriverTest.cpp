@@ -228,6 +228,31 @@ TEST_F(SqliteDriverTest, SqliteErrorTextsBelongToTheObjectThatFailed) {
   EXPECT_EQ(ErrorText(*connection_), "") << "the connection did not fail";
 }
 
+TEST_F(SqliteDriverTest, CancelInterruptsTheStatementUnderWayAndTheConnectionGoesOn) {
+  ASSERT_EQ(Connect(MakeDatabase("CREATE TABLE t (v TEXT); INSERT INTO t VALUES ('kept');")),
+            dbx::kSuccess)
+      << ErrorText(*connection_);
+  EXPECT_EQ(connection_->cancel(), dbx::kSuccess) << "with no call under way";
+  dbx::ISQLCommand& command = Command();
+  // Counts for good: only the cancel ends it.
+  ASSERT_EQ(command.prepare("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+                            "SELECT count(*) FROM c"),
+            dbx::kSuccess);
+  dbx::ISQLCursor* raw = nullptr;
+  // The first step, which the execute takes, already counts.
+  const dbx::Status status =
+      drivertest::CancelledFromAnotherThread(*connection_, [&] { return command.execute(&raw); });
+  EXPECT_GE(status, dbx::kDriverError);
+  EXPECT_EQ(raw, nullptr);
+  EXPECT_EQ(ErrorText(command), "interrupted");
+
+  dbx::ISQLCommand& next = Command();
+  ASSERT_EQ(next.prepare("SELECT v FROM t"), dbx::kSuccess);
+  ASSERT_EQ(next.execute(&raw), dbx::kSuccess) << ErrorText(next);
+  Owned<dbx::ISQLCursor> rows(raw);
+  EXPECT_EQ(rows->next(), dbx::kSuccess) << ErrorText(*rows);
+}
+
 TEST_F(SqliteDriverTest, RowsetSizeIsAccepted) {
   ASSERT_EQ(Connect(MakeDatabase("create table t(a int); insert into t values(1),(2),(3);")),
             dbx::kSuccess);

@@ -18,9 +18,10 @@ import sqlite3
 import subprocess
 import sys
 import threading
+import time
 
 import run_e2e
-from expect import WAIT, Failure, check, check_equal, wait_until
+from expect import FACTOR, SETTLE, WAIT, Failure, check, check_equal, wait_until
 from run_e2e import (Program, Skip, check_error_box, check_value_box, close_box, odbc_connections,
                      press, shoot, write_odbc_config)
 
@@ -464,6 +465,136 @@ def scenario_pg_server_restart(session, args):
         subprocess.run([args.pg_server, "stop", own], check=False)
 
 
+# The box of a statement cancelled on a frozen server: the driver closed the
+# connection, since the server did not answer the cancel request either.
+CANCELLED_ON_FROZEN = ("canceling statement due to user request: the server did not answer, "
+                       "so the connection was closed.")
+
+
+@contextlib.contextmanager
+def frozen_server_program(session, args, name, odbc=False):
+    """A server of its own (freezing the shared one would hold up other
+    tests), the program connected to it by Button1, through the PostgreSQL
+    driver or, with `odbc`, through the ODBC driver and psqlODBC; yields the
+    program, a `freeze(on)` that stops or lets go the server's processes and
+    the server's facts. The server goes on and is removed at the end, whatever
+    happened."""
+    own = os.path.join(os.path.dirname(os.path.abspath(args.pg_dir)), f"pg-e2e-{name}")
+    subprocess.run([args.pg_server, "start", own], check=True)
+    frozen = [False]
+
+    def freeze(on):
+        subprocess.run([args.pg_server, "freeze" if on else "thaw", own], check=True,
+                       timeout=WAIT)
+        frozen[0] = on
+
+    try:
+        env = read_env(own)
+        application = f"issueview_e2e_{name}"
+        if odbc:
+            check(args.pg_odbc, "no --pg-odbc: PostgreSQL's ODBC driver library")
+            odbc_env = run_e2e.write_odbc_config(
+                session, {"PostgreSQL Unicode": args.pg_odbc},
+                {"frozen": {"Driver": "PostgreSQL Unicode", "Servername": env["PGHOST"],
+                            "Port": env["PGPORT"], "Database": env["PGDATABASE"]}})
+            deploy = session.copy_deployment(args.deploy, name=name)
+            with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+                f.write(run_e2e.odbc_connections("frozen", env["PGUSER"], env["PGPASSWORD"]))
+            program = Program(session, deploy, env_changes=odbc_env)
+            sessions = lambda: admin_sql(env, "SELECT count(*) FROM pg_stat_activity "
+                                         "WHERE usename = 'issueview' AND state = 'idle'")
+            logged_in = "1"
+        else:
+            program = Program(session, deployment(session, args, name, connections(
+                env, extra=f" application_name={application}")))
+            sessions = lambda: server_sessions(env, application)
+            logged_in = "idle"
+        program.show()
+        press(program, "Button1")
+        wait_until(lambda: sessions() == logged_in, "an idle server session after Button1")
+        yield program, freeze, env
+    finally:
+        if frozen[0]:
+            freeze(False)
+        subprocess.run([args.pg_server, "stop", own], check=False)
+
+
+def scenario_pg_frozen_escape(session, args):
+    """The server freezes (SIGSTOP) before Button2: the window waits, Escape
+    2 s later cancels the statement and its box comes within 5 s; once the
+    server goes on, the next Button2 shows the value."""
+    with frozen_server_program(session, args, "frozen-escape") as (program, freeze, _env):
+        freeze(True)
+        press(program, "Button2")
+        time.sleep(2)  # what the user waits before pressing Escape
+        check_equal(program.other_windows(), [], "the windows shown while the server is frozen")
+        program.x.key("Escape")
+        box = program.wait_box(timeout=5 * FACTOR)
+        shoot(session, args, "pg_frozen_escape-cancel-box")
+        check_error_box(program, box, CANCELLED_ON_FROZEN)
+        close_box(program, "Return")
+        freeze(False)
+        press(program, "Button2")
+        check_value_box(program, program.wait_box(), FIRST_ROW)
+        close_box(program, "Escape")
+        check_equal(program.close(), 0, "exit status")
+
+
+def scenario_pg_frozen_close(session, args):
+    """The server freezes before Button2; the window closed 2 s later ends
+    the tool with status 0, the server still frozen."""
+    with frozen_server_program(session, args, "frozen-close") as (program, freeze, _env):
+        freeze(True)
+        press(program, "Button2")
+        time.sleep(2)  # what the user waits before closing the window
+        check_equal(program.close(), 0, "exit status")
+
+
+def scenario_pg_cancel_waiting_on_a_lock(session, args):
+    """Button2's statement waits for a lock that another session holds:
+    Escape 2 s later cancels it through the server, whose own text is in the
+    box; once the lock is gone the next Button2 shows the value."""
+    with frozen_server_program(session, args, "cancel-lock") as (program, _freeze, env):
+        holder = subprocess.Popen(admin_command(env, "", env["PGDATABASE"])[:-2],
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+        try:
+            holder.stdin.write("BEGIN; LOCK TABLE zorud21 IN ACCESS EXCLUSIVE MODE;\n")
+            holder.stdin.flush()
+            wait_until(lambda: admin_sql(env, "SELECT count(*) FROM pg_locks WHERE granted AND "
+                                         "mode = 'AccessExclusiveLock' AND "
+                                         "relation = 'zorud21'::regclass",
+                                         env["PGDATABASE"]) == "1",
+                       "the other session's lock on zorud21")
+            press(program, "Button2")
+            time.sleep(2)  # what the user waits before pressing Escape
+            check_equal(program.other_windows(), [], "the windows shown while the statement waits")
+            program.x.key("Escape")
+            box = program.wait_box(timeout=5 * FACTOR)
+            check_error_box(program, box, "canceling statement due to user request.")
+            close_box(program, "Return")
+        finally:
+            holder.stdin.close()  # the session ends, and its lock with it
+            holder.wait(WAIT)
+        press(program, "Button2")
+        check_value_box(program, program.wait_box(), FIRST_ROW)
+        close_box(program, "Escape")
+        check_equal(program.close(), 0, "exit status")
+
+
+def scenario_pg_frozen_odbc_close(session, args):
+    """Through ODBC and psqlODBC, a driver that blocks: the server freezes
+    before Button2; Escape 2 s later asks psqlODBC to cancel (whose own
+    cancel request waits on the frozen server too); the window still answers
+    its close, and the tool ends with status 0."""
+    with frozen_server_program(session, args, "frozen-odbc", odbc=True) as (program, freeze, _env):
+        freeze(True)
+        press(program, "Button2")
+        time.sleep(2)  # what the user waits before pressing Escape
+        program.x.key("Escape")
+        time.sleep(SETTLE)
+        check_equal(program.close(), 0, "exit status")
+
+
 def cluster_server(args, name):
     """The folder and the facts of the cluster's "primary" or "standby"."""
     folder = os.path.join(args.pg_cluster, name)
@@ -630,6 +761,10 @@ def value_row(row):
 SCENARIOS = {
     "pg_happy_path": scenario_pg_happy_path,
     "pg_server_restart": scenario_pg_server_restart,
+    "pg_frozen.escape": scenario_pg_frozen_escape,
+    "pg_frozen.close": scenario_pg_frozen_close,
+    "pg_frozen.odbc_close": scenario_pg_frozen_odbc_close,
+    "pg_cancel.waiting_on_a_lock": scenario_pg_cancel_waiting_on_a_lock,
     "pg_cluster.first_host_down": scenario_cluster_first_host_down,
     "pg_cluster.prefer_standby": scenario_cluster_prefer_standby,
     "pg_cluster.primary_stopped": scenario_cluster_primary_stopped,

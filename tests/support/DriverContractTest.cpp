@@ -52,6 +52,7 @@ class RowOf final : public TFieldRowSource {
     throw std::runtime_error(status >= dbx::kDriverError ? ErrorText(cursor_)
                                                          : "status " + std::to_string(status));
   }
+  void RunRead(const std::function<void()>& read) override { read(); }
 
  private:
   dbx::ISQLCursor& cursor_;

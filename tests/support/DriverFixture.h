@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 
 #include "dbx/DbxDriver.h"
 #include "dbx/DbxPtr.h"
 #include "support/DriverLibrary.h"
+#include "support/WaitUntil.h"
 
 namespace iv {
 
@@ -80,6 +83,30 @@ class DriverFixture : public ::testing::Test {
   const char* entryName_;
   const char* vendorLib_;
 };
+
+// Runs `call` (returning a status) on a thread of its own and cancels it from
+// this one, again and again until it has ended (a cancel with no call under
+// way does nothing); returns the call's status.
+template <class Call>
+dbx::Status CancelledFromAnotherThread(dbx::ISQLConnection& connection, Call call) {
+  std::atomic<bool> ended{false};
+  dbx::Status status = dbx::kSuccess;
+  std::thread worker([&] {
+    status = call();
+    ended = true;
+  });
+  const bool done = testsupport::WaitUntil([&] {
+    connection.cancel();
+    return ended.load();
+  });
+  if (!done) {
+    ADD_FAILURE() << "the call did not end after its cancel";
+    worker.detach();  // it is stuck in the engine: the test cannot go on
+    return dbx::kSuccess;
+  }
+  worker.join();
+  return status;
+}
 
 }  // namespace drivertest
 

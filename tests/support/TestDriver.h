@@ -18,22 +18,36 @@ namespace iv {
 
 inline const char* TestDriverPath() { return IV_TEST_DRIVER_PATH; }
 
-inline TestDriverControl& TestDriver() {
-  static TestDriverControl* const control = [] {
-    void* library = dlopen(IV_TEST_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
+// The test driver's exported function `name`.
+template <class Function>
+Function TestDriverFunction(const char* name) {
+  static void* const library = [] {
+    void* loaded = dlopen(IV_TEST_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (loaded == nullptr) {
       std::fprintf(stderr, "cannot load the test driver: %s\n", dlerror());
       std::abort();
     }
-    using ControlFunc = TestDriverControl* (*)();
-    auto get = reinterpret_cast<ControlFunc>(dlsym(library, "testDriverControl"));
-    if (get == nullptr) {
-      std::fprintf(stderr, "the test driver exports no testDriverControl\n");
-      std::abort();
-    }
-    return get();
+    return loaded;
   }();
+  auto function = reinterpret_cast<Function>(dlsym(library, name));
+  if (function == nullptr) {
+    std::fprintf(stderr, "the test driver exports no %s\n", name);
+    std::abort();
+  }
+  return function;
+}
+
+inline TestDriverControl& TestDriver() {
+  static TestDriverControl* const control =
+      TestDriverFunction<TestDriverControl* (*)()>("testDriverControl")();
   return *control;
+}
+
+// True while the scripted blocking call waits for its cancel; safe while
+// another thread is inside the driver.
+inline bool TestDriverWaiting() {
+  static const auto waiting = TestDriverFunction<bool (*)()>("testDriverWaiting");
+  return waiting();
 }
 
 }  // namespace iv

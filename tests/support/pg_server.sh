@@ -10,6 +10,11 @@
 #   pg_server.sh stop DIR     stops it and removes the cluster
 #   pg_server.sh pause DIR    stops it, keeping the cluster and the port
 #   pg_server.sh resume DIR   starts the paused cluster again on the same port
+#   pg_server.sh freeze DIR   stops the server's processes where they stand
+#                             (SIGSTOP to the postmaster, then to each of its
+#                             processes): connections are still accepted by
+#                             the kernel and never answered
+#   pg_server.sh thaw DIR     lets the frozen processes go on (SIGCONT)
 #   pg_server.sh standby DIR PRIMARY
 #                             a hot standby in DIR of the running server in
 #                             PRIMARY, streaming from it (pg_basebackup -R),
@@ -23,7 +28,7 @@
 # `postgres` user, since initdb refuses root.
 set -euo pipefail
 
-usage="usage: pg_server.sh start|stop|pause|resume DIR, or standby DIR PRIMARY"
+usage="usage: pg_server.sh start|stop|pause|resume|freeze|thaw DIR, or standby DIR PRIMARY"
 command=${1:?$usage}
 dir=${2:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -159,6 +164,17 @@ ENV
     ;;
   pause)
     stop_cluster
+    ;;
+  freeze | thaw)
+    postmaster=$(head -n 1 "$(cluster_dir)/data/postmaster.pid")
+    if [ "$command" = freeze ]; then
+      # The postmaster first, so that it starts no process after the count.
+      kill -STOP "$postmaster"
+      for pid in $(pgrep -P "$postmaster"); do kill -STOP "$pid"; done
+    else
+      for pid in $(pgrep -P "$postmaster"); do kill -CONT "$pid"; done
+      kill -CONT "$postmaster"
+    fi
     ;;
   resume)
     start_cluster "$(cat "$dir/port")"

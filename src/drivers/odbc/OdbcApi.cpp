@@ -30,6 +30,7 @@ void Bind(dbxcommon::FunctionBinder& bind, OdbcApi& api) {
   bind("SQLGetData", &api.GetData);
   bind("SQLCloseCursor", &api.CloseCursor);
   bind("SQLFreeStmt", &api.FreeStmt);
+  bind("SQLCancel", &api.Cancel);
 }
 
 }  // namespace

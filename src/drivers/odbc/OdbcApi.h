@@ -39,6 +39,7 @@ struct OdbcApi {
   decltype(&::SQLGetData) GetData;
   decltype(&::SQLCloseCursor) CloseCursor;
   decltype(&::SQLFreeStmt) FreeStmt;
+  decltype(&::SQLCancel) Cancel;
 };
 
 // The entry points of the driver manager `vendorLib`, loaded with dlopen

@@ -158,14 +158,17 @@ dbx::Status OdbcConnection::Open(const char* database, const char* user, const c
                 connection->Diagnostics("The ODBC data source refused the login"));
   }
   connection->SetLoggedIn();
-  connection_ = std::move(connection);
+  {
+    const std::lock_guard<std::mutex> lock(connectionMutex_);
+    connection_ = std::move(connection);
+  }
   if (ivleaf::Tracing()) {
     const SQLHDBC handle = connection_->handle();
     ivleaf::Trace("connect: connected to data source ",
-                     InfoText(api_, handle, SQL_DATA_SOURCE_NAME), ", server ",
-                     InfoText(api_, handle, SQL_SERVER_NAME), ", database ",
-                     InfoText(api_, handle, SQL_DATABASE_NAME), ", user ",
-                     InfoText(api_, handle, SQL_USER_NAME));
+                  InfoText(api_, handle, SQL_DATA_SOURCE_NAME), ", server ",
+                  InfoText(api_, handle, SQL_SERVER_NAME), ", database ",
+                  InfoText(api_, handle, SQL_DATABASE_NAME), ", user ",
+                  InfoText(api_, handle, SQL_USER_NAME));
   }
 
   SetAttribute(SQL_ATTR_ACCESS_MODE, SQL_MODE_READ_ONLY);
@@ -190,5 +193,21 @@ dbx::Status OdbcConnection::Open(const char* database, const char* user, const c
 }
 
 dbx::ISQLCommand* OdbcConnection::NewCommand() { return new OdbcCommand(connection_, rules_); }
+
+void OdbcConnection::Close() {
+  std::shared_ptr<OdbcHandle> closing;
+  const std::lock_guard<std::mutex> lock(connectionMutex_);
+  closing.swap(connection_);
+}
+
+dbx::Status OdbcConnection::cancel() {
+  std::shared_ptr<OdbcHandle> connection;
+  {
+    const std::lock_guard<std::mutex> lock(connectionMutex_);
+    connection = connection_;
+  }
+  if (connection != nullptr) connection->CancelStatements();
+  return dbx::kSuccess;
+}
 
 }  // namespace odbcdrv

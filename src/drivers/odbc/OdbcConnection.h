@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,9 @@ class OdbcConnection final : public dbxcommon::Connection {
   // and AutoCommit (SQL_ATTR_AUTOCOMMIT). The others have no ODBC attribute
   // and are accepted; values are read whole whatever BlobSize says.
   dbx::Status setOption(dbx::ConnectionOption option, std::int64_t value) override;
+  // SQLCancel on the connection's statements: the call under way fails with
+  // the driver's text, as far as the driver can stop it.
+  dbx::Status cancel() override;
 
  private:
   ~OdbcConnection() override = default;
@@ -51,7 +55,7 @@ class OdbcConnection final : public dbxcommon::Connection {
   // (SQL_ATTR_ACCESS_MODE). Every copy of the password made here is wiped
   // once the login is done.
   dbx::Status Open(const char* database, const char* user, const char* password) override;
-  void Close() override { connection_.reset(); }
+  void Close() override;
   dbx::ISQLCommand* NewCommand() override;
 
   // Sets an attribute of the open connection; a data source that does not
@@ -66,6 +70,8 @@ class OdbcConnection final : public dbxcommon::Connection {
   const OdbcApi& api_;
   // Shared with the statements made on it: it is freed after the last.
   std::shared_ptr<OdbcHandle> connection_;
+  // Guards connection_ against a cancel from another thread.
+  std::mutex connectionMutex_;
   ReadRules rules_;
   std::optional<SQLULEN> isolation_;
   std::optional<SQLULEN> autoCommit_;

@@ -6,11 +6,26 @@ namespace odbcdrv {
 
 OdbcHandle::OdbcHandle(const OdbcApi& api, SQLSMALLINT type, SQLHANDLE handle,
                        std::shared_ptr<OdbcHandle> parent)
-    : api_(api), type_(type), handle_(handle), parent_(std::move(parent)) {}
+    : api_(api), type_(type), handle_(handle), parent_(std::move(parent)) {
+  if (type_ == SQL_HANDLE_STMT && parent_ != nullptr) {
+    const std::lock_guard<std::mutex> lock(parent_->statementsMutex_);
+    parent_->statements_.push_back(handle_);
+  }
+}
 
 OdbcHandle::~OdbcHandle() {
+  if (type_ == SQL_HANDLE_STMT && parent_ != nullptr) {
+    const std::lock_guard<std::mutex> lock(parent_->statementsMutex_);
+    std::erase(parent_->statements_, handle_);
+  }
   if (loggedIn_) api_.Disconnect(handle_);
   api_.FreeHandle(type_, handle_);
+}
+
+void OdbcHandle::CancelStatements() {
+  // A statement with nothing under way is left as it is (ODBC 3).
+  const std::lock_guard<std::mutex> lock(statementsMutex_);
+  for (SQLHANDLE statement : statements_) api_.Cancel(statement);
 }
 
 std::shared_ptr<OdbcHandle> OdbcHandle::Allocate(const OdbcApi& api, SQLSMALLINT type,

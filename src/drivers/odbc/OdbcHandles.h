@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "OdbcApi.h"
 #include "OdbcValues.h"
@@ -40,6 +42,10 @@ class OdbcHandle {
   // has none.
   std::string Diagnostics(std::string_view fallback) const;
 
+  // A connection handle: SQLCancel on each of its live statements, from any
+  // thread; a statement is freed only once no cancel is on it.
+  void CancelStatements();
+
   // Counts the runs of a statement: a cursor belongs to one run and is stale
   // once the statement has been run again or closed.
   std::uint64_t run() const { return run_; }
@@ -52,6 +58,9 @@ class OdbcHandle {
   std::shared_ptr<OdbcHandle> parent_;
   bool loggedIn_ = false;
   std::uint64_t run_ = 0;
+  // A connection's live statements, for the cancel.
+  std::mutex statementsMutex_;
+  std::vector<SQLHANDLE> statements_;
 };
 
 // Text for the wide-character calls; valid while `text` lives.

@@ -31,6 +31,10 @@ void Bind(dbxcommon::FunctionBinder& bind, PgApi& api) {
   bind("PQgetlength", &api.getlength);
   bind("PQgetisnull", &api.getisnull);
   bind("PQcmdTuples", &api.cmdTuples);
+  bind("PQsocket", &api.socket);
+  bind("PQgetCancel", &api.getCancel);
+  bind("PQfreeCancel", &api.freeCancel);
+  bind("PQcancel", &api.cancel);
 }
 
 }  // namespace

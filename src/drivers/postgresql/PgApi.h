@@ -9,6 +9,7 @@ namespace pgdrv {
 
 struct PGconn;
 struct PGresult;
+struct PGcancel;
 using Oid = unsigned int;
 
 // ConnStatusType
@@ -52,6 +53,10 @@ struct PgApi {
   int (*getlength)(const PGresult* res, int row, int column);
   int (*getisnull)(const PGresult* res, int row, int column);
   char* (*cmdTuples)(PGresult* res);
+  int (*socket)(const PGconn* conn);
+  PGcancel* (*getCancel)(PGconn* conn);
+  void (*freeCancel)(PGcancel* cancel);
+  int (*cancel)(PGcancel* cancel, char* errbuf, int errbufsize);
 };
 
 // The entry points of the client library `vendorLib`, loaded with dlopen

@@ -24,6 +24,7 @@ dbx::Status PgCommand::execute(dbx::ISQLCursor** cursor) {
   if (!prepared_) return Fail(dbx::kDriverError, "No statement has been prepared");
   SetRowsAffected(0);
   Session& session = *session_;
+  const Canceller::Call call(session.canceller());
   const std::string name = session.NewCursorName();
   std::string error;
   std::string sqlState;

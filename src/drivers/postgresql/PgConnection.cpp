@@ -73,25 +73,42 @@ std::string PgConnection::SessionSetup() const {
 dbx::Status PgConnection::Open(const char* database, const char* user, const char* password) {
   // Entries before dbname give way to a connection string in it; entries
   // after it win over the string, when they are not empty.
-  const std::array<const char*, 8> keywords{
-      "connect_timeout", "application_name", "dbname", "host", "user",
-      "password",        "client_encoding",  nullptr};
-  const std::array<const char*, 8> values{kConnectTimeoutSeconds,
-                                          "issueview",
-                                          NonEmpty(database),
-                                          hostName_.c_str(),
-                                          NonEmpty(user),
-                                          NonEmpty(password),
-                                          "UTF8",
-                                          nullptr};
+  const std::array<const char*, 13> keywords{"connect_timeout",
+                                             "keepalives",
+                                             "keepalives_idle",
+                                             "keepalives_interval",
+                                             "keepalives_count",
+                                             "tcp_user_timeout",
+                                             "application_name",
+                                             "dbname",
+                                             "host",
+                                             "user",
+                                             "password",
+                                             "client_encoding",
+                                             nullptr};
+  const std::array<const char*, 13> values{kConnectTimeoutSeconds,
+                                           "1",
+                                           kKeepalivesIdleSeconds,
+                                           kKeepalivesIntervalSeconds,
+                                           kKeepalivesCount,
+                                           kTcpUserTimeoutMilliseconds,
+                                           "issueview",
+                                           NonEmpty(database),
+                                           hostName_.c_str(),
+                                           NonEmpty(user),
+                                           NonEmpty(password),
+                                           "UTF8",
+                                           nullptr};
   PGconn* connection = api_.connectdbParams(keywords.data(), values.data(), 1);
   if (connection == nullptr) return Fail(dbx::kNoMemory, "libpq could not allocate a connection");
   TraceTarget(api_, connection);
-  auto session = std::make_shared<Session>(api_, connection, isolation_, SessionSetup());
+  auto session =
+      std::make_shared<Session>(api_, connection, isolation_, SessionSetup(), canceller_);
   if (api_.status(connection) != CONNECTION_OK) {
     return Fail(dbx::kDriverError, ConnectionError(api_, connection));
   }
   std::string error;
+  const Canceller::Call call(*canceller_);
   if (!session->SetUp(&error)) return Fail(dbx::kDriverError, error);
   session_ = std::move(session);
   return dbx::kSuccess;

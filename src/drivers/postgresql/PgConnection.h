@@ -16,9 +16,19 @@ namespace pgdrv {
 // the database's connection string says otherwise.
 inline constexpr const char* kConnectTimeoutSeconds = "10";
 
+// A peer that is gone (a host down, a network cut) is found in bounded time:
+// TCP keepalives after 30 s of silence, every 10 s, 3 unanswered ones end the
+// connection; data sent and not acknowledged for 60 s ends it too. The
+// database's connection string may say otherwise.
+inline constexpr const char* kKeepalivesIdleSeconds = "30";
+inline constexpr const char* kKeepalivesIntervalSeconds = "10";
+inline constexpr const char* kKeepalivesCount = "3";
+inline constexpr const char* kTcpUserTimeoutMilliseconds = "60000";
+
 class PgConnection final : public dbxcommon::Connection {
  public:
-  explicit PgConnection(const PgApi& api) : api_(api) {}
+  explicit PgConnection(const PgApi& api)
+      : api_(api), canceller_(std::make_shared<Canceller>(api)) {}
 
   // Kept for the connect: HostName (the server's host), RoleName (SET ROLE
   // after the login), WaitOnLocks (false: a statement that would wait for a
@@ -37,11 +47,16 @@ class PgConnection final : public dbxcommon::Connection {
   dbx::Status Open(const char* database, const char* user, const char* password) override;
   void Close() override { session_.reset(); }
   dbx::ISQLCommand* NewCommand() override;
+  // libpq's cancel request, then, when the call has not ended 2 s later, the
+  // session's socket shut down (PgCancel.h).
+  dbx::Status cancel() override { return canceller_->Cancel(); }
 
   // The statements that set up a new session, in one round trip.
   std::string SessionSetup() const;
 
   const PgApi& api_;
+  // Shared with the session: the one part another thread touches.
+  std::shared_ptr<Canceller> canceller_;
   std::shared_ptr<Session> session_;
   std::string hostName_;
   std::string roleName_;

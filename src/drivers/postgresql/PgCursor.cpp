@@ -87,7 +87,10 @@ PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>
 
 void PgCursor::Close() {
   // Closes the server cursor where it stands; nothing further is fetched.
-  if (portal_) session_->CloseCursor(portal_->name, portal_->transaction);
+  if (portal_) {
+    const Canceller::Call call(session_->canceller());
+    session_->CloseCursor(portal_->name, portal_->transaction);
+  }
 }
 
 dbx::Status PgCursor::Step() {
@@ -100,6 +103,7 @@ dbx::Status PgCursor::Step() {
   if (lastSet_) return dbx::kEof;
   // The set in hand is used up: it goes before the next one comes.
   rows_.reset();
+  const Canceller::Call call(session_->canceller());
   Result fetched =
       session_->Run("FETCH FORWARD " + std::to_string(rowsetSize_) + " FROM " + portal_->name);
   std::string error;

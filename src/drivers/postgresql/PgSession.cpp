@@ -38,6 +38,7 @@ std::string Result::sqlState() const {
 }
 
 bool Session::SetUp(std::string* error) {
+  canceller_->Arm(connection_);
   const Result setup(api_, api_.exec(connection_, setup_.c_str()));
   return Succeeded(setup, PGRES_COMMAND_OK, error);
 }
@@ -49,6 +50,7 @@ bool Session::Revive(std::string* error) {
   openCursors_ = 0;
   ++transaction_;
   moneyScale_.reset();
+  canceller_->Disarm(connection_);
   api_.reset(connection_);
   if (api_.status(connection_) != CONNECTION_OK) {
     *error = ConnectionError(api_, connection_);
@@ -65,6 +67,10 @@ Result Session::Run(const std::string& sql) {
 bool Session::Succeeded(const Result& result, int wanted, std::string* error) const {
   // A null result means libpq ran out of memory or lost the connection.
   if (result.get() != nullptr && result.status() == wanted) return true;
+  if (canceller_->ClosedByCancel()) {
+    *error = kCancelledByClosing;
+    return false;
+  }
   const char* primary = result.get() != nullptr
                             ? api_.resultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)
                             : nullptr;

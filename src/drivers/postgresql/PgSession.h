@@ -11,11 +11,13 @@
 // connection (PQfinish) ends whatever is still open.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "PgApi.h"
+#include "PgCancel.h"
 #include "dbx/DbxDriver.h"
 
 namespace pgdrv {
@@ -51,22 +53,33 @@ class Result {
 class Session {
  public:
   // `setup`: the statements that set up the session after each login.
-  Session(const PgApi& api, PGconn* connection, dbx::IsolationLevel isolation, std::string setup)
-      : api_(api), connection_(connection), isolation_(isolation), setup_(std::move(setup)) {}
-  ~Session() { api_.finish(connection_); }
+  // `canceller`: how another thread stops a call on it (see PgCancel.h).
+  Session(const PgApi& api, PGconn* connection, dbx::IsolationLevel isolation, std::string setup,
+          std::shared_ptr<Canceller> canceller)
+      : api_(api),
+        connection_(connection),
+        isolation_(isolation),
+        setup_(std::move(setup)),
+        canceller_(std::move(canceller)) {}
+  ~Session() {
+    canceller_->Disarm(connection_);
+    api_.finish(connection_);
+  }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   const PgApi& api() const { return api_; }
   PGconn* connection() const { return connection_; }
+  Canceller& canceller() const { return *canceller_; }
 
-  // Runs the setup statements on the logged-in connection.
+  // Runs the setup statements on the logged-in connection, which from then
+  // on a cancel reaches.
   bool SetUp(std::string* error);
 
   // Runs `sql` as one statement (extended protocol, text results).
   Result Run(const std::string& sql);
   // True when `result` is the outcome `wanted`; otherwise *error is the
-  // server's or libpq's text.
+  // server's or libpq's text, or kCancelledByClosing.
   bool Succeeded(const Result& result, int wanted, std::string* error) const;
 
   // Opens the cursor `name` for the query `sql`, beginning the transaction
@@ -98,6 +111,7 @@ class Session {
   PGconn* connection_;
   dbx::IsolationLevel isolation_;
   std::string setup_;
+  std::shared_ptr<Canceller> canceller_;
   int openCursors_ = 0;
   std::uint64_t transaction_ = 0;
   std::uint64_t cursorsMade_ = 0;

@@ -41,10 +41,28 @@ dbx::Status SqliteConnection::Open(const char* database, const char*, const char
     api_.close_v2(handle);
     return Fail(SqliteStatus(rc), message);
   }
-  database_ = std::make_shared<Database>(api_, handle);
+  auto opened = std::make_shared<Database>(api_, handle);
+  const std::lock_guard<std::mutex> lock(databaseMutex_);
+  database_ = std::move(opened);
   return dbx::kSuccess;
 }
 
 dbx::ISQLCommand* SqliteConnection::NewCommand() { return new SqliteCommand(database_); }
+
+void SqliteConnection::Close() {
+  std::shared_ptr<Database> closing;
+  const std::lock_guard<std::mutex> lock(databaseMutex_);
+  closing.swap(database_);
+}
+
+dbx::Status SqliteConnection::cancel() {
+  std::shared_ptr<Database> database;
+  {
+    const std::lock_guard<std::mutex> lock(databaseMutex_);
+    database = database_;
+  }
+  if (database != nullptr) api_.interrupt(database->handle());
+  return dbx::kSuccess;
+}
 
 }  // namespace sqlitedrv

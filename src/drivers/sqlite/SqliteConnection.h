@@ -4,6 +4,7 @@
 // delivered whole whatever BlobSize says.
 
 #include <memory>
+#include <mutex>
 
 #include "SqliteHandles.h"
 #include "dbxcommon/Connection.h"
@@ -22,12 +23,17 @@ class SqliteConnection final : public dbxcommon::Connection {
   // name is taken from the program's folder. SQLite has no login: `user`
   // and `password` are not used.
   dbx::Status Open(const char* database, const char* user, const char* password) override;
-  void Close() override { database_.reset(); }
+  void Close() override;
   dbx::ISQLCommand* NewCommand() override;
+  // sqlite3_interrupt: the statement under way fails with "interrupted".
+  dbx::Status cancel() override;
 
   const SqliteApi& api_;
   // Shared with the statements made on it: the file closes after the last.
   std::shared_ptr<Database> database_;
+  // Guards database_ against a cancel from another thread: the cancel holds
+  // the database open while it interrupts it.
+  std::mutex databaseMutex_;
 };
 
 }  // namespace sqlitedrv

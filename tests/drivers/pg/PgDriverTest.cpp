@@ -5,11 +5,15 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "PgFixture.h"
 #include "support/WaitUntil.h"
@@ -500,6 +504,114 @@ TEST_F(PgDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndComesB
   // The same connection object logs in again for its next statement.
   auto again = Query("SELECT ISSUE_DATA FROM zorud21 ORDER BY id");
   ASSERT_NE(again, nullptr);
+  EXPECT_EQ(FirstText(*again), "first row from PostgreSQL");
+  again.reset();
+  TearDown();
+  EXPECT_EQ(std::system((script + " stop " + dir).c_str()), 0);
+}
+
+// The TCP connections of this process to `port` of 127.0.0.1.
+std::vector<int> SocketsTo(int port) {
+  std::vector<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
+        peer.sin_family == AF_INET && ntohs(peer.sin_port) == port)
+      found.push_back(fd);
+  }
+  return found;
+}
+
+int SocketOption(int fd, int level, int name) {
+  int value = -1;
+  socklen_t size = sizeof value;
+  EXPECT_EQ(::getsockopt(fd, level, name, &value, &size), 0) << name;
+  return value;
+}
+
+TEST_F(PgDriverTest, TheSessionsSocketFindsADeadPeerInBoundedTime) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  const std::vector<int> sockets = SocketsTo(std::atoi(env_["PGPORT"].c_str()));
+  ASSERT_EQ(sockets.size(), 1u);
+  const int fd = sockets.front();
+  EXPECT_EQ(SocketOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+  EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_KEEPIDLE), 30);
+  EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_KEEPINTVL), 10);
+  EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_KEEPCNT), 3);
+  EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT), 60000);
+}
+
+TEST_F(PgDriverTest, CancelStopsTheStatementUnderWayWithTheServersTextAndTheSessionGoesOn) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  EXPECT_EQ(connection_->cancel(), dbx::kSuccess) << "with no call under way";
+  std::string pid;
+  {
+    auto own = Query("SELECT pg_backend_pid()");
+    ASSERT_NE(own, nullptr);
+    std::int64_t value = 0;
+    bool isNull = true;
+    ASSERT_EQ(own->next(), dbx::kSuccess);
+    ASSERT_EQ(own->getLong(1, &value, &isNull), dbx::kSuccess);
+    pid = std::to_string(value);
+  }
+  auto cursor = Query("SELECT pg_sleep(600)");
+  ASSERT_NE(cursor, nullptr);
+  // The query runs at the first fetch: the cancel comes once the server
+  // sleeps, so that the server itself stops it.
+  std::atomic<bool> ended{false};
+  dbx::Status status = dbx::kSuccess;
+  std::thread worker([&] {
+    status = cursor->next();
+    ended = true;
+  });
+  const AdminConnection admin = Admin();
+  EXPECT_TRUE(iv::testsupport::WaitUntil([&] {
+    return AdminValue(admin.get(),
+                      "SELECT coalesce(max(wait_event), '') FROM pg_stat_activity WHERE pid = " +
+                          pid) == "PgSleep";
+  }));
+  EXPECT_EQ(connection_->cancel(), dbx::kSuccess);
+  EXPECT_TRUE(iv::testsupport::WaitUntil([&] { return ended.load(); }));
+  worker.join();
+  EXPECT_GE(status, dbx::kDriverError);
+  EXPECT_EQ(ErrorText(*cursor), "canceling statement due to user request");
+  cursor.reset();
+  auto next = Query("SELECT ISSUE_DATA FROM zorud21 ORDER BY id");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(FirstText(*next), "first row from PostgreSQL");
+}
+
+// A server stopped where it stands (SIGSTOP) accepts the cancel request's
+// connection and never answers it: the session's socket is shut down, the
+// call ends with the driver's text, and once the server goes on the same
+// connection object logs in again for its next statement.
+TEST_F(PgDriverTest, CancelEndsACallOnAFrozenServerByClosingItsConnection) {
+  const std::string dir = (std::filesystem::path(IV_PG_DIR).parent_path() / "pg-frozen").string();
+  const std::string script = IV_PG_SERVER;
+  ASSERT_EQ(std::system((script + " start " + dir).c_str()), 0);
+  const auto env = ReadEnvFile(dir + "/env");
+  const std::string database =
+      "host=" + env.at("PGHOST") + " port=" + env.at("PGPORT") + " dbname=" + env.at("PGDATABASE");
+  dbx::ISQLConnection& connection = NewConnection();
+  ASSERT_EQ(
+      connection.connect(database.c_str(), env.at("PGUSER").c_str(), env.at("PGPASSWORD").c_str()),
+      dbx::kSuccess)
+      << ErrorText(connection);
+  dbx::ISQLCommand& command = Command();
+  ASSERT_EQ(command.prepare("SELECT ISSUE_DATA FROM zorud21"), dbx::kSuccess);
+  ASSERT_EQ(std::system((script + " freeze " + dir).c_str()), 0);
+  dbx::ISQLCursor* cursor = nullptr;
+  const dbx::Status status = iv::drivertest::CancelledFromAnotherThread(
+      connection, [&] { return command.execute(&cursor); });
+  ASSERT_EQ(std::system((script + " thaw " + dir).c_str()), 0);
+  EXPECT_GE(status, dbx::kDriverError);
+  EXPECT_EQ(ErrorText(command),
+            "canceling statement due to user request: the server did not answer, so the "
+            "connection was closed");
+  ASSERT_EQ(command.execute(&cursor), dbx::kSuccess) << ErrorText(command);
+  Owned<dbx::ISQLCursor> again(cursor);
   EXPECT_EQ(FirstText(*again), "first row from PostgreSQL");
   again.reset();
   TearDown();

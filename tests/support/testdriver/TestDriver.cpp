@@ -15,6 +15,16 @@ TestDriverControl& Control() {
   return control;
 }
 
+std::mutex& ControlMutex() {
+  static auto& mutex = *new std::mutex;
+  return mutex;
+}
+
+std::condition_variable& CancelCame() {
+  static auto& condition = *new std::condition_variable;
+  return condition;
+}
+
 namespace {
 
 const char* OptionName(dbx::ConnectionOption option) {
@@ -150,6 +160,16 @@ class TestConnection final : public WithScriptedErrors<dbx::ISQLConnection> {
     return status;
   }
 
+  dbx::Status cancel() override {
+    const dbx::Status status = Record("cancel", "cancel");
+    {
+      const std::lock_guard<std::mutex> lock(ControlMutex());
+      Control().cancelled = true;
+    }
+    CancelCame().notify_all();
+    return status;
+  }
+
  private:
   ~TestConnection() = default;
 };
@@ -176,6 +196,11 @@ class TestSQLDriver final : public dbx::ISQLDriver {
 }  // namespace testdriver
 
 IV_EXPORT TestDriverControl* testDriverControl() { return &testdriver::Control(); }
+
+IV_EXPORT bool testDriverWaiting() {
+  const std::lock_guard<std::mutex> lock(testdriver::ControlMutex());
+  return testdriver::Control().waiting;
+}
 
 // Loads no vendor library: a scripted "entry" status stands for one that
 // cannot be loaded.

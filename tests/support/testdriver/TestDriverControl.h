@@ -3,6 +3,7 @@
 // exports
 //
 //   extern "C" TestDriverControl* testDriverControl();
+//   extern "C" bool testDriverWaiting();  // from any thread
 //   extern "C" dbx::Status getSQLDriverTEST(const char*, const char*, dbx::ISQLDriver**);
 //
 // A test loads the library by its path (the same handle the connection
@@ -47,6 +48,20 @@ struct TestDriverControl {
   // without it, it is a driver that holds no bytes of its own: kNotSupported,
   // unlogged.
   bool lendsBytes = false;
+
+  // A call that waits on a server that does not answer: the call of this
+  // name (as in `statuses`) logs itself and then waits until the
+  // connection's cancel() comes, and fails then with kDriverError and
+  // `cancelMessage` as the error message. With `cancelEnds` false the cancel
+  // is logged and the call goes on waiting, for good. cancel() is logged as
+  // "cancel" and returns the status scripted for "cancel".
+  std::string blockingCall;
+  bool cancelEnds = true;
+  std::string cancelMessage = "canceling statement due to user request";
+  bool cancelled = false;  // set by cancel()
+  // True while the blocking call waits; read it through testDriverWaiting(),
+  // which takes the lock that the waiting call keeps it under.
+  bool waiting = false;
 
   // Every call made into the driver, in order, one line each, for example
   // "entry vendor=libx.so errorResourceFile=", "getSQLConnection",

@@ -3,8 +3,10 @@
 // call log, and the scripted error message.
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -14,10 +16,24 @@ namespace testdriver {
 
 TestDriverControl& Control();
 
-// Appends `line` to the call log and returns the status scripted for `statusName`.
+// Calls come from the thread that waits for them and cancel() from another:
+// the log and the blocking call are kept under this lock.
+std::mutex& ControlMutex();
+std::condition_variable& CancelCame();
+
+// Appends `line` to the call log and returns the status scripted for
+// `statusName`; the scripted blocking call waits for its cancel here.
 inline dbx::Status Record(const std::string& line, const std::string& statusName) {
+  std::unique_lock<std::mutex> lock(ControlMutex());
   TestDriverControl& control = Control();
   control.calls.push_back(line);
+  if (!control.blockingCall.empty() && statusName == control.blockingCall) {
+    control.waiting = true;
+    CancelCame().wait(lock, [&control] { return control.cancelled && control.cancelEnds; });
+    control.waiting = false;
+    control.errorMessage = control.cancelMessage;
+    return dbx::kDriverError;
+  }
   const auto found = control.statuses.find(statusName);
   return found == control.statuses.end() ? dbx::kSuccess : found->second;
 }

@@ -17,6 +17,9 @@
 // the user.
 // Objects are released with release(), never deleted; an object stays valid
 // until released, and an object must be released before the one it came from.
+// A connection and the objects made on it take calls from one thread at a
+// time, not always the same one; ISQLConnection::cancel() alone comes from
+// another thread while a call is under way.
 // Texts are 8-bit (UTF-8) and NUL-terminated.
 
 #include <cstdint>
@@ -220,6 +223,13 @@ class ISQLConnection : public IErrorSource {
   virtual Status disconnect() = 0;
   virtual Status getSQLMetaData(ISQLMetaData** metaData) = 0;
   virtual Status getSQLCommand(ISQLCommand** command) = 0;
+
+  // Asks the engine to stop the call under way on this connection or on a
+  // command or cursor made on it; that call then fails with the driver's text
+  // for a cancelled statement. The one call that may come from another thread
+  // while one is under way: never at the same time as release(). With no call
+  // under way it does nothing. A driver whose engine cannot keeps this default.
+  virtual Status cancel() { return kNotSupported; }
 
  protected:
   ~ISQLConnection() = default;
