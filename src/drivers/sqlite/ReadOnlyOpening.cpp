@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <array>
@@ -36,6 +37,12 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+// True when `path` lies on a file system mounted read-only.
+bool OnReadOnlyMount(const std::string& path) {
+  struct statvfs info {};
+  return statvfs(path.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
 }  // namespace
 
 std::string UriPath(const std::string& path) {
@@ -57,7 +64,11 @@ std::string UriPath(const std::string& path) {
 }
 
 Opening ReadOnlyOpening(const std::string& path) {
-  if (InWalMode(path) && !Exists(path + "-wal")) {
+  // SQLite's "immutable" promises that nothing changes the file while it is
+  // open; a writer that came anyway would be read half-written. Only a
+  // read-only mount keeps that promise, and only there is it needed: a WAL
+  // reader could create neither side file on it.
+  if (InWalMode(path) && !Exists(path + "-wal") && OnReadOnlyMount(path)) {
     return {"file:" + UriPath(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
   }
   return {path, SQLITE_OPEN_READONLY};

@@ -18,6 +18,7 @@ std::unique_ptr<SqliteApi> Load(const std::string& vendorLib, std::string* probl
   const bool complete =
       BindFunction(library, "sqlite3_open_v2", &api->open_v2, problem) &&
       BindFunction(library, "sqlite3_close_v2", &api->close_v2, problem) &&
+      BindFunction(library, "sqlite3_busy_timeout", &api->busy_timeout, problem) &&
       BindFunction(library, "sqlite3_errmsg", &api->errmsg, problem) &&
       BindFunction(library, "sqlite3_errstr", &api->errstr, problem) &&
       BindFunction(library, "sqlite3_prepare_v2", &api->prepare_v2, problem) &&

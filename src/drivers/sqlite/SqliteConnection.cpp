@@ -10,6 +10,14 @@
 #include "dbxcommon/VendorLibrary.h"
 
 namespace sqlitedrv {
+namespace {
+
+// How long a statement waits for a writer's lock before it fails with
+// "database is locked", as other readers of a shared database wait.
+constexpr int kBusyTimeoutMilliseconds = 5000;
+
+}  // namespace
+
 using dbxcommon::ProgramFolder;
 
 void SqliteConnection::release() { delete this; }
@@ -44,7 +52,8 @@ dbx::Status SqliteConnection::connect(const char* database, const char*, const c
     return Fail(dbx::kDriverError, "The database " + path + " is not a regular file");
   // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error,
   // never a new empty database. The path starts with "/", so it is taken
-  // for a URI only where ReadOnlyOpening makes one of it.
+  // for a URI only where ReadOnlyOpening makes one of it. A writer's lock
+  // is waited for (busy timeout), then reported in SQLite's words.
   const Opening opening = ReadOnlyOpening(path);
   sqlite3* handle = nullptr;
   const int rc = api_.open_v2(opening.name.c_str(), &handle, opening.flags, nullptr);
@@ -54,6 +63,7 @@ dbx::Status SqliteConnection::connect(const char* database, const char*, const c
     return Fail(SqliteStatus(rc), message);
   }
   database_ = std::make_shared<Database>(api_, handle);
+  api_.busy_timeout(handle, kBusyTimeoutMilliseconds);
   return dbx::kSuccess;
 }
 
