@@ -10,6 +10,8 @@
 #   pg_server.sh stop DIR     stops it and removes the cluster
 #   pg_server.sh pause DIR    stops it, keeping the cluster and the port
 #   pg_server.sh resume DIR   starts the paused cluster again on the same port
+#   pg_server.sh restart DIR  restarts the running server (fast shutdown: every
+#                             session is ended), on the same port
 #   pg_server.sh standby DIR PRIMARY
 #                             a hot standby in DIR of the running server in
 #                             PRIMARY, streaming from it (pg_basebackup -R),
@@ -23,7 +25,7 @@
 # `postgres` user, since initdb refuses root.
 set -euo pipefail
 
-usage="usage: pg_server.sh start|stop|pause|resume DIR, or standby DIR PRIMARY"
+usage="usage: pg_server.sh start|stop|pause|resume|restart DIR, or standby DIR PRIMARY"
 command=${1:?$usage}
 dir=${2:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -162,6 +164,11 @@ ENV
     ;;
   resume)
     start_cluster "$(cat "$dir/port")"
+    ;;
+  restart)
+    cluster=$(cluster_dir)
+    as_server "$bindir/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -m fast -w -t 60 \
+      restart >/dev/null
     ;;
   *)
     echo "pg_server.sh: unknown command $command" >&2
