@@ -5,10 +5,13 @@
 // beside the tool would be.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -163,12 +166,12 @@ class SqliteHeldLockTest : public SqliteWritersTest,
 
 TEST_P(SqliteHeldLockTest, ReadWaitsForAWriterThatHoldsTheLockBriefly) {
   const HeldLockCase& c = GetParam();
-  const std::string path = MakeDatabase(std::string(c.setUp) +
-                                        "create table t(v text); insert into t values('first');");
+  const std::string path =
+      MakeDatabase(std::string(c.setUp) + "create table t(v text); insert into t values('first');");
   const std::string locked = PathOf("locked");
-  const std::string script = WriteFile(
-      "writer.sql", std::string(".timeout 10000\n") + c.script + ".shell touch '" + locked +
-                        "'\n.shell sleep 1\nCOMMIT;\n");
+  const std::string script =
+      WriteFile("writer.sql", std::string(".timeout 10000\n") + c.script + ".shell touch '" +
+                                  locked + "'\n.shell sleep 1\nCOMMIT;\n");
   Child writer({IV_SQLITE3_SHELL, "-batch", path}, script);
   ASSERT_TRUE(writer.started());
   ASSERT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::exists(locked); }));
@@ -191,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A lock held longer than the reader waits: the read fails in SQLite's words
 // after the wait, and the next read once the writer is gone succeeds.
 TEST_F(SqliteWritersTest, LockHeldBeyondTheWaitIsReportedThenCleared) {
-  const std::string path =
-      MakeDatabase("create table t(v text); insert into t values('first');");
+  const std::string path = MakeDatabase("create table t(v text); insert into t values('first');");
   const std::string locked = PathOf("locked");
   const std::string release = PathOf("release");
   const std::string hold =
@@ -210,8 +212,8 @@ TEST_F(SqliteWritersTest, LockHeldBeyondTheWaitIsReportedThenCleared) {
 }
 
 // A file that can be written is opened with SQLite's locking whatever its
-// journal mode, its path as it stands (never a URI): only a read-only mount
-// is opened immutable, which the tests cannot make.
+// journal mode, its path as it stands (never a URI), even where its name
+// looks like a URI's parameters.
 TEST_F(SqliteWritersTest, WritableFileIsNeverOpenedImmutable) {
   for (const char* mode : {"delete", "wal"}) {
     const std::string path =
@@ -221,6 +223,51 @@ TEST_F(SqliteWritersTest, WritableFileIsNeverOpenedImmutable) {
     EXPECT_EQ(opening.name, path) << mode;
     EXPECT_EQ(opening.flags, SQLITE_OPEN_READONLY) << mode;
   }
+}
+
+// On a file system mounted read-only nothing can write the file, and a WAL
+// reader could make neither side file: a WAL database without its log is read
+// "immutable" there, a rollback-journal one with locking as anywhere, and
+// neither leaves a file. The mount is a read-only bind mount of the test's
+// folder over itself, in a mount namespace of a child process that reads
+// through the driver; without the right to make one (not root), skipped.
+TEST_F(SqliteWritersTest, ReadOnlyMountIsReadWithoutSideFiles) {
+  MakeDatabase("pragma journal_mode=wal; create table t(v text); insert into t values('wal');",
+               "w.db");
+  MakeDatabase("create table t(v text); insert into t values('rollback');", "r.db");
+  const std::string folder = folder_.string();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    std::string out = "skip";
+    if (unshare(CLONE_NEWNS) == 0 &&
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+        mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+        mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
+      out = ReadOnce(PathOf("w.db"), "select v from t") + " " +
+            ReadOnce(PathOf("r.db"), "select v from t");
+    }
+    const ssize_t written = write(fds[1], out.data(), out.size());
+    _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[256];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  if (out == "skip") GTEST_SKIP() << "no read-only bind mount could be made (needs root)";
+  EXPECT_EQ(out, "wal rollback");
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_))
+    files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"r.db", "w.db"}));
 }
 
 }  // namespace
