@@ -101,7 +101,8 @@ class SqliteWritersTest : public SqliteFixture {
 
 // A writer in WAL mode that starts a new shell for each transaction; each
 // keeps the two tables equal and, ending, checkpoints and removes the -wal
-// file when no reader holds it. Every read of the view that compares them,
+// file when no reader holds it (without waiting for the disk, so that its
+// locks stay short on a slow one too). Every read of the view that compares them,
 // each on a new connection, sees them equal: the reader opens the file with
 // SQLite's locking, so that no checkpoint rewrites a page under it, and waits
 // for the short locks a writer takes as it ends.
@@ -121,7 +122,8 @@ TEST_F(SqliteWritersTest, ReadsBesideAWalWriterSeeOneCommittedStateEachTime) {
   const std::string stop = PathOf("stop");
   Child writer({"/bin/sh", "-c",
                 "while [ ! -e \"$3\" ]; do \"$1\" -batch -cmd '.timeout 10000' \"$2\" "
-                "'BEGIN IMMEDIATE; UPDATE a SET n = n + 1; UPDATE b SET n = n + 1; COMMIT;' "
+                "'PRAGMA synchronous = OFF; BEGIN IMMEDIATE;"
+                " UPDATE a SET n = n + 1; UPDATE b SET n = n + 1; COMMIT;' "
                 "|| exit 1; done",
                 "writer", IV_SQLITE3_SHELL, path, stop});
   ASSERT_TRUE(writer.started());
