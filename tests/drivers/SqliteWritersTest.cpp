@@ -91,6 +91,41 @@ class SqliteWritersTest : public SqliteFixture {
     return value;
   }
 
+  // What `work` returns when run in a child process (forked, so that it may
+  // change what the process may do without touching the test's); "child
+  // failed" when the child did not end well.
+  template <class Work>
+  static std::string InChild(Work work) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child < 0) return "no child";
+    if (child == 0) {
+      close(fds[0]);
+      const std::string out = work();
+      const ssize_t written = write(fds[1], out.data(), out.size());
+      _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
+    }
+    close(fds[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+    close(fds[0]);
+    int status = 0;
+    const bool ended =
+        waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ended ? out : "child failed";
+  }
+
+  // The names of the files in the test's folder, sorted.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))
+      files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
   // Writes `text` to the file `name` in the test's folder; its path.
   std::string WriteFile(const std::string& name, const std::string& text) {
     const std::string path = PathOf(name);
@@ -224,6 +259,7 @@ TEST_F(SqliteWritersTest, WritableFileIsNeverOpenedImmutable) {
     const sqlitedrv::Opening opening = sqlitedrv::ReadOnlyOpening(path);
     EXPECT_EQ(opening.name, path) << mode;
     EXPECT_EQ(opening.flags, SQLITE_OPEN_READONLY) << mode;
+    EXPECT_EQ(opening.problem, "") << mode;
   }
 }
 
@@ -238,38 +274,44 @@ TEST_F(SqliteWritersTest, ReadOnlyMountIsReadWithoutSideFiles) {
                "w.db");
   MakeDatabase("create table t(v text); insert into t values('rollback');", "r.db");
   const std::string folder = folder_.string();
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
-    std::string out = "skip";
-    if (unshare(CLONE_NEWNS) == 0 &&
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-        mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-        mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
-      out = ReadOnce(PathOf("w.db"), "select v from t") + " " +
-            ReadOnce(PathOf("r.db"), "select v from t");
-    }
-    const ssize_t written = write(fds[1], out.data(), out.size());
-    _exit(written == static_cast<ssize_t>(out.size()) ? 0 : 1);
-  }
-  close(fds[1]);
-  std::string out;
-  char buffer[256];
-  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string out = InChild([&] {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      return std::string("skip");
+    return ReadOnce(PathOf("w.db"), "select v from t") + " " +
+           ReadOnce(PathOf("r.db"), "select v from t");
+  });
   if (out == "skip") GTEST_SKIP() << "no read-only bind mount could be made (needs root)";
   EXPECT_EQ(out, "wal rollback");
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_))
-    files.push_back(entry.path().filename().string());
-  std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"r.db", "w.db"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"r.db", "w.db"}));
+}
+
+// A folder that the user may not write, on a file system that others can
+// write: a WAL database without its -wal file is refused with a text that
+// names the folder (SQLite could not make its side files there), a
+// rollback-journal one is read. The reader is a child process that has
+// given up root for the user nobody; without root, skipped.
+TEST_F(SqliteWritersTest, WalDatabaseInAFolderTheUserMayNotWriteIsRefusedClearly) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to read as another user";
+  const std::string wal = MakeDatabase(
+      "pragma journal_mode=wal; create table t(v text); insert into t values('wal');", "w.db");
+  const std::string rollback =
+      MakeDatabase("create table t(v text); insert into t values('rollback');", "r.db");
+  std::filesystem::permissions(
+      folder_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                   std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                   std::filesystem::perms::others_exec);
+  const std::string out = InChild([&] {
+    constexpr uid_t kNobody = 65534;
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) return std::string("no user nobody");
+    return ReadOnce(wal, "select v from t") + "|" + ReadOnce(rollback, "select v from t");
+  });
+  EXPECT_EQ(out, "The WAL-mode database " + wal +
+                     " has no -wal file, and SQLite cannot make its -wal and -shm files in " +
+                     folder_.string() + ", which this user may not write|rollback");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"r.db", "w.db"}));
 }
 
 }  // namespace

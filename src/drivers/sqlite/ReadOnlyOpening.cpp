@@ -5,6 +5,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -64,14 +65,24 @@ std::string UriPath(const std::string& path) {
 }
 
 Opening ReadOnlyOpening(const std::string& path) {
+  if (!InWalMode(path) || Exists(path + "-wal")) return {path, SQLITE_OPEN_READONLY, ""};
   // SQLite's "immutable" promises that nothing changes the file while it is
   // open; a writer that came anyway would be read half-written. Only a
   // read-only mount keeps that promise, and only there is it needed: a WAL
   // reader could create neither side file on it.
-  if (InWalMode(path) && !Exists(path + "-wal") && OnReadOnlyMount(path)) {
-    return {"file:" + UriPath(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
+  if (OnReadOnlyMount(path)) {
+    return {"file:" + UriPath(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, ""};
   }
-  return {path, SQLITE_OPEN_READONLY};
+  // Elsewhere SQLite makes the side files at the first read, and refuses it
+  // in its own unclear words ("attempt to write a readonly database") where
+  // the folder does not let it.
+  const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return {path, SQLITE_OPEN_READONLY,
+            "The WAL-mode database " + path + " has no -wal file, and SQLite cannot make " +
+                "its -wal and -shm files in " + folder + ", which this user may not write"};
+  }
+  return {path, SQLITE_OPEN_READONLY, ""};
 }
 
 }  // namespace sqlitedrv

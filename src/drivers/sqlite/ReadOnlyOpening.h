@@ -7,15 +7,17 @@
 // reader cannot remove again. Only a WAL database on a file system mounted
 // read-only, without a -wal file, is opened "immutable" (no locks, no side
 // files): SQLite could make neither file there, and nothing can write the
-// database through that mount.
+// database through that mount. Elsewhere, one whose folder the user may not
+// write is refused with a text that says so.
 
 #include <string>
 
 namespace sqlitedrv {
 
 struct Opening {
-  std::string name;  // the file name or URI for sqlite3_open_v2
-  int flags;         // SQLITE_OPEN_READONLY, with SQLITE_OPEN_URI for a URI
+  std::string name;     // the file name or URI for sqlite3_open_v2
+  int flags;            // SQLITE_OPEN_READONLY, with SQLITE_OPEN_URI for a URI
+  std::string problem;  // why SQLite could not read the file, when it could not
 };
 
 // The opening of the database file `path` (absolute) for reading only.

@@ -55,6 +55,7 @@ dbx::Status SqliteConnection::connect(const char* database, const char*, const c
   // for a URI only where ReadOnlyOpening makes one of it. A writer's lock
   // is waited for (busy timeout), then reported in SQLite's words.
   const Opening opening = ReadOnlyOpening(path);
+  if (!opening.problem.empty()) return Fail(dbx::kDriverError, opening.problem);
   sqlite3* handle = nullptr;
   const int rc = api_.open_v2(opening.name.c_str(), &handle, opening.flags, nullptr);
   if (rc != SQLITE_OK) {
