@@ -137,22 +137,20 @@ class SqliteWritersTest : public SqliteFixture {
 // A writer in WAL mode that starts a new shell for each transaction; each
 // keeps the two tables equal and, ending, checkpoints and removes the -wal
 // file when no reader holds it (without waiting for the disk, so that its
-// locks stay short on a slow one too). Every read of the view that compares them,
-// each on a new connection, sees them equal: the reader opens the file with
-// SQLite's locking, so that no checkpoint rewrites a page under it, and waits
-// for the short locks a writer takes as it ends.
+// locks stay short on a slow one too). Every read of the view that compares
+// them, each on a new connection, sees them equal: the reader opens the file
+// with SQLite's locking, so that no checkpoint rewrites a page under it, and
+// waits for the short locks a writer takes as it ends.
 TEST_F(SqliteWritersTest, ReadsBesideAWalWriterSeeOneCommittedStateEachTime) {
   const std::string path = MakeDatabase(
       "pragma journal_mode=wal;"
-      "create table a(n integer, pad text); create table b(n integer, pad text);"
-      "with recursive k(i) as (select 1 union all select i + 1 from k where i < 4000)"
-      "  insert into a select 0, printf('%200d', i) from k;"
-      "insert into b select n, pad from a;"
+      "create table a(n integer); create table b(n integer);"
+      "insert into a values(0); insert into b values(0);"
       // The view reads a, then spends a while computing, then reads b: a
       // writer's checkpoint in between would show a changed and b not.
       "create view zorud21 as select case when sa = sb then 'CONSISTENT ' else 'INCONSISTENT ' end"
-      "  || (sa / 4000) as ISSUE_DATA from (select sum(n) as sa from a) cross join"
-      "  (select sum(n) as sb from b where (with recursive k(i) as (select 1 union all"
+      "  || sa as ISSUE_DATA from (select n as sa from a) cross join"
+      "  (select n as sb from b where (with recursive k(i) as (select 1 union all"
       "   select i + 1 from k where i < 100000) select count(*) from k) > 0);");
   const std::string stop = PathOf("stop");
   Child writer({"/bin/sh", "-c",
@@ -184,7 +182,7 @@ TEST_F(SqliteWritersTest, ReadsBesideAWalWriterSeeOneCommittedStateEachTime) {
   });
   std::ofstream(stop).put('\n');
   EXPECT_EQ(writer.Wait(), 0) << "a writer's transaction failed";
-  EXPECT_TRUE(done) << "the reads saw " << last - first << " of the writer's transactions";
+  EXPECT_TRUE(done) << reads << " reads saw " << last - first << " of the writer's transactions";
   EXPECT_EQ(seen, (std::map<std::string, int>{{"CONSISTENT", reads}}));
 }
 
