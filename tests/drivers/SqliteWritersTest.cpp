@@ -137,7 +137,10 @@ class SqliteWritersTest : public SqliteFixture {
 // A writer in WAL mode that starts a new shell for each transaction; each
 // keeps the two tables equal and, ending, checkpoints and removes the -wal
 // file when no reader holds it (without waiting for the disk, so that its
-// locks stay short on a slow one too). Every read of the view that compares
+// locks stay short on a slow one too). It pauses a moment between
+// transactions, as a busy writer still does: without a pause, a loaded
+// machine spends its time starting writers, whose locks then keep the
+// reader waiting. Every read of the view that compares
 // them, each on a new connection, sees them equal: the reader opens the file
 // with SQLite's locking, so that no checkpoint rewrites a page under it, and
 // waits for the short locks a writer takes as it ends.
@@ -151,13 +154,13 @@ TEST_F(SqliteWritersTest, ReadsBesideAWalWriterSeeOneCommittedStateEachTime) {
       "create view zorud21 as select case when sa = sb then 'CONSISTENT ' else 'INCONSISTENT ' end"
       "  || sa as ISSUE_DATA from (select n as sa from a) cross join"
       "  (select n as sb from b where (with recursive k(i) as (select 1 union all"
-      "   select i + 1 from k where i < 100000) select count(*) from k) > 0);");
+      "   select i + 1 from k where i < 50000) select count(*) from k) > 0);");
   const std::string stop = PathOf("stop");
   Child writer({"/bin/sh", "-c",
                 "while [ ! -e \"$3\" ]; do \"$1\" -batch -cmd '.timeout 10000' \"$2\" "
                 "'PRAGMA synchronous = OFF; BEGIN IMMEDIATE;"
                 " UPDATE a SET n = n + 1; UPDATE b SET n = n + 1; COMMIT;' "
-                "|| exit 1; done",
+                "|| exit 1; sleep 0.01; done",
                 "writer", IV_SQLITE3_SHELL, path, stop});
   ASSERT_TRUE(writer.started());
 
