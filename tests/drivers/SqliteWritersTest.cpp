@@ -137,10 +137,9 @@ class SqliteWritersTest : public SqliteFixture {
 // A writer in WAL mode that starts a new shell for each transaction; each
 // keeps the two tables equal and, ending, checkpoints and removes the -wal
 // file when no reader holds it (without waiting for the disk, so that its
-// locks stay short on a slow one too). It pauses a moment between
-// transactions, as a busy writer still does: without a pause, a loaded
-// machine spends its time starting writers, whose locks then keep the
-// reader waiting. Every read of the view that compares
+// locks stay short on a slow one too), and pauses a moment between
+// transactions, so as not to take a core of the machine for starting
+// processes. Every read of the view that compares
 // them, each on a new connection, sees them equal: the reader opens the file
 // with SQLite's locking, so that no checkpoint rewrites a page under it, and
 // waits for the short locks a writer takes as it ends.
@@ -149,18 +148,22 @@ TEST_F(SqliteWritersTest, ReadsBesideAWalWriterSeeOneCommittedStateEachTime) {
       "pragma journal_mode=wal;"
       "create table a(n integer); create table b(n integer);"
       "insert into a values(0); insert into b values(0);"
-      // The view reads a, then spends a while computing, then reads b: a
-      // writer's checkpoint in between would show a changed and b not.
+      "create table pause(i integer);"
+      "with recursive k(i) as (select 1 union all select i + 1 from k where i < 700)"
+      "  insert into pause select i from k;"
+      // The view reads a, then spends a while counting pairs of rows, then
+      // reads b: a writer's checkpoint in between would show a changed and b
+      // not.
       "create view zorud21 as select case when sa = sb then 'CONSISTENT ' else 'INCONSISTENT ' end"
       "  || sa as ISSUE_DATA from (select n as sa from a) cross join"
-      "  (select n as sb from b where (with recursive k(i) as (select 1 union all"
-      "   select i + 1 from k where i < 50000) select count(*) from k) > 0);");
+      "  (select n as sb from b where"
+      "   (select count(*) from pause as p cross join pause as q) > 0);");
   const std::string stop = PathOf("stop");
   Child writer({"/bin/sh", "-c",
                 "while [ ! -e \"$3\" ]; do \"$1\" -batch -cmd '.timeout 10000' \"$2\" "
                 "'PRAGMA synchronous = OFF; BEGIN IMMEDIATE;"
                 " UPDATE a SET n = n + 1; UPDATE b SET n = n + 1; COMMIT;' "
-                "|| exit 1; sleep 0.01; done",
+                "|| exit 1; sleep 0.05; done",
                 "writer", IV_SQLITE3_SHELL, path, stop});
   ASSERT_TRUE(writer.started());
 
