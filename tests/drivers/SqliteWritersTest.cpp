@@ -137,12 +137,12 @@ class SqliteWritersTest : public SqliteFixture {
 // A writer in WAL mode that starts a new shell for each transaction; each
 // keeps the two tables equal and, ending, checkpoints and removes the -wal
 // file when no reader holds it (without waiting for the disk, so that its
-// locks stay short on a slow one too), and pauses a moment between
+// locks stay short on a slow one too). It pauses a moment between
 // transactions, so as not to take a core of the machine for starting
-// processes. Every read of the view that compares
-// them, each on a new connection, sees them equal: the reader opens the file
-// with SQLite's locking, so that no checkpoint rewrites a page under it, and
-// waits for the short locks a writer takes as it ends.
+// processes. Every read of the view that compares the tables, each on a new
+// connection, sees them equal: the reader opens the file with SQLite's
+// locking, so that no checkpoint rewrites a page under it, and waits for the
+// short locks a writer takes as it ends.
 TEST_F(SqliteWritersTest, ReadsBesideAWalWriterSeeOneCommittedStateEachTime) {
   const std::string path = MakeDatabase(
       "pragma journal_mode=wal;"
