@@ -434,15 +434,18 @@ def mended_row(row):
 
 def scenario_pg_server_restart(session, args):
     """The server stops between Button1 and Button2: an error box; started
-    again, the next Button2 shows the value."""
+    again, the next Button2 shows the value. Restarted between Button1 and
+    Button2 (a fast shutdown ends every session), the first Button2 after it
+    shows the value."""
     # Beside the shared server: a folder the server user can reach.
     own = os.path.join(os.path.dirname(os.path.abspath(args.pg_dir)), "pg-e2e-restart")
     subprocess.run([args.pg_server, "start", own], check=True)
     try:
         env = read_env(own)
         application = "issueview_e2e_restart"
-        program = Program(session, deployment(session, args, "pg-restart-deploy", connections(
-            env, extra=f" application_name={application}")))
+        folder = deployment(session, args, "pg-restart-deploy", connections(
+            env, extra=f" application_name={application}"))
+        program = Program(session, folder)
         program.show()
         press(program, "Button1")
         # Stopped only once Button1 has connected: a slower program (a
@@ -457,6 +460,18 @@ def scenario_pg_server_restart(session, args):
         print(f"stopped server: {box.text!r}")
         close_box(program, "Return")
         subprocess.run([args.pg_server, "resume", own], check=True)
+        press(program, "Button2")
+        check_value_box(program, program.wait_box(), FIRST_ROW)
+        close_box(program, "Escape")
+        check_equal(program.close(), 0, "exit status")
+        # The program again (its data set is open now), the server restarted
+        # between Button1 and Button2.
+        program = Program(session, folder)
+        program.show()
+        press(program, "Button1")
+        wait_until(lambda: server_sessions(env, application) == "idle",
+                   "an idle server session after Button1")
+        subprocess.run([args.pg_server, "restart", own], check=True)
         press(program, "Button2")
         check_value_box(program, program.wait_box(), FIRST_ROW)
         close_box(program, "Escape")

@@ -15,6 +15,8 @@
 #                             processes): connections are still accepted by
 #                             the kernel and never answered
 #   pg_server.sh thaw DIR     lets the frozen processes go on (SIGCONT)
+#   pg_server.sh restart DIR  restarts the running server (fast shutdown: every
+#                             session is ended), on the same port
 #   pg_server.sh standby DIR PRIMARY
 #                             a hot standby in DIR of the running server in
 #                             PRIMARY, streaming from it (pg_basebackup -R),
@@ -28,7 +30,7 @@
 # `postgres` user, since initdb refuses root.
 set -euo pipefail
 
-usage="usage: pg_server.sh start|stop|pause|resume|freeze|thaw DIR, or standby DIR PRIMARY"
+usage="usage: pg_server.sh start|stop|pause|resume|restart|freeze|thaw DIR, or standby DIR PRIMARY"
 command=${1:?$usage}
 dir=${2:?$usage}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -178,6 +180,11 @@ ENV
     ;;
   resume)
     start_cluster "$(cat "$dir/port")"
+    ;;
+  restart)
+    cluster=$(cluster_dir)
+    as_server "$bindir/pg_ctl" -D "$cluster/data" -l "$cluster/server.log" -m fast -w -t 60 \
+      restart >/dev/null
     ;;
   *)
     echo "pg_server.sh: unknown command $command" >&2

@@ -95,7 +95,19 @@ bool Session::OpenCursor(const std::string& name, const std::string& sql, std::s
                          std::string* sqlState) {
   if (openCursors_ == 0) {
     if (!Revive(error)) return false;
-    const Result begin = Run(BeginStatement(isolation_));
+    Result begin = Run(BeginStatement(isolation_));
+    // A connection found lost by the BEGIN (the server restarted or ended the
+    // session since the last statement; libpq notices only when it next
+    // talks to it) is made anew and the BEGIN run once more. That is sound
+    // whatever the BEGIN met: it does nothing beyond its own transaction,
+    // which the server rolls back with the lost connection, and the query
+    // has not been sent yet. Nothing sent after it is run again, and a
+    // connection that a cancel closed stays closed for this press.
+    if (begin.status() != PGRES_COMMAND_OK && api_.status(connection_) != CONNECTION_OK &&
+        !canceller_->ClosedByCancel()) {
+      if (!Revive(error)) return false;
+      begin = Run(BeginStatement(isolation_));
+    }
     if (!Succeeded(begin, PGRES_COMMAND_OK, error)) {
       *sqlState = begin.sqlState();
       // A failed BEGIN may still have left a transaction block open.

@@ -84,9 +84,10 @@ class Session {
 
   // Opens the cursor `name` for the query `sql`, beginning the transaction
   // when it is the first. A connection the server has lost since (stopped,
-  // restarted) is made anew first, with the same parameters. False with *error the server's text;
-  // the transaction is then rolled back, and with it every cursor of the session. *sqlState is the
-  // failure's SQLSTATE.
+  // restarted, the session ended), found before or by the BEGIN, is made
+  // anew with the same parameters, once. False with *error the server's
+  // text; the transaction is then rolled back, and with it every cursor of
+  // the session. *sqlState is the failure's SQLSTATE.
   bool OpenCursor(const std::string& name, const std::string& sql, std::string* error,
                   std::string* sqlState);
   // Closes the cursor `name` of transaction `transaction`: the last one

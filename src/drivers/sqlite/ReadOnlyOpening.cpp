@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -36,6 +38,12 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &info) == 0;
 }
 
+// True when `path` lies on a file system mounted read-only.
+bool OnReadOnlyMount(const std::string& path) {
+  struct statvfs info {};
+  return statvfs(path.c_str(), &info) == 0 && (info.f_flag & ST_RDONLY) != 0;
+}
+
 }  // namespace
 
 std::string UriPath(const std::string& path) {
@@ -57,10 +65,24 @@ std::string UriPath(const std::string& path) {
 }
 
 Opening ReadOnlyOpening(const std::string& path) {
-  if (InWalMode(path) && !Exists(path + "-wal")) {
-    return {"file:" + UriPath(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI};
+  if (!InWalMode(path) || Exists(path + "-wal")) return {path, SQLITE_OPEN_READONLY, ""};
+  // SQLite's "immutable" promises that nothing changes the file while it is
+  // open; a writer that came anyway would be read half-written. Only a
+  // read-only mount keeps that promise, and only there is it needed: a WAL
+  // reader could create neither side file on it.
+  if (OnReadOnlyMount(path)) {
+    return {"file:" + UriPath(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, ""};
   }
-  return {path, SQLITE_OPEN_READONLY};
+  // Elsewhere SQLite makes the side files at the first read, and refuses it
+  // in its own unclear words ("attempt to write a readonly database") where
+  // the folder does not let it.
+  const std::string folder = path.substr(0, std::max<std::size_t>(path.rfind('/'), 1));
+  if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return {path, SQLITE_OPEN_READONLY,
+            "The WAL-mode database " + path + " has no -wal file, and SQLite cannot make " +
+                "its -wal and -shm files in " + folder + ", which this user may not write"};
+  }
+  return {path, SQLITE_OPEN_READONLY, ""};
 }
 
 }  // namespace sqlitedrv

@@ -10,6 +10,14 @@
 #include "ivleaf/TraceLine.h"
 
 namespace sqlitedrv {
+namespace {
+
+// How long a statement waits for a writer's lock before it fails with
+// "database is locked", as other readers of a shared database wait.
+constexpr int kBusyTimeoutMilliseconds = 5000;
+
+}  // namespace
+
 using ivleaf::ProgramFolder;
 
 dbx::Status SqliteConnection::Open(const char* database, const char*, const char*) {
@@ -32,8 +40,10 @@ dbx::Status SqliteConnection::Open(const char* database, const char*, const char
     return Fail(dbx::kDriverError, "The database " + path + " is not a regular file");
   // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error,
   // never a new empty database. The path starts with "/", so it is taken
-  // for a URI only where ReadOnlyOpening makes one of it.
+  // for a URI only where ReadOnlyOpening makes one of it. A writer's lock
+  // is waited for (busy timeout), then reported in SQLite's words.
   const Opening opening = ReadOnlyOpening(path);
+  if (!opening.problem.empty()) return Fail(dbx::kDriverError, opening.problem);
   sqlite3* handle = nullptr;
   const int rc = api_.open_v2(opening.name.c_str(), &handle, opening.flags, nullptr);
   if (rc != SQLITE_OK) {
@@ -41,6 +51,7 @@ dbx::Status SqliteConnection::Open(const char* database, const char*, const char
     api_.close_v2(handle);
     return Fail(SqliteStatus(rc), message);
   }
+  api_.busy_timeout(handle, kBusyTimeoutMilliseconds);
   auto opened = std::make_shared<Database>(api_, handle);
   const std::lock_guard<std::mutex> lock(databaseMutex_);
   database_ = std::move(opened);
