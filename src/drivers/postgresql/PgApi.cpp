@@ -14,7 +14,15 @@ void Bind(dbxcommon::FunctionBinder& bind, PgApi& api) {
   bind("PQreset", &api.reset);
   bind("PQexec", &api.exec);
   bind("PQexecParams", &api.execParams);
-  bind("PQdescribePortal", &api.describePortal);
+  bind("PQsendQueryParams", &api.sendQueryParams);
+  bind("PQsendDescribePortal", &api.sendDescribePortal);
+  bind("PQgetResult", &api.getResult);
+  bind("PQenterPipelineMode", &api.enterPipelineMode);
+  bind("PQexitPipelineMode", &api.exitPipelineMode);
+  bind("PQpipelineSync", &api.pipelineSync);
+  bind("PQconninfoParse", &api.conninfoParse);
+  bind("PQconninfoFree", &api.conninfoFree);
+  bind("PQfreemem", &api.freemem);
   bind("PQresultStatus", &api.resultStatus);
   bind("PQresultErrorField", &api.resultErrorField);
   bind("PQclear", &api.clear);
