@@ -1,5 +1,7 @@
 #include "PgSession.h"
 
+#include <vector>
+
 #include "PgValueText.h"
 
 namespace pgdrv {
@@ -38,6 +40,7 @@ std::string Result::sqlState() const {
 }
 
 bool Session::SetUp(std::string* error) {
+  if (setup_.empty()) return true;
   const Result setup(api_, api_.exec(connection_, setup_.c_str()));
   return Succeeded(setup, PGRES_COMMAND_OK, error);
 }
@@ -57,9 +60,9 @@ bool Session::Revive(std::string* error) {
   return SetUp(error);
 }
 
-Result Session::Run(const std::string& sql) {
-  return Result(
-      api_, api_.execParams(connection_, sql.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0));
+Result Session::Run(const std::string& sql, int resultFormat) {
+  return Result(api_, api_.execParams(connection_, sql.c_str(), 0, nullptr, nullptr, nullptr,
+                                      nullptr, resultFormat));
 }
 
 bool Session::Succeeded(const Result& result, int wanted, std::string* error) const {
@@ -85,26 +88,65 @@ void Session::EndTransaction(const char* how) {
   ++transaction_;
 }
 
-bool Session::OpenCursor(const std::string& name, const std::string& sql, std::string* error,
-                         std::string* sqlState) {
-  if (openCursors_ == 0) {
-    if (!Revive(error)) return false;
-    const Result begin = Run(BeginStatement(isolation_));
-    if (!Succeeded(begin, PGRES_COMMAND_OK, error)) {
-      *sqlState = begin.sqlState();
+bool Session::OpenCursor(const std::string& name, const std::string& sql, Result* description,
+                         std::string* error, std::string* sqlState) {
+  const bool begins = openCursors_ == 0;
+  if (begins && !Revive(error)) return false;
+  // BEGIN (for the first cursor), DECLARE and the portal's description go in
+  // one pipeline: one round trip, each statement still on its own (extended
+  // protocol, so the query is one statement and nothing more).
+  const std::string declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + sql;
+  std::vector<Result> results;
+  if (!Pipeline(begins ? BeginStatement(isolation_) : nullptr, declare, name, &results)) {
+    *error = ConnectionError(api_, connection_);
+    if (error->empty()) *error = "The server gave no answer";
+    if (begins) EndTransaction("ROLLBACK");
+    return false;
+  }
+  const std::size_t wanted = begins ? 3 : 2;
+  for (std::size_t i = 0; i < wanted; ++i) {
+    // A missing answer is a lost connection: Succeeded reports it.
+    const Result missing(api_, nullptr);
+    const Result& result = i < results.size() ? results[i] : missing;
+    if (!Succeeded(result, PGRES_COMMAND_OK, error)) {
+      *sqlState = result.get() != nullptr ? result.sqlState() : "";
       // A failed BEGIN may still have left a transaction block open.
       EndTransaction("ROLLBACK");
       return false;
     }
   }
-  const Result declare = Run("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql);
-  if (!Succeeded(declare, PGRES_COMMAND_OK, error)) {
-    *sqlState = declare.sqlState();
-    EndTransaction("ROLLBACK");
-    return false;
-  }
+  *description = std::move(results[wanted - 1]);
   ++openCursors_;
   return true;
+}
+
+bool Session::Pipeline(const char* begin, const std::string& declare, const std::string& portal,
+                       std::vector<Result>* results) {
+  if (api_.enterPipelineMode(connection_) != 1) return false;
+  bool sent = begin == nullptr || api_.sendQueryParams(connection_, begin, 0, nullptr, nullptr,
+                                                       nullptr, nullptr, kTextFormat) == 1;
+  sent = sent && api_.sendQueryParams(connection_, declare.c_str(), 0, nullptr, nullptr, nullptr,
+                                      nullptr, kTextFormat) == 1;
+  sent = sent && api_.sendDescribePortal(connection_, portal.c_str()) == 1;
+  sent = sent && api_.pipelineSync(connection_) == 1;
+  if (sent) {
+    // Each statement's result is followed by a null; the sync point's result
+    // closes the pipeline. Two nulls in a row: nothing more is coming (the
+    // connection is lost).
+    for (int nulls = 0; nulls < 2;) {
+      PGresult* next = api_.getResult(connection_);
+      if (next == nullptr) {
+        ++nulls;
+        continue;
+      }
+      nulls = 0;
+      Result result(api_, next);
+      if (result.status() == PGRES_PIPELINE_SYNC) break;
+      results->push_back(std::move(result));
+    }
+  }
+  api_.exitPipelineMode(connection_);
+  return sent;
 }
 
 void Session::CloseCursor(const std::string& name, std::uint64_t transaction) {

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "PgApi.h"
 #include "dbx/DbxDriver.h"
@@ -63,19 +64,20 @@ class Session {
   // Runs the setup statements on the logged-in connection.
   bool SetUp(std::string* error);
 
-  // Runs `sql` as one statement (extended protocol, text results).
-  Result Run(const std::string& sql);
+  // Runs `sql` as one statement (extended protocol), its rows in
+  // `resultFormat` (kTextFormat or kBinaryFormat).
+  Result Run(const std::string& sql, int resultFormat = kTextFormat);
   // True when `result` is the outcome `wanted`; otherwise *error is the
   // server's or libpq's text.
   bool Succeeded(const Result& result, int wanted, std::string* error) const;
 
   // Opens the cursor `name` for the query `sql`, beginning the transaction
-  // when it is the first. A connection the server has lost since (stopped,
+  // when it is the first; *description is the portal's description. A connection the server has lost since (stopped,
   // restarted) is made anew first, with the same parameters. False with *error the server's text;
   // the transaction is then rolled back, and with it every cursor of the session. *sqlState is the
   // failure's SQLSTATE.
-  bool OpenCursor(const std::string& name, const std::string& sql, std::string* error,
-                  std::string* sqlState);
+  bool OpenCursor(const std::string& name, const std::string& sql, Result* description,
+                  std::string* error, std::string* sqlState);
   // Closes the cursor `name` of transaction `transaction`: the last one
   // commits the transaction. A cursor of a transaction that has ended is
   // gone already.
@@ -91,6 +93,11 @@ class Session {
 
  private:
   void EndTransaction(const char* how);
+  // Sends `begin` (unless null), `declare` and a description of `portal` in
+  // one pipeline and collects their results in order. False when they could
+  // not be sent.
+  bool Pipeline(const char* begin, const std::string& declare, const std::string& portal,
+                std::vector<Result>* results);
   // Logs in again when the connection has been lost.
   bool Revive(std::string* error);
 
