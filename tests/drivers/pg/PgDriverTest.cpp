@@ -468,5 +468,34 @@ TEST_F(PgDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndComesB
   EXPECT_EQ(std::system((script + " stop " + dir).c_str()), 0);
 }
 
+TEST_F(PgDriverTest, ABinaryValueOfSomeMegabytesArrivesExactlyInEitherForm) {
+  // 4 MiB of hash bytes beside their hex text as the server encodes them: in
+  // binary form alone, and as text beside an interval (which has no binary
+  // reading). The bytes, decoded from the hex text here, are the same.
+  const std::string value =
+      "(SELECT string_agg(sha256(int4send(n)), ''::bytea ORDER BY n) AS v "
+      "FROM generate_series(1, 131072) AS n) AS s";
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  for (const char* beside : {"", ", '1 day'::interval"}) {
+    SCOPED_TRACE(beside);
+    auto cursor = Query(std::string("SELECT v, encode(v, 'hex')") + beside + " FROM " + value);
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+    const char* bytes = nullptr;
+    const char* hex = nullptr;
+    std::int64_t size = 0, hexSize = 0;
+    bool isNull = true;
+    ASSERT_EQ(cursor->getBytesView(1, &bytes, &size, &isNull), dbx::kSuccess) << ErrorText(*cursor);
+    ASSERT_EQ(size, 4 << 20);
+    ASSERT_EQ(cursor->getBytesView(2, &hex, &hexSize, &isNull), dbx::kSuccess);
+    ASSERT_EQ(hexSize, 2 * size);
+    std::string decoded(static_cast<std::size_t>(size), '\0');
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+      decoded[i] = static_cast<char>(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
+    }
+    EXPECT_TRUE(decoded == std::string_view(bytes, static_cast<std::size_t>(size)));
+  }
+}
+
 }  // namespace
 }  // namespace pgtest

@@ -135,21 +135,71 @@ TEST_F(PgTypesTest, EachServerTypeGivesItsKindAndItsExactValue) {
   };
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
   for (const TypeCase& c : cases) {
-    SCOPED_TRACE(c.select);
-    auto cursor = Query(std::string("SELECT ") + c.select);
-    ASSERT_NE(cursor, nullptr);
-    ColumnKind kind{};
-    std::int32_t precision = -1, scale = -1;
-    ASSERT_EQ(cursor->getColumnKind(1, &kind), dbx::kSuccess);
-    ASSERT_EQ(cursor->getColumnPrecision(1, &precision), dbx::kSuccess);
-    ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
-    EXPECT_EQ(kind, c.kind);
-    EXPECT_EQ(precision, c.precision);
-    EXPECT_EQ(scale, c.scale);
-    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
-    dbx::Status status = -1;
-    EXPECT_EQ(ValueText(*cursor, kind, &status), c.value);
-    EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*cursor);
+    // Alone, a column whose type has a binary reading comes in binary form;
+    // beside an interval (which has none) the same column comes as text.
+    // Both forms give the same value, and the same bytes to getBytes.
+    std::string bytesOfOneForm;
+    for (const bool besideText : {false, true}) {
+      std::string select = c.select;
+      if (besideText) {
+        const std::size_t from = select.find(" FROM ");
+        select.insert(from == std::string::npos ? select.size() : from, ", '1 day'::interval");
+      }
+      SCOPED_TRACE(select);
+      auto cursor = Query("SELECT " + select);
+      ASSERT_NE(cursor, nullptr);
+      ColumnKind kind{};
+      std::int32_t precision = -1, scale = -1;
+      ASSERT_EQ(cursor->getColumnKind(1, &kind), dbx::kSuccess);
+      ASSERT_EQ(cursor->getColumnPrecision(1, &precision), dbx::kSuccess);
+      ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
+      EXPECT_EQ(kind, c.kind);
+      EXPECT_EQ(precision, c.precision);
+      EXPECT_EQ(scale, c.scale);
+      ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+      dbx::Status status = -1;
+      EXPECT_EQ(ValueText(*cursor, kind, &status), c.value);
+      EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*cursor);
+      const std::string bytes = ValueText(*cursor, ColumnKind::Memo, &status);
+      EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*cursor);
+      if (besideText) {
+        EXPECT_EQ(bytes, bytesOfOneForm);
+      } else {
+        bytesOfOneForm = bytes;
+      }
+    }
+  }
+}
+
+TEST_F(PgTypesTest, BinaryAndTextFormsGiveTheSameValuesAtTheEdges) {
+  // Each row is read alone (binary form where the type has one) and beside
+  // an interval (text form); every getter gives the same in both, refusals
+  // included.
+  const std::vector<std::string> selects = {
+      "(-32768)::int2", "32767::int2", "(-2147483648)::int4", "(-9223372036854775808)::int8",
+      "9223372036854775807::int8", "4294967295::oid", "0::oid", "true", "false",
+      "'\\x'::bytea", "'\\x00ff10'::bytea", "'ab  '::char(4)", "''::text", "'x'::name",
+      "'{\"k\": [1, 2]}'::json", "'00000000-0000-0000-0000-0000000000ff'::uuid",
+      "'Gr\xc3\xbc\xc3\x9f'::varchar(10)"};
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  const std::vector<ColumnKind> getters = {ColumnKind::Int64,    ColumnKind::Float,
+                                           ColumnKind::FmtBcd,   ColumnKind::Boolean,
+                                           ColumnKind::Date,     ColumnKind::TimeStamp,
+                                           ColumnKind::Memo};
+  for (const std::string& select : selects) {
+    SCOPED_TRACE(select);
+    std::vector<std::string> seen[2];
+    for (const int form : {0, 1}) {
+      auto cursor = Query("SELECT " + select + (form == 1 ? ", '1 day'::interval" : ""));
+      ASSERT_NE(cursor, nullptr);
+      ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+      for (const ColumnKind getter : getters) {
+        dbx::Status status = -1;
+        const std::string value = ValueText(*cursor, getter, &status);
+        seen[form].push_back(status == dbx::kSuccess ? value : "refused: " + ErrorText(*cursor));
+      }
+    }
+    EXPECT_EQ(seen[0], seen[1]);
   }
 }
 
