@@ -14,6 +14,7 @@ void Bind(dbxcommon::FunctionBinder& bind, PgApi& api) {
   bind("PQreset", &api.reset);
   bind("PQexec", &api.exec);
   bind("PQexecParams", &api.execParams);
+  bind("PQsendQuery", &api.sendQuery);
   bind("PQsendQueryParams", &api.sendQueryParams);
   bind("PQsendDescribePortal", &api.sendDescribePortal);
   bind("PQgetResult", &api.getResult);

@@ -49,6 +49,7 @@ struct PgApi {
   PGresult* (*execParams)(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
                           const char* const* paramValues, const int* paramLengths,
                           const int* paramFormats, int resultFormat);
+  int (*sendQuery)(PGconn* conn, const char* command);
   int (*sendQueryParams)(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
                          const char* const* paramValues, const int* paramLengths,
                          const int* paramFormats, int resultFormat);

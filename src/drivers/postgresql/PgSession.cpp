@@ -41,11 +41,13 @@ std::string Result::sqlState() const {
 
 bool Session::SetUp(std::string* error) {
   if (setup_.empty()) return true;
+  Drain();
   const Result setup(api_, api_.exec(connection_, setup_.c_str()));
   return Succeeded(setup, PGRES_COMMAND_OK, error);
 }
 
 bool Session::Revive(std::string* error) {
+  Drain();
   if (api_.status(connection_) == CONNECTION_OK) return true;
   // Nothing of the lost session is left on the server: no transaction, no
   // cursor.
@@ -61,6 +63,7 @@ bool Session::Revive(std::string* error) {
 }
 
 Result Session::Run(const std::string& sql, int resultFormat) {
+  Drain();
   return Result(api_, api_.execParams(connection_, sql.c_str(), 0, nullptr, nullptr, nullptr,
                                       nullptr, resultFormat));
 }
@@ -80,10 +83,19 @@ std::string Session::NewCursorName() {
   return "issueview_cursor_" + std::to_string(++cursorsMade_);
 }
 
+void Session::Drain() {
+  if (!ending_) return;
+  ending_ = false;
+  while (PGresult* result = api_.getResult(connection_)) api_.clear(result);
+}
+
 void Session::EndTransaction(const char* how) {
   // A failure here leaves nothing to do: a broken connection has no
   // transaction left, and the next BEGIN reports what is wrong.
-  Result end(api_, api_.exec(connection_, how));
+  // Sent without waiting for the answer: the server ends the transaction as
+  // soon as it reads it, and the answer is read before the next statement.
+  Drain();
+  ending_ = api_.sendQuery(connection_, how) == 1;
   openCursors_ = 0;
   ++transaction_;
 }
@@ -122,6 +134,7 @@ bool Session::OpenCursor(const std::string& name, const std::string& sql, Result
 
 bool Session::Pipeline(const char* begin, const std::string& declare, const std::string& portal,
                        std::vector<Result>* results) {
+  Drain();
   if (api_.enterPipelineMode(connection_) != 1) return false;
   bool sent = begin == nullptr || api_.sendQueryParams(connection_, begin, 0, nullptr, nullptr,
                                                        nullptr, nullptr, kTextFormat) == 1;
@@ -155,6 +168,7 @@ void Session::CloseCursor(const std::string& name, std::uint64_t transaction) {
     EndTransaction("COMMIT");
     return;
   }
+  Drain();
   Result close(api_, api_.exec(connection_, ("CLOSE " + name).c_str()));
   --openCursors_;
 }

@@ -7,7 +7,8 @@
 // A cursor's rows stay on the server until fetched: the first cursor opened
 // begins a READ ONLY transaction at the connection's isolation level, each
 // cursor is a DECLARE ... NO SCROLL CURSOR in it, and the last cursor
-// released commits it, which closes every cursor. Closing the server
+// released commits it, which closes every cursor (the COMMIT is sent at once,
+// its answer read before the next statement). Closing the server
 // connection (PQfinish) ends whatever is still open.
 
 #include <cstdint>
@@ -92,7 +93,12 @@ class Session {
   std::optional<std::int32_t> MoneyScale(std::string* error);
 
  private:
+  // Ends the transaction with `how` (COMMIT, ROLLBACK), not waiting for
+  // the server's answer.
   void EndTransaction(const char* how);
+  // Reads the answer to the statement that ended the last transaction, if it
+  // is still to come: before anything else is sent.
+  void Drain();
   // Sends `begin` (unless null), `declare` and a description of `portal` in
   // one pipeline and collects their results in order. False when they could
   // not be sent.
@@ -106,6 +112,7 @@ class Session {
   dbx::IsolationLevel isolation_;
   std::string setup_;
   int openCursors_ = 0;
+  bool ending_ = false;  // the answer to EndTransaction's statement is still to be read
   std::uint64_t transaction_ = 0;
   std::uint64_t cursorsMade_ = 0;
   std::optional<std::int32_t> moneyScale_;

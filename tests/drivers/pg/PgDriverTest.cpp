@@ -101,6 +101,7 @@ TEST_F(PgDriverTest, AnOpenCursorHoldsAReadOnlyTransactionThatItsReleaseEnds) {
   ASSERT_NE(backend, nullptr);
   const std::string pid = FirstText(*backend);
   backend.reset();
+  iv::testsupport::WaitUntil([&] { return SessionState(admin.get(), pid) == "idle"; });
   EXPECT_EQ(SessionState(admin.get(), pid), "idle");
   auto first = Query("SELECT n FROM series");
   ASSERT_NE(first, nullptr);
@@ -117,7 +118,14 @@ TEST_F(PgDriverTest, AnOpenCursorHoldsAReadOnlyTransactionThatItsReleaseEnds) {
   EXPECT_EQ(SessionState(admin.get(), pid), "idle in transaction");
   EXPECT_EQ(FirstText(*secondCursor), "on");
   secondCursor.reset();
-  EXPECT_EQ(SessionState(admin.get(), pid), "idle");
+  // The last release sends COMMIT without waiting for its answer: the
+  // server ends the transaction on its own, with no further call.
+  std::string ended;
+  iv::testsupport::WaitUntil([&] {
+    ended = SessionState(admin.get(), pid);
+    return ended == "idle";
+  });
+  EXPECT_EQ(ended, "idle");
   // Releasing the connection ends the session on the server.
   command_.reset();
   otherCommand.reset();
