@@ -195,9 +195,11 @@ dbx::Status PgCursor::ReadBinary(std::int32_t column, Wanted wanted, std::string
     const std::optional<std::int64_t> number = BinaryWhole(type, bytes);
     if (!number) return Refuse(column, StoredValue::OfBytes(bytes), "a whole number in binary form");
     *value = StoredValue::OfWhole(*number);
-  } else if (type == typeoid::kUuid) {
-    std::optional<std::string> text = UuidText(bytes);
-    if (!text) return Refuse(column, StoredValue::OfBytes(bytes), "a uuid in binary form");
+  } else if (type != typeoid::kText && type != typeoid::kVarchar && type != typeoid::kBpchar &&
+             type != typeoid::kName && type != typeoid::kJson) {
+    // The types read as the text the server would have written for them.
+    std::optional<std::string> text = ServerText(type, bytes);
+    if (!text) return Refuse(column, StoredValue::OfBytes(bytes), "a value of its type");
     text_ = std::move(*text);
     *value = StoredValue::OfText(text_);
   }

@@ -59,15 +59,56 @@ TEST(PgValueBinary, BooleanUuidAndByteaHex) {
 TEST(PgValueBinary, OnlyTypesWhoseBinaryFormGivesBackTheServersTextAreRead) {
   for (const Oid type : {typeoid::kBool, typeoid::kBytea, typeoid::kName, typeoid::kInt2,
                          typeoid::kInt4, typeoid::kInt8, typeoid::kOid, typeoid::kText,
-                         typeoid::kBpchar, typeoid::kVarchar, typeoid::kJson, typeoid::kUuid}) {
+                         typeoid::kBpchar, typeoid::kVarchar, typeoid::kJson, typeoid::kUuid,
+                         typeoid::kDate, typeoid::kTime, typeoid::kTimestamp, typeoid::kNumeric}) {
     EXPECT_TRUE(HasBinaryReading(type)) << type;
   }
-  // The session's time zone, the monetary locale, "char"'s octal escapes and
-  // the text of fractions and dates are the server's to write.
+  // The session's time zone, the monetary locale, "char"'s octal escapes,
+  // floating-point text (which differs between server versions) and
+  // intervals are the server's to write.
   for (const Oid type : {typeoid::kChar, typeoid::kFloat4, typeoid::kFloat8, typeoid::kMoney,
-                         typeoid::kNumeric, typeoid::kDate, typeoid::kTime, typeoid::kTimestamp,
                          typeoid::kTimestamptz, Oid{1186}}) {
     EXPECT_FALSE(HasBinaryReading(type)) << type;
+  }
+}
+
+TEST(PgValueBinary, DaysMicrosecondsAndBase10000DigitsAsTheServerWritesThem) {
+  struct Case {
+    std::optional<std::string> (*read)(std::string_view);
+    std::string bytes;
+    std::optional<std::string> text;
+  };
+  const std::vector<Case> cases = {
+      {DateText, Bytes({0, 0, 0, 0}), "2000-01-01"},
+      {DateText, Bytes({0xff, 0xff, 0xff, 0xff}), "1999-12-31"},
+      {DateText, Bytes({0x00, 0x00, 0x22, 0x79}), "2024-02-29"},  // 8825 days
+      {DateText, Bytes({0xff, 0xf4, 0xdb, 0xf9}), "0001-01-01"},  // -730119 days
+      {DateText, Bytes({0xff, 0xf4, 0xdb, 0xf8}), "0001-12-31 BC"},
+      {DateText, Bytes({0x7f, 0xff, 0xff, 0xff}), "infinity"},
+      {DateText, Bytes({0x80, 0x00, 0x00, 0x00}), "-infinity"},
+      {DateText, Bytes({0, 0}), std::nullopt},
+      {TimeText, Bytes({0, 0, 0, 0, 0, 0, 0, 0}), "00:00:00"},
+      {TimeText, Bytes({0, 0, 0, 0x14, 0x1d, 0xd7, 0x60, 0x00}), "24:00:00"},
+      {TimeText, Bytes({0, 0, 0, 0, 0, 0x0f, 0x42, 0x4a}), "00:00:01.00001"},
+      {TimeText, Bytes({0, 0, 0, 0x14, 0x1d, 0xd7, 0x60, 0x01}), std::nullopt},
+      {TimeStampText, Bytes({0, 0, 0, 0, 0, 0, 0, 0}), "2000-01-01 00:00:00"},
+      {TimeStampText, Bytes({0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}),
+       "1999-12-31 23:59:59.999999"},
+      {TimeStampText, Bytes({0x7f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}), "infinity"},
+      {TimeStampText, Bytes({0x80, 0, 0, 0, 0, 0, 0, 0}), "-infinity"},
+      // 1 digit 1234 of weight 1, scale 2: 12340000.00; negative.
+      {NumericText, Bytes({0, 1, 0, 1, 0x40, 0, 0, 2, 0x04, 0xd2}), "-12340000.00"},
+      // 0.0001 to 5 places.
+      {NumericText, Bytes({0, 1, 0xff, 0xff, 0, 0, 0, 5, 0, 1}), "0.00010"},
+      {NumericText, Bytes({0, 0, 0, 0, 0, 0, 0, 0}), "0"},
+      {NumericText, Bytes({0, 0, 0, 0, 0xc0, 0, 0, 0}), "NaN"},
+      {NumericText, Bytes({0, 0, 0, 0, 0xd0, 0, 0, 0}), "Infinity"},
+      {NumericText, Bytes({0, 0, 0, 0, 0xf0, 0, 0, 0}), "-Infinity"},
+      {NumericText, Bytes({0, 1, 0, 0, 0, 0, 0, 0, 0x27, 0x10}), std::nullopt},  // digit 10000
+      {NumericText, Bytes({0, 2, 0, 0, 0, 0, 0, 0, 0, 1}), std::nullopt},        // short
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.read(c.bytes), c.text) << c.text.value_or("(refused)");
   }
 }
 
