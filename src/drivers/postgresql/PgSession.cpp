@@ -144,9 +144,10 @@ bool Session::Pipeline(const char* begin, const std::string& declare, const std:
   sent = sent && api_.pipelineSync(connection_) == 1;
   if (sent) {
     // Each statement's result is followed by a null; the sync point's result
-    // closes the pipeline. Two nulls in a row: nothing more is coming (the
-    // connection is lost).
-    for (int nulls = 0; nulls < 2;) {
+    // closes the pipeline. Two nulls in a row, or more results than were
+    // asked for: nothing more is coming (the connection is lost).
+    const std::size_t asked = begin == nullptr ? 2 : 3;
+    for (int nulls = 0; nulls < 2 && results->size() <= asked;) {
       PGresult* next = api_.getResult(connection_);
       if (next == nullptr) {
         ++nulls;
