@@ -476,6 +476,42 @@ TEST_F(PgDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndComesB
   EXPECT_EQ(std::system((script + " stop " + dir).c_str()), 0);
 }
 
+TEST_F(PgDriverTest, TheUsersOwnOptionsReachTheSessionAndTheDriversSettingsWin) {
+  // The driver's settings go with the login after the user's options: from
+  // the key=value string, from a URI, or from PGOPTIONS when the string has
+  // none. A setting the driver reads by (DateStyle) stays the driver's.
+  struct Case {
+    std::string database;  // after the host and port
+    const char* pgoptions;  // null: not set
+    std::string settings;
+  };
+  const std::string host = env_["PGHOST"], port = env_["PGPORT"], name = env_["PGDATABASE"];
+  const std::vector<Case> cases = {
+      {"host=" + host + " port=" + port + " dbname=" + name +
+           " options='-c TimeZone=Asia/Kolkata -c DateStyle=German'",
+       nullptr, "Asia/Kolkata ISO, YMD on"},
+      {"postgresql://" + host + ":" + port + "/" + name + "?options=-c%20TimeZone%3DEurope/Oslo",
+       nullptr, "Europe/Oslo ISO, YMD on"},
+      {"host=" + host + " port=" + port + " dbname=" + name, "-c TimeZone=America/St_Johns",
+       "America/St_Johns ISO, YMD on"},
+      {"host=" + host + " port=" + port + " dbname=" + name + " options='-c TimeZone=UTC'",
+       "-c TimeZone=America/St_Johns", "UTC ISO, YMD on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database);
+    if (c.pgoptions != nullptr) setenv("PGOPTIONS", c.pgoptions, 1);
+    const dbx::Status status = NewConnection().connect(
+        c.database.c_str(), env_["PGUSER"].c_str(), env_["PGPASSWORD"].c_str());
+    unsetenv("PGOPTIONS");
+    ASSERT_EQ(status, dbx::kSuccess) << ErrorText(*connection_);
+    auto cursor = Query(
+        "SELECT current_setting('TimeZone') || ' ' || current_setting('DateStyle') || ' ' || "
+        "current_setting('default_transaction_read_only')");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(FirstText(*cursor), c.settings);
+  }
+}
+
 TEST_F(PgDriverTest, ABinaryValueOfSomeMegabytesArrivesExactlyInEitherForm) {
   // 4 MiB of hash bytes beside their hex text as the server encodes them: in
   // binary form alone, and as text beside an interval (which has no binary
