@@ -46,9 +46,10 @@ dbx::Status PgConnection::setStringOption(dbx::ConnectionOption option, const ch
 }
 
 std::string PgConnection::SessionOptions(const char* database) const {
-  // Text results the driver reads exactly: ISO dates, floating-point values
-  // in their shortest exact form, bytea in hex. Nothing in the session
-  // writes. Without waiting on locks, a statement that would wait for one
+  // Text the driver reads exactly (a result with a column that has no
+  // binary reading comes as text), and the text it writes for a binary value
+  // as the server would: ISO dates, floating-point values in their shortest
+  // exact form, bytea in hex. Nothing in the session writes. Without waiting on locks, a statement that would wait for one
   // fails after a millisecond (lock_timeout has no "at once"). Sent with the
   // login, after the user's own options, so they cost no round trip and win.
   std::string options = UserOptions(database);

@@ -70,7 +70,7 @@ class PgCursor final : public dbxcommon::Cursor {
   std::optional<Result> rows_;  // the current set of rows
   int row_ = -1;                // the current row in it
   bool lastSet_ = false;        // the server has no rows past the current set
-  std::string text_;            // money as plain decimal text; valid until the next call
+  std::string text_;  // a value's text made here (money, a binary value); valid until the next call
   std::string bytes_;           // the decoded bytes of column bytesColumn_ of the current row
   std::int32_t bytesColumn_ = 0;
 };
