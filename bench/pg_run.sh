@@ -53,6 +53,6 @@ if [ -z "${NO_BYTEA:-}" ]; then
 fi
 
 python3 "$repo/bench/pg_measure.py" --driver "$build/bench/pg_query_once" \
-  --libpq "$build/bench/pg_libpq_once" --env "$dir/env" --runs "${RUNS:-15}" \
+  --libpq "$build/bench/pg_libpq_once" --env "$dir/env" --runs "${RUNS:-31}" \
   --bytea-runs "${BYTEA_RUNS:-5}" --whole-runs "${WHOLE_RUNS:-3}" \
   --as-limit-mb "${AS_LIMIT_MB:-2400}" ${NO_BYTEA:+--no-bytea}

@@ -41,7 +41,11 @@ void Bind(dbxcommon::FunctionBinder& bind, PgApi& api) {
 }  // namespace
 
 const PgApi* LoadPgApi(const std::string& vendorLib, std::string* problem) {
-  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem);
+  // libpq pulls in some twenty libraries (TLS, Kerberos, LDAP...) whose
+  // calls a session mostly never makes: bound at the first call, the load
+  // costs about 0.5 ms less of a query command's 11 ms (bench/pg_run.sh).
+  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem,
+                                      dbxcommon::Binding::AtFirstCall);
 }
 
 }  // namespace pgdrv
