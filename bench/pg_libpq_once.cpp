@@ -1,7 +1,9 @@
 // The least possible libpq program doing the query command's work: connect,
-// run the statement once as a cursor and close it unread, then run it again,
-// fetch the first set of 20 rows, print the length of the first row's
-// ISSUE_DATA, and close. The floor the driver is measured against.
+// declare the statement as a cursor in a read-only transaction and end it
+// unread, declare it again, fetch the first set of 20 rows in binary form,
+// copy the first row's ISSUE_DATA once (the field's value) and print its
+// length. Each statement group is one round trip; nothing else is sent. The
+// floor the driver is measured against, for rows and for bytea alike.
 //
 // With --whole it does what a driver that brings whole results to the client
 // does instead: the statement run plainly, twice, every row sent each time.
@@ -10,19 +12,30 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
-bool Run(PGconn* connection, const char* sql, ExecStatusType wanted, PGresult** kept = nullptr) {
+PGresult* Run(PGconn* connection, const char* sql, ExecStatusType wanted, int format = 0) {
+  PGresult* result = PQexecParams(connection, sql, 0, nullptr, nullptr, nullptr, nullptr, format);
+  if (PQresultStatus(result) == wanted) return result;
+  std::fprintf(stderr, "%s: %s", sql, PQerrorMessage(connection));
+  PQclear(result);
+  return nullptr;
+}
+
+// Several statements in one round trip (simple protocol): true when all ran.
+bool RunAll(PGconn* connection, const char* sql) {
   PGresult* result = PQexec(connection, sql);
-  const bool ok = PQresultStatus(result) == wanted;
+  const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
   if (!ok) std::fprintf(stderr, "%s: %s", sql, PQerrorMessage(connection));
-  if (ok && kept != nullptr) {
-    *kept = result;
-  } else {
-    PQclear(result);
-  }
+  PQclear(result);
   return ok;
+}
+
+bool Keep(PGresult* result) {
+  PQclear(result);
+  return result != nullptr;
 }
 
 }  // namespace
@@ -38,24 +51,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s", PQerrorMessage(connection));
     return 1;
   }
-  const char* declare = "DECLARE c NO SCROLL CURSOR FOR select * from zorud21";
   PGresult* rows = nullptr;
-  const bool ok = whole ? Run(connection, "select * from zorud21", PGRES_TUPLES_OK) &&
-                              Run(connection, "select * from zorud21", PGRES_TUPLES_OK, &rows) &&
-                              Run(connection, "BEGIN", PGRES_COMMAND_OK)
-                        : Run(connection, "BEGIN READ ONLY", PGRES_COMMAND_OK) &&
-                              Run(connection, declare, PGRES_COMMAND_OK) &&
-                              Run(connection, "COMMIT", PGRES_COMMAND_OK) &&
-                              Run(connection, "BEGIN READ ONLY", PGRES_COMMAND_OK) &&
-                              Run(connection, declare, PGRES_COMMAND_OK) &&
-                              Run(connection, "FETCH FORWARD 20 FROM c", PGRES_TUPLES_OK, &rows);
+  bool ok = false;
+  if (whole) {
+    ok = Keep(Run(connection, "select * from zorud21", PGRES_TUPLES_OK)) &&
+         (rows = Run(connection, "select * from zorud21", PGRES_TUPLES_OK)) != nullptr;
+  } else {
+    ok = RunAll(connection,
+                "BEGIN READ ONLY; DECLARE c NO SCROLL CURSOR FOR select * from zorud21") &&
+         RunAll(connection,
+                "COMMIT; BEGIN READ ONLY; DECLARE c NO SCROLL CURSOR FOR select * from zorud21") &&
+         (rows = Run(connection, "FETCH FORWARD 20 FROM c", PGRES_TUPLES_OK, 1)) != nullptr;
+  }
   if (ok) {
     const int column = PQfnumber(rows, "issue_data");
-    std::printf("%zu\n", PQntuples(rows) > 0 && column >= 0
-                             ? std::strlen(PQgetvalue(rows, 0, column))
-                             : std::size_t{0});
+    std::string value;
+    if (PQntuples(rows) > 0 && column >= 0) {
+      value.assign(PQgetvalue(rows, 0, column),
+                   static_cast<std::size_t>(PQgetlength(rows, 0, column)));
+    }
+    std::printf("%zu\n", value.size());
     PQclear(rows);
-    Run(connection, "COMMIT", PGRES_COMMAND_OK);
   }
   PQfinish(connection);
   return ok ? 0 : 1;

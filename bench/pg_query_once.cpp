@@ -1,10 +1,12 @@
 // Runs the query command once through the PostgreSQL driver on the
 // connection given (a Database value: a name, URI or key=value pairs; the
 // login from libpq's environment) and prints the length of the value: one
-// process per measurement of time and peak memory.
+// process per measurement of time and peak memory. A value that cannot be
+// held prints "Out of memory.", as the program's box says.
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "data/SQLConnection.h"
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
     dataSet.SetSQLConnection(&connection);
     const std::string value = QueryCommand(dataSet);
     std::printf("%zu\n", value.size());
+  } catch (const std::bad_alloc&) {
+    // What the program's box says.
+    std::printf("Out of memory.\n");
+    return 3;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

@@ -18,7 +18,7 @@ std::string VendorLibraryPath(const std::string& name, std::string* problem) {
   return folder + "/" + name;
 }
 
-void* OpenVendorLibrary(const std::string& name, std::string* problem) {
+void* OpenVendorLibrary(const std::string& name, std::string* problem, Binding binding) {
   const std::string path = VendorLibraryPath(name, problem);
   if (path.empty()) {
     Trace("vendor library ", name, ": not loaded: ", *problem);
@@ -30,7 +30,8 @@ void* OpenVendorLibrary(const std::string& name, std::string* problem) {
     Trace("vendor library ", name, ": not loaded: ", *problem);
     return nullptr;
   }
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const int when = binding == Binding::AtLoad ? RTLD_NOW : RTLD_LAZY;
+  void* library = dlopen(path.c_str(), when | RTLD_LOCAL);
   if (library == nullptr) {
     const char* reason = dlerror();
     *problem = reason != nullptr ? reason : "cannot load " + path;

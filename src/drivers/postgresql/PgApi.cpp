@@ -18,7 +18,16 @@ void Bind(dbxcommon::FunctionBinder& bind, PgApi& api) {
   bind("PQreset", &api.reset);
   bind("PQexec", &api.exec);
   bind("PQexecParams", &api.execParams);
-  bind("PQdescribePortal", &api.describePortal);
+  bind("PQsendQuery", &api.sendQuery);
+  bind("PQsendQueryParams", &api.sendQueryParams);
+  bind("PQsendDescribePortal", &api.sendDescribePortal);
+  bind("PQgetResult", &api.getResult);
+  bind("PQenterPipelineMode", &api.enterPipelineMode);
+  bind("PQexitPipelineMode", &api.exitPipelineMode);
+  bind("PQpipelineSync", &api.pipelineSync);
+  bind("PQconninfoParse", &api.conninfoParse);
+  bind("PQconninfoFree", &api.conninfoFree);
+  bind("PQfreemem", &api.freemem);
   bind("PQresultStatus", &api.resultStatus);
   bind("PQresultErrorField", &api.resultErrorField);
   bind("PQclear", &api.clear);
@@ -40,7 +49,11 @@ void Bind(dbxcommon::FunctionBinder& bind, PgApi& api) {
 }  // namespace
 
 const PgApi* LoadPgApi(const std::string& vendorLib, std::string* problem) {
-  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem);
+  // libpq pulls in some twenty libraries (TLS, Kerberos, LDAP...) whose
+  // calls a session mostly never makes: bound at the first call, the load
+  // costs about 0.5 ms less of a query command's 11 ms (bench/pg_run.sh).
+  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem,
+                                      dbxcommon::Binding::AtFirstCall);
 }
 
 }  // namespace pgdrv

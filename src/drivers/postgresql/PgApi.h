@@ -18,6 +18,22 @@ inline constexpr int CONNECTION_OK = 0;
 // ExecStatusType
 inline constexpr int PGRES_COMMAND_OK = 1;
 inline constexpr int PGRES_TUPLES_OK = 2;
+inline constexpr int PGRES_PIPELINE_SYNC = 10;
+
+// Result formats of PQexecParams and PQsendQueryParams.
+inline constexpr int kTextFormat = 0;
+inline constexpr int kBinaryFormat = 1;
+
+// One entry of PQconninfoParse's answer.
+struct PQconninfoOption {
+  char* keyword;
+  char* envvar;
+  char* compiled;
+  char* val;
+  char* label;
+  char* dispchar;
+  int dispsize;
+};
 
 // Fields of PQresultErrorField.
 inline constexpr int PG_DIAG_SQLSTATE = 'C';
@@ -40,7 +56,18 @@ struct PgApi {
   PGresult* (*execParams)(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
                           const char* const* paramValues, const int* paramLengths,
                           const int* paramFormats, int resultFormat);
-  PGresult* (*describePortal)(PGconn* conn, const char* portalName);
+  int (*sendQuery)(PGconn* conn, const char* command);
+  int (*sendQueryParams)(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
+                         const char* const* paramValues, const int* paramLengths,
+                         const int* paramFormats, int resultFormat);
+  int (*sendDescribePortal)(PGconn* conn, const char* portalName);
+  PGresult* (*getResult)(PGconn* conn);
+  int (*enterPipelineMode)(PGconn* conn);
+  int (*exitPipelineMode)(PGconn* conn);
+  int (*pipelineSync)(PGconn* conn);
+  PQconninfoOption* (*conninfoParse)(const char* conninfo, char** errmsg);
+  void (*conninfoFree)(PQconninfoOption* options);
+  void (*freemem)(void* ptr);
   int (*resultStatus)(const PGresult* res);
   char* (*resultErrorField)(const PGresult* res, int fieldcode);
   void (*clear)(PGresult* res);

@@ -28,16 +28,14 @@ dbx::Status PgCommand::execute(dbx::ISQLCursor** cursor) {
   const std::string name = session.NewCursorName();
   std::string error;
   std::string sqlState;
-  if (!session.OpenCursor(name, sql_, &error, &sqlState)) {
+  Result description(session.api(), nullptr);
+  if (!session.OpenCursor(name, sql_, &description, &error, &sqlState)) {
     if (sqlState == kSyntaxError) return RunDirectly(cursor);
     return Fail(dbx::kDriverError, error);
   }
   const std::uint64_t transaction = session.transaction();
-  const Result description(session.api(),
-                           session.api().describePortal(session.connection(), name.c_str()));
   std::vector<PgColumn> columns;
-  if (!session.Succeeded(description, PGRES_COMMAND_OK, &error) ||
-      !DescribeColumns(session, description, &columns, &error)) {
+  if (!DescribeColumns(session, description, &columns, &error)) {
     session.CloseCursor(name, transaction);
     return Fail(dbx::kDriverError, error);
   }

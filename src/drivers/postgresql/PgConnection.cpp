@@ -1,6 +1,8 @@
 #include "PgConnection.h"
 
 #include <array>
+#include <cstdlib>
+#include <string_view>
 
 #include "PgCommand.h"
 #include "ivleaf/TraceLine.h"
@@ -56,24 +58,57 @@ dbx::Status PgConnection::setStringOption(dbx::ConnectionOption option, const ch
   return dbx::kSuccess;
 }
 
+std::string PgConnection::SessionOptions(const char* database) const {
+  // Text the driver reads exactly (a result with a column that has no
+  // binary reading comes as text), and the text it writes for a binary value
+  // as the server would: ISO dates, floating-point values in their shortest
+  // exact form, bytea in hex. Nothing in the session writes. Without waiting on locks, a statement that would wait for one
+  // fails after a millisecond (lock_timeout has no "at once"). Sent with the
+  // login, after the user's own options, so they cost no round trip and win.
+  std::string options = UserOptions(database);
+  if (!options.empty()) options += ' ';
+  options +=
+      "-c DateStyle=ISO,YMD -c IntervalStyle=postgres -c extra_float_digits=3 "
+      "-c bytea_output=hex -c default_transaction_read_only=on";
+  if (waitOnLocks_) options += *waitOnLocks_ ? " -c lock_timeout=0" : " -c lock_timeout=1";
+  return options;
+}
+
+std::string PgConnection::UserOptions(const char* database) const {
+  const std::string_view text = NonEmpty(database);
+  const bool conninfo = text.find('=') != std::string_view::npos ||
+                        text.rfind("postgresql://", 0) == 0 || text.rfind("postgres://", 0) == 0;
+  if (!conninfo) {
+    const char* environment = std::getenv("PGOPTIONS");
+    return NonEmpty(environment);
+  }
+  char* problem = nullptr;
+  PQconninfoOption* parsed = api_.conninfoParse(NonEmpty(database), &problem);
+  // A string libpq cannot read fails the login itself, with libpq's reason.
+  if (problem != nullptr) api_.freemem(problem);
+  if (parsed == nullptr) return "";
+  std::string options;
+  bool given = false;
+  for (const PQconninfoOption* option = parsed; option->keyword != nullptr; ++option) {
+    if (std::string_view(option->keyword) != "options" || option->val == nullptr) continue;
+    options = option->val;
+    given = true;
+  }
+  api_.conninfoFree(parsed);
+  if (!given) options = NonEmpty(std::getenv("PGOPTIONS"));
+  return options;
+}
+
 std::string PgConnection::SessionSetup() const {
-  // Text results the driver reads exactly: ISO dates, floating-point values
-  // in their shortest exact form, bytea in hex. Nothing in the session
-  // writes. Without waiting on locks, a statement that would wait for one
-  // fails after a millisecond (lock_timeout has no "at once").
-  std::string setup =
-      "SET DateStyle = 'ISO, YMD'; SET IntervalStyle = 'postgres'; "
-      "SET extra_float_digits = 3; SET bytea_output = 'hex'; "
-      "SET default_transaction_read_only = on; ";
-  if (waitOnLocks_) setup += *waitOnLocks_ ? "SET lock_timeout = 0; " : "SET lock_timeout = 1; ";
-  if (!roleName_.empty()) setup += "SET ROLE " + QuotedIdentifier(roleName_) + "; ";
-  return setup;
+  if (roleName_.empty()) return "";
+  return "SET ROLE " + QuotedIdentifier(roleName_);
 }
 
 dbx::Status PgConnection::Open(const char* database, const char* user, const char* password) {
   // Entries before dbname give way to a connection string in it; entries
   // after it win over the string, when they are not empty.
-  const std::array<const char*, 13> keywords{"connect_timeout",
+  const std::string options = SessionOptions(database);
+  const std::array<const char*, 14> keywords{"connect_timeout",
                                              "keepalives",
                                              "keepalives_idle",
                                              "keepalives_interval",
@@ -85,8 +120,9 @@ dbx::Status PgConnection::Open(const char* database, const char* user, const cha
                                              "user",
                                              "password",
                                              "client_encoding",
+                                             "options",
                                              nullptr};
-  const std::array<const char*, 13> values{kConnectTimeoutSeconds,
+  const std::array<const char*, 14> values{kConnectTimeoutSeconds,
                                            "1",
                                            kKeepalivesIdleSeconds,
                                            kKeepalivesIntervalSeconds,
@@ -98,6 +134,7 @@ dbx::Status PgConnection::Open(const char* database, const char* user, const cha
                                            NonEmpty(user),
                                            NonEmpty(password),
                                            "UTF8",
+                                           options.c_str(),
                                            nullptr};
   PGconn* connection = api_.connectdbParams(keywords.data(), values.data(), 1);
   if (connection == nullptr) return Fail(dbx::kNoMemory, "libpq could not allocate a connection");

@@ -51,7 +51,11 @@ class PgConnection final : public dbxcommon::Connection {
   // session's socket shut down (PgCancel.h).
   dbx::Status cancel() override { return canceller_->Cancel(); }
 
-  // The statements that set up a new session, in one round trip.
+  // The session's settings as the login's options: the user's own (from the
+  // connection string in `database`, else PGOPTIONS), then the driver's.
+  std::string SessionOptions(const char* database) const;
+  std::string UserOptions(const char* database) const;
+  // What runs after each login: SET ROLE when a role is given, else nothing.
   std::string SessionSetup() const;
 
   const PgApi& api_;

@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "PgValueBinary.h"
 #include "PgValueText.h"
 #include "dbxcommon/ParseNumber.h"
 #include "dbxcommon/ValueText.h"
@@ -22,6 +23,14 @@ std::vector<dbxcommon::Column> BaseColumns(const std::vector<PgColumn>& columns)
   base.reserve(columns.size());
   for (const PgColumn& column : columns) base.push_back({column.name, column.type});
   return base;
+}
+
+// Rows come in binary form when every column's type has a binary reading.
+int ResultFormat(const std::vector<PgColumn>& columns) {
+  for (const PgColumn& column : columns) {
+    if (!HasBinaryReading(column.serverType)) return kTextFormat;
+  }
+  return kBinaryFormat;
 }
 
 std::vector<Oid> ServerTypes(const std::vector<PgColumn>& columns) {
@@ -75,7 +84,8 @@ PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>
       session_(std::move(session)),
       serverTypes_(ServerTypes(columns)),
       portal_(std::move(portal)),
-      rowsetSize_(rowsetSize) {}
+      rowsetSize_(rowsetSize),
+      format_(ResultFormat(columns)) {}
 
 PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns,
                    Result rows)
@@ -104,8 +114,8 @@ dbx::Status PgCursor::Step() {
   // The set in hand is used up: it goes before the next one comes.
   rows_.reset();
   const Canceller::Call call(session_->canceller());
-  Result fetched =
-      session_->Run("FETCH FORWARD " + std::to_string(rowsetSize_) + " FROM " + portal_->name);
+  Result fetched = session_->Run(
+      "FETCH FORWARD " + std::to_string(rowsetSize_) + " FROM " + portal_->name, format_);
   std::string error;
   if (!session_->Succeeded(fetched, PGRES_TUPLES_OK, &error)) {
     lastSet_ = true;
@@ -129,6 +139,7 @@ dbx::Status PgCursor::Read(std::int32_t column, Wanted wanted, StoredValue* valu
   }
   const std::string_view text(api.getvalue(rows, row_, index),
                               static_cast<std::size_t>(api.getlength(rows, row_, index)));
+  if (format_ == kBinaryFormat) return ReadBinary(column, wanted, text, value);
   *value = StoredValue::OfText(text);
   if (wanted == Wanted::Bytes) {
     if (serverTypes_[static_cast<std::size_t>(index)] != typeoid::kBytea) return dbx::kSuccess;
@@ -159,6 +170,42 @@ dbx::Status PgCursor::Read(std::int32_t column, Wanted wanted, StoredValue* valu
     }
   } else if (type == typeoid::kTimestamptz) {
     *value = StoredValue::OfText(WallClockTime(text));
+  }
+  return dbx::kSuccess;
+}
+
+dbx::Status PgCursor::ReadBinary(std::int32_t column, Wanted wanted, std::string_view bytes,
+                                 StoredValue* value) {
+  const Oid type = serverTypes_[static_cast<std::size_t>(column - 1)];
+  // Bytes and text are read where they lie in the result: no copy.
+  *value = StoredValue::OfText(bytes);
+  if (type == typeoid::kBytea) {
+    if (wanted == Wanted::Bytes) {
+      *value = StoredValue::OfBytes(bytes);
+    } else {
+      // Any other getter sees the server's text, as from a text result.
+      text_ = ByteaHexText(bytes);
+      *value = StoredValue::OfText(text_);
+    }
+  } else if (type == typeoid::kBool) {
+    const std::optional<bool> flag = BinaryBoolean(bytes);
+    if (!flag) return Refuse(column, StoredValue::OfBytes(bytes), "a boolean in binary form");
+    if (wanted == Wanted::Bytes) {
+      *value = StoredValue::OfText(*flag ? "t" : "f");
+    } else {
+      *value = StoredValue::OfWhole(*flag ? 1 : 0);
+    }
+  } else if (IsWholeType(type)) {
+    const std::optional<std::int64_t> number = BinaryWhole(type, bytes);
+    if (!number) return Refuse(column, StoredValue::OfBytes(bytes), "a whole number in binary form");
+    *value = StoredValue::OfWhole(*number);
+  } else if (type != typeoid::kText && type != typeoid::kVarchar && type != typeoid::kBpchar &&
+             type != typeoid::kName && type != typeoid::kJson) {
+    // The types read as the text the server would have written for them.
+    std::optional<std::string> text = ServerText(type, bytes);
+    if (!text) return Refuse(column, StoredValue::OfBytes(bytes), "a value of its type");
+    text_ = std::move(*text);
+    *value = StoredValue::OfText(text_);
   }
   return dbx::kSuccess;
 }

@@ -7,7 +7,8 @@
 // A cursor's rows stay on the server until fetched: the first cursor opened
 // begins a READ ONLY transaction at the connection's isolation level, each
 // cursor is a DECLARE ... NO SCROLL CURSOR in it, and the last cursor
-// released commits it, which closes every cursor. Closing the server
+// released commits it, which closes every cursor (the COMMIT is sent at once,
+// its answer read before the next statement). Closing the server
 // connection (PQfinish) ends whatever is still open.
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "PgApi.h"
 #include "PgCancel.h"
@@ -76,20 +78,22 @@ class Session {
   // on a cancel reaches.
   bool SetUp(std::string* error);
 
-  // Runs `sql` as one statement (extended protocol, text results).
-  Result Run(const std::string& sql);
+  // Runs `sql` as one statement (extended protocol), its rows in
+  // `resultFormat` (kTextFormat or kBinaryFormat).
+  Result Run(const std::string& sql, int resultFormat = kTextFormat);
   // True when `result` is the outcome `wanted`; otherwise *error is the
   // server's or libpq's text, or kCancelledByClosing.
   bool Succeeded(const Result& result, int wanted, std::string* error) const;
 
   // Opens the cursor `name` for the query `sql`, beginning the transaction
-  // when it is the first. A connection the server has lost since (stopped,
-  // restarted, the session ended), found before or by the BEGIN, is made
-  // anew with the same parameters, once. False with *error the server's
-  // text; the transaction is then rolled back, and with it every cursor of
-  // the session. *sqlState is the failure's SQLSTATE.
-  bool OpenCursor(const std::string& name, const std::string& sql, std::string* error,
-                  std::string* sqlState);
+  // when it is the first; *description is the portal's description. A
+  // connection the server has lost since (stopped, restarted, the session
+  // ended), found before or by the BEGIN, is made anew with the same
+  // parameters, once. False with *error the server's text; the transaction
+  // is then rolled back, and with it every cursor of the session. *sqlState
+  // is the failure's SQLSTATE.
+  bool OpenCursor(const std::string& name, const std::string& sql, Result* description,
+                  std::string* error, std::string* sqlState);
   // Closes the cursor `name` of transaction `transaction`: the last one
   // commits the transaction. A cursor of a transaction that has ended is
   // gone already.
@@ -104,7 +108,17 @@ class Session {
   std::optional<std::int32_t> MoneyScale(std::string* error);
 
  private:
+  // Ends the transaction with `how` (COMMIT, ROLLBACK), not waiting for
+  // the server's answer.
   void EndTransaction(const char* how);
+  // Reads the answer to the statement that ended the last transaction, if it
+  // is still to come: before anything else is sent.
+  void Drain();
+  // Sends `begin` (unless null), `declare` and a description of `portal` in
+  // one pipeline and collects their results in order. False when they could
+  // not be sent.
+  bool Pipeline(const char* begin, const std::string& declare, const std::string& portal,
+                std::vector<Result>* results);
   // Logs in again when the connection has been lost.
   bool Revive(std::string* error);
 
@@ -114,6 +128,7 @@ class Session {
   std::string setup_;
   std::shared_ptr<Canceller> canceller_;
   int openCursors_ = 0;
+  bool ending_ = false;  // the answer to EndTransaction's statement is still to be read
   std::uint64_t transaction_ = 0;
   std::uint64_t cursorsMade_ = 0;
   std::optional<std::int32_t> moneyScale_;

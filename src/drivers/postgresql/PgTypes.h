@@ -22,6 +22,7 @@ inline constexpr Oid kInt2 = 21;
 inline constexpr Oid kInt4 = 23;
 inline constexpr Oid kText = 25;
 inline constexpr Oid kOid = 26;
+inline constexpr Oid kJson = 114;
 inline constexpr Oid kFloat4 = 700;
 inline constexpr Oid kFloat8 = 701;
 inline constexpr Oid kMoney = 790;
@@ -32,6 +33,7 @@ inline constexpr Oid kTime = 1083;
 inline constexpr Oid kTimestamp = 1114;
 inline constexpr Oid kTimestamptz = 1184;
 inline constexpr Oid kNumeric = 1700;
+inline constexpr Oid kUuid = 2950;
 }  // namespace typeoid
 
 using dbxcommon::ColumnType;

@@ -18,13 +18,13 @@ bool IsOctal(char c) { return c >= '0' && c <= '7'; }
 
 std::optional<std::string> HexBytes(std::string_view hex) {
   if (hex.size() % 2 != 0) return std::nullopt;
-  std::string bytes;
-  bytes.reserve(hex.size() / 2);
+  std::string bytes(hex.size() / 2, '\0');
+  char* out = bytes.data();
   for (std::size_t i = 0; i < hex.size(); i += 2) {
     const int high = HexDigit(hex[i]);
     const int low = HexDigit(hex[i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
-    bytes.push_back(static_cast<char>(high * 16 + low));
+    *out++ = static_cast<char>(high * 16 + low);
   }
   return bytes;
 }

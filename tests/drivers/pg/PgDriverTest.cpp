@@ -105,6 +105,7 @@ TEST_F(PgDriverTest, AnOpenCursorHoldsAReadOnlyTransactionThatItsReleaseEnds) {
   ASSERT_NE(backend, nullptr);
   const std::string pid = FirstText(*backend);
   backend.reset();
+  iv::testsupport::WaitUntil([&] { return SessionState(admin.get(), pid) == "idle"; });
   EXPECT_EQ(SessionState(admin.get(), pid), "idle");
   auto first = Query("SELECT n FROM series");
   ASSERT_NE(first, nullptr);
@@ -121,7 +122,14 @@ TEST_F(PgDriverTest, AnOpenCursorHoldsAReadOnlyTransactionThatItsReleaseEnds) {
   EXPECT_EQ(SessionState(admin.get(), pid), "idle in transaction");
   EXPECT_EQ(FirstText(*secondCursor), "on");
   secondCursor.reset();
-  EXPECT_EQ(SessionState(admin.get(), pid), "idle");
+  // The last release sends COMMIT without waiting for its answer: the
+  // server ends the transaction on its own, with no further call.
+  std::string ended;
+  iv::testsupport::WaitUntil([&] {
+    ended = SessionState(admin.get(), pid);
+    return ended == "idle";
+  });
+  EXPECT_EQ(ended, "idle");
   // Releasing the connection ends the session on the server.
   command_.reset();
   otherCommand.reset();
@@ -616,6 +624,71 @@ TEST_F(PgDriverTest, CancelEndsACallOnAFrozenServerByClosingItsConnection) {
   again.reset();
   TearDown();
   EXPECT_EQ(std::system((script + " stop " + dir).c_str()), 0);
+}
+
+TEST_F(PgDriverTest, TheUsersOwnOptionsReachTheSessionAndTheDriversSettingsWin) {
+  // The driver's settings go with the login after the user's options: from
+  // the key=value string, from a URI, or from PGOPTIONS when the string has
+  // none. A setting the driver reads by (DateStyle) stays the driver's.
+  struct Case {
+    std::string database;  // after the host and port
+    const char* pgoptions;  // null: not set
+    std::string settings;
+  };
+  const std::string host = env_["PGHOST"], port = env_["PGPORT"], name = env_["PGDATABASE"];
+  const std::vector<Case> cases = {
+      {"host=" + host + " port=" + port + " dbname=" + name +
+           " options='-c TimeZone=Asia/Kolkata -c DateStyle=German'",
+       nullptr, "Asia/Kolkata ISO, YMD on"},
+      {"postgresql://" + host + ":" + port + "/" + name + "?options=-c%20TimeZone%3DEurope/Oslo",
+       nullptr, "Europe/Oslo ISO, YMD on"},
+      {"host=" + host + " port=" + port + " dbname=" + name, "-c TimeZone=America/St_Johns",
+       "America/St_Johns ISO, YMD on"},
+      {"host=" + host + " port=" + port + " dbname=" + name + " options='-c TimeZone=UTC'",
+       "-c TimeZone=America/St_Johns", "UTC ISO, YMD on"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.database);
+    if (c.pgoptions != nullptr) setenv("PGOPTIONS", c.pgoptions, 1);
+    const dbx::Status status = NewConnection().connect(
+        c.database.c_str(), env_["PGUSER"].c_str(), env_["PGPASSWORD"].c_str());
+    unsetenv("PGOPTIONS");
+    ASSERT_EQ(status, dbx::kSuccess) << ErrorText(*connection_);
+    auto cursor = Query(
+        "SELECT current_setting('TimeZone') || ' ' || current_setting('DateStyle') || ' ' || "
+        "current_setting('default_transaction_read_only')");
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(FirstText(*cursor), c.settings);
+  }
+}
+
+TEST_F(PgDriverTest, ABinaryValueOfSomeMegabytesArrivesExactlyInEitherForm) {
+  // 4 MiB of hash bytes beside their hex text as the server encodes them: in
+  // binary form alone, and as text beside an interval (which has no binary
+  // reading). The bytes, decoded from the hex text here, are the same.
+  const std::string value =
+      "(SELECT string_agg(sha256(int4send(n)), ''::bytea ORDER BY n) AS v "
+      "FROM generate_series(1, 131072) AS n) AS s";
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  for (const char* beside : {"", ", '1 day'::interval"}) {
+    SCOPED_TRACE(beside);
+    auto cursor = Query(std::string("SELECT v, encode(v, 'hex')") + beside + " FROM " + value);
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+    const char* bytes = nullptr;
+    const char* hex = nullptr;
+    std::int64_t size = 0, hexSize = 0;
+    bool isNull = true;
+    ASSERT_EQ(cursor->getBytesView(1, &bytes, &size, &isNull), dbx::kSuccess) << ErrorText(*cursor);
+    ASSERT_EQ(size, 4 << 20);
+    ASSERT_EQ(cursor->getBytesView(2, &hex, &hexSize, &isNull), dbx::kSuccess);
+    ASSERT_EQ(hexSize, 2 * size);
+    std::string decoded(static_cast<std::size_t>(size), '\0');
+    for (std::size_t i = 0; i < decoded.size(); ++i) {
+      decoded[i] = static_cast<char>(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
+    }
+    EXPECT_TRUE(decoded == std::string_view(bytes, static_cast<std::size_t>(size)));
+  }
 }
 
 }  // namespace

@@ -135,21 +135,91 @@ TEST_F(PgTypesTest, EachServerTypeGivesItsKindAndItsExactValue) {
   };
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
   for (const TypeCase& c : cases) {
-    SCOPED_TRACE(c.select);
-    auto cursor = Query(std::string("SELECT ") + c.select);
-    ASSERT_NE(cursor, nullptr);
-    ColumnKind kind{};
-    std::int32_t precision = -1, scale = -1;
-    ASSERT_EQ(cursor->getColumnKind(1, &kind), dbx::kSuccess);
-    ASSERT_EQ(cursor->getColumnPrecision(1, &precision), dbx::kSuccess);
-    ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
-    EXPECT_EQ(kind, c.kind);
-    EXPECT_EQ(precision, c.precision);
-    EXPECT_EQ(scale, c.scale);
-    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
-    dbx::Status status = -1;
-    EXPECT_EQ(ValueText(*cursor, kind, &status), c.value);
-    EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*cursor);
+    // Alone, a column whose type has a binary reading comes in binary form;
+    // beside an interval (which has none) the same column comes as text.
+    // Both forms give the same value, and the same bytes to getBytes.
+    std::string bytesOfOneForm;
+    for (const bool besideText : {false, true}) {
+      std::string select = c.select;
+      if (besideText) {
+        const std::size_t from = select.find(" FROM ");
+        select.insert(from == std::string::npos ? select.size() : from, ", '1 day'::interval");
+      }
+      SCOPED_TRACE(select);
+      auto cursor = Query("SELECT " + select);
+      ASSERT_NE(cursor, nullptr);
+      ColumnKind kind{};
+      std::int32_t precision = -1, scale = -1;
+      ASSERT_EQ(cursor->getColumnKind(1, &kind), dbx::kSuccess);
+      ASSERT_EQ(cursor->getColumnPrecision(1, &precision), dbx::kSuccess);
+      ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
+      EXPECT_EQ(kind, c.kind);
+      EXPECT_EQ(precision, c.precision);
+      EXPECT_EQ(scale, c.scale);
+      ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+      dbx::Status status = -1;
+      EXPECT_EQ(ValueText(*cursor, kind, &status), c.value);
+      EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*cursor);
+      const std::string bytes = ValueText(*cursor, ColumnKind::Memo, &status);
+      EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*cursor);
+      if (besideText) {
+        EXPECT_EQ(bytes, bytesOfOneForm);
+      } else {
+        bytesOfOneForm = bytes;
+      }
+    }
+  }
+}
+
+TEST_F(PgTypesTest, BinaryAndTextFormsGiveTheSameValuesAtTheEdges) {
+  // Each row is read alone (binary form where the type has one) and beside
+  // an interval (text form); every getter gives the same in both, refusals
+  // included.
+  const std::vector<std::string> selects = {
+      "(-32768)::int2", "32767::int2", "(-2147483648)::int4", "(-9223372036854775808)::int8",
+      "9223372036854775807::int8", "4294967295::oid", "0::oid", "true", "false",
+      "'\\x'::bytea", "'\\x00ff10'::bytea", "'ab  '::char(4)", "''::text", "'x'::name",
+      "'{\"k\": [1, 2]}'::json", "'00000000-0000-0000-0000-0000000000ff'::uuid",
+      "'Gr\xc3\xbc\xc3\x9f'::varchar(10)",
+      // Days: both ends of the range, the change of era, leap days, infinity.
+      "'4713-01-01 BC'::date", "'5874897-12-31'::date", "'0001-01-01'::date",
+      "'0001-12-31 BC'::date", "'0044-03-15 BC'::date", "'1900-02-28'::date",
+      "'2000-02-29'::date", "'2100-03-01'::date", "'1999-12-31'::date", "'10000-01-01'::date",
+      "'infinity'::date", "'-infinity'::date",
+      // Microseconds of a day, trailing zeros of the fraction dropped.
+      "'00:00'::time", "'23:59:59.999999'::time", "'24:00'::time", "'12:00:00.5'::time",
+      "'01:02:03.00001'::time", "'08:00:00.123'::time(2)",
+      // Time stamps: before 2000 (a negative count), BC, past 9999, infinity.
+      "'1999-12-31 23:59:59.999999'::timestamp", "'2000-01-01 00:00:00.000001'::timestamp",
+      "'1969-07-20 20:17:40'::timestamp", "'4713-11-24 00:00:00 BC'::timestamp",
+      "'0001-01-01 00:00:00 BC'::timestamp", "'0001-01-01 00:00:00'::timestamp",
+      "'294276-12-31 23:59:59.999999'::timestamp", "'10000-01-01 12:00'::timestamp",
+      "'infinity'::timestamp", "'-infinity'::timestamp",
+      // numeric: zero, scales past and short of the digits, groups of zeros.
+      "0::numeric", "'-0.000'::numeric", "0.0001::numeric", "'0.00001000'::numeric",
+      "12345678.90::numeric(10,2)", "'1e-30'::numeric", "'1e30'::numeric", "100000000::numeric",
+      "10000::numeric", "9999.9999::numeric", "'-12.5'::numeric(5,-1)",
+      "123.456::numeric(10,2)", "'NaN'::numeric", "'Infinity'::numeric",
+      "'-Infinity'::numeric", "(2::numeric ^ 200)", "(1::numeric / 3)"};
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  const std::vector<ColumnKind> getters = {ColumnKind::Int64,    ColumnKind::Float,
+                                           ColumnKind::FmtBcd,   ColumnKind::Boolean,
+                                           ColumnKind::Date,     ColumnKind::TimeStamp,
+                                           ColumnKind::Memo};
+  for (const std::string& select : selects) {
+    SCOPED_TRACE(select);
+    std::vector<std::string> seen[2];
+    for (const int form : {0, 1}) {
+      auto cursor = Query("SELECT " + select + (form == 1 ? ", '1 day'::interval" : ""));
+      ASSERT_NE(cursor, nullptr);
+      ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+      for (const ColumnKind getter : getters) {
+        dbx::Status status = -1;
+        const std::string value = ValueText(*cursor, getter, &status);
+        seen[form].push_back(status == dbx::kSuccess ? value : "refused: " + ErrorText(*cursor));
+      }
+    }
+    EXPECT_EQ(seen[0], seen[1]);
   }
 }
 

@@ -17,10 +17,17 @@ namespace dbxcommon {
 // *problem set) when the program's folder is needed but unknown.
 std::string VendorLibraryPath(const std::string& name, std::string* problem);
 
-// dlopen(RTLD_NOW | RTLD_LOCAL) by the rule above. Null on failure, with
-// *problem the loader's own reason (dlerror); a path that names something
-// other than a regular file (a named pipe, a device) is not handed to dlopen.
-void* OpenVendorLibrary(const std::string& name, std::string* problem);
+// When the library's own calls into its dependencies are bound: all at the
+// loading (a missing one fails the load), or each at its first call (a
+// library that pulls in many others, most never called, loads faster).
+enum class Binding { AtLoad, AtFirstCall };
+
+// dlopen(RTLD_NOW or RTLD_LAZY, RTLD_LOCAL) by the rule above. Null on
+// failure, with *problem the loader's own reason (dlerror); a path that names
+// something other than a regular file (a named pipe, a device) is not handed
+// to dlopen.
+void* OpenVendorLibrary(const std::string& name, std::string* problem,
+                        Binding binding = Binding::AtLoad);
 
 // The function `symbol` of `library` as `Function`; false, with *problem
 // naming the function, when the library lacks it.
@@ -52,11 +59,11 @@ class FunctionBinder {
 // lacks a function.
 template <class Api>
 const Api* LoadFunctionTable(const std::string& vendorLib, void (*bind)(FunctionBinder&, Api&),
-                             std::string* problem) {
+                             std::string* problem, Binding binding = Binding::AtLoad) {
   static auto& loaded = *new std::map<std::string, std::unique_ptr<Api>>;
   const auto found = loaded.find(vendorLib);
   if (found != loaded.end()) return found->second.get();
-  void* library = OpenVendorLibrary(vendorLib, problem);
+  void* library = OpenVendorLibrary(vendorLib, problem, binding);
   if (library == nullptr) return nullptr;
   auto api = std::make_unique<Api>();
   FunctionBinder binder(library, problem);
