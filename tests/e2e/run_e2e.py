@@ -96,9 +96,9 @@ class Program:
     def focused_buttons(self):
         return [b.get_name() for b in self.atspi.buttons(self.form) if self.atspi.focused(b)]
 
-    def wait_focus(self, name):
+    def wait_focus(self, name, timeout=WAIT):
         try:
-            wait_until(lambda: self.focused_buttons() == [name], f"the focus on {name}")
+            wait_until(lambda: self.focused_buttons() == [name], f"the focus on {name}", timeout)
         except Failure as e:
             extra = f"; focused: {self.focused_buttons()}"
             if self.other_windows():
@@ -177,10 +177,26 @@ def press(program, button):
         program.box_shown = False
     program.wait_focus(focused)
     if focused != button:
-        program.x.key("Tab" if button == "Button2" else "shift+Tab")
-        program.wait_focus(button)
+        move_focus(program, "Tab" if button == "Button2" else "shift+Tab", button)
     program.x.key("Return")
     program.pressed_last = button
+
+
+def move_focus(program, key, button):
+    """Sends `key` until the focus is on `button`. While the program waits on a
+    driver call (the last press may still be connecting) it answers only Escape
+    and a close and drops other keys: a key it dropped goes again. A key it
+    took moves the focus at once, so waiting SETTLE twice before the next one
+    never moves it twice."""
+    deadline = time.monotonic() + WAIT
+    while True:
+        program.x.key(key)
+        try:
+            program.wait_focus(button, min(2 * SETTLE, max(deadline - time.monotonic(), 0)))
+            return
+        except Failure:
+            if time.monotonic() >= deadline:
+                raise
 
 
 def close_box(program, key):
@@ -213,8 +229,7 @@ def scenario_start(session, args):
         check_equal((x - fx, y - fy, w, h), expected, f"{name} client position and size")
 
     program.wait_focus("Button1")
-    program.x.key("Tab")
-    program.wait_focus("Button2")
+    move_focus(program, "Tab", "Button2")
     program.x.key("shift+Tab")
     program.wait_focus("Button1")
     check_equal(program.other_windows(), [], "windows other than Form1")
@@ -266,8 +281,7 @@ def scenario_happy_path(session, args):
     program.x.key("Return")
     # Tab is taken only after the click has been handled; had the connect
     # failed, its box would be up and the focus would not move.
-    program.x.key("Tab")
-    program.wait_focus("Button2")
+    move_focus(program, "Tab", "Button2")
     check_equal(program.other_windows(), [], "windows after Button1 with the full deployment")
 
     program.x.key("Return")
@@ -296,8 +310,7 @@ def scenario_stored_profile(session, args):
     program = Program(session, session.copy_deployment(args.deploy))
     program.show()
     program.wait_focus("Button1")
-    program.x.key("Tab")
-    program.wait_focus("Button2")
+    move_focus(program, "Tab", "Button2")
 
     program.x.key("Return")
     box = program.wait_box()
@@ -442,8 +455,7 @@ def installed_examples_row(engine, driver, value, prepare=None):
         program.show()
         program.wait_focus("Button1")
         program.x.key("Return")
-        program.x.key("Tab")
-        program.wait_focus("Button2")
+        move_focus(program, "Tab", "Button2")
         check_equal(program.other_windows(), [], "windows after Button1 with the example configuration")
         program.x.key("Return")
         check_value_box(program, program.wait_box(), value)
@@ -492,8 +504,7 @@ def scenario_installed(session, args):
                       env_changes={"ISSUEVIEW_TRACE": "1", "XDG_RUNTIME_DIR": None})
     program.show()
     program.wait_focus("Button1")
-    program.x.key("Tab")
-    program.wait_focus("Button2")
+    move_focus(program, "Tab", "Button2")
     program.x.key("Return")
     check_error_box(program, program.wait_box(), "Unable to Load oradrv.dll.")
     press_and_close_box(program, "Return")
@@ -502,8 +513,7 @@ def scenario_installed(session, args):
     program.x.key("shift+Tab")
     program.wait_focus("Button1")
     program.x.key("Return")
-    program.x.key("Tab")
-    program.wait_focus("Button2")
+    move_focus(program, "Tab", "Button2")
     check_equal(program.other_windows(), [], "windows after Button1 with the installed configuration")
     program.x.key("Return")
     check_value_box(program, program.wait_box(), args.value)
@@ -767,8 +777,7 @@ def odbc_value_row(row):
         program.show()
         program.wait_focus("Button1")
         program.x.key("Return")
-        program.x.key("Tab")
-        program.wait_focus("Button2")
+        move_focus(program, "Tab", "Button2")
         check_equal(program.other_windows(), [], "windows after Button1")
         program.x.key("Return")
         check_value_box(program, program.wait_box(), value)
@@ -871,8 +880,7 @@ def show_value(session, args, name, database, address_space=None, timeout=WAIT):
     program.show()
     program.wait_focus("Button1")
     program.x.key("Return")
-    program.x.key("Tab")
-    program.wait_focus("Button2")
+    move_focus(program, "Tab", "Button2")
     program.x.key("Return")
     return program, program.wait_box(timeout)
 
