@@ -116,6 +116,15 @@ struct FailureCase {
 
 inline void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 
+// A login written in the connection string beside the one given (User_Name
+// and Password), and whether the login succeeds.
+struct LoginCase {
+  std::string login;  // appended to the connection string
+  std::string user;
+  std::string password;
+  bool loggedIn;
+};
+
 // A port of 127.0.0.1 on which nothing listens.
 inline int ClosedPort() {
   const int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -164,6 +173,13 @@ class OdbcFixture : public drivertest::DriverFixture {
   // failure's text holds each of the case's fragments, and neither the
   // case's password nor `password` (the right one).
   void ExpectFailure(const FailureCase& c, const std::string& user, const std::string& password);
+
+  // Logs in with `server` and each case's login: a case that succeeds is
+  // logged in as `user` (what `currentUser` selects), one that fails says
+  // `refusal` in its text.
+  void ExpectLoginRule(const std::string& server, const std::vector<LoginCase>& cases,
+                       const std::string& user, const std::string& currentUser,
+                       const std::string& refusal);
 
   // The value of `column` in the cursor's current row as bytes; "<NULL>"
   // for NULL, "<error: ...>" on failure.
@@ -267,6 +283,25 @@ inline std::string KindedValue(dbx::ISQLCursor& cursor, std::int32_t column) {
   }
   if (status != dbx::kSuccess) return "<error: " + ErrorText(cursor) + ">";
   return isNull ? "<NULL>" : text;
+}
+
+inline void OdbcFixture::ExpectLoginRule(const std::string& server,
+                                         const std::vector<LoginCase>& cases,
+                                         const std::string& user, const std::string& currentUser,
+                                         const std::string& refusal) {
+  for (const LoginCase& c : cases) {
+    SCOPED_TRACE(c.login + " given " + c.user + "/" + c.password);
+    const dbx::Status status = Connect(server + c.login, c.user, c.password);
+    if (c.loggedIn) {
+      EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*connection_);
+      EXPECT_EQ(FirstValue(currentUser), "X:" + user);
+    } else {
+      EXPECT_GE(status, dbx::kDriverError);
+      EXPECT_NE(ErrorText(*connection_).find(refusal), std::string::npos)
+          << ErrorText(*connection_);
+    }
+    connection_->disconnect();
+  }
 }
 
 inline std::string OdbcFixture::FirstValue(const std::string& sql, std::int32_t column) {

@@ -141,33 +141,16 @@ TEST_F(OdbcMariaDbTest, AGivenLoginWinsOverTheConnectionStringsOwn) {
   const std::string& password = server_.at("MARIADB_PASSWORD");
   const std::string server =
       ConnectionString(server_.at("MARIADB_DATABASE"), server_.at("MARIADB_PORT"));
-  struct Case {
-    std::string login;  // in the connection string
-    std::string user;   // given (User_Name)
-    std::string password;
-    bool loggedIn;
-  };
-  const Case cases[] = {
-      {";UID=" + user + ";PWD=" + password, "", "", true},
-      {";UID=" + user + ";PWD=" + password, "", "wrongpw", false},
-      {";UID=" + user + ";PWD=wrongpw", "", password, true},
-      {";UID=nosuchuser;PWD=" + password, user, "", true},
-      {";USER=nosuchuser;PASSWORD=wrongpw", user, password, true},
-      {";USER=" + user + ";PASSWORD=" + password, "", "wrongpw", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.login + " given " + c.user + "/" + c.password);
-    const dbx::Status status = Connect(server + c.login, c.user, c.password);
-    if (c.loggedIn) {
-      EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*connection_);
-      EXPECT_EQ(FirstValue("select substring_index(current_user(), '@', 1)"), "X:" + user);
-    } else {
-      EXPECT_GE(status, dbx::kDriverError);
-      EXPECT_NE(ErrorText(*connection_).find("Access denied for user"), std::string::npos)
-          << ErrorText(*connection_);
-    }
-    connection_->disconnect();
-  }
+  ExpectLoginRule(server,
+                  {
+                      {";UID=" + user + ";PWD=" + password, "", "", true},
+                      {";UID=" + user + ";PWD=" + password, "", "wrongpw", false},
+                      {";UID=" + user + ";PWD=wrongpw", "", password, true},
+                      {";UID=nosuchuser;PWD=" + password, user, "", true},
+                      {";USER=nosuchuser;PASSWORD=wrongpw", user, password, true},
+                      {";USER=" + user + ";PASSWORD=" + password, "", "wrongpw", false},
+                  },
+                  user, "select substring_index(current_user(), '@', 1)", "Access denied for user");
 }
 
 TEST_F(OdbcMariaDbTest, FailuresInTheServersOwnWordsWithoutThePassword) {

@@ -156,34 +156,17 @@ TEST_F(OdbcPgTest, AGivenLoginWinsOverTheConnectionStringsOwn) {
   const std::string server = "DRIVER={PostgreSQL Test};Servername=" + server_.at("PGHOST") +
                              ";Port=" + server_.at("PGPORT") +
                              ";Database=" + server_.at("PGDATABASE");
-  struct Case {
-    std::string login;  // in the connection string
-    std::string user;   // given (User_Name)
-    std::string password;
-    bool loggedIn;
-  };
-  const Case cases[] = {
-      {";UID=" + user + ";PWD=" + password, "", "", true},
-      {";UID=" + user + ";PWD=" + password, "", "wrongpw", false},
-      {";UID=" + user + ";PWD=wrongpw", "", password, true},
-      {";UID=nosuchrole;PWD=" + password, user, "", true},
-      {";UID=" + user + ";PWD=" + password, "nosuchrole", "", false},
-      {";Username=nosuchrole;Password=wrongpw", user, password, true},
-      {";Username=" + user + ";Password=" + password, "", "wrongpw", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.login + " given " + c.user + "/" + c.password);
-    const dbx::Status status = Connect(server + c.login, c.user, c.password);
-    if (c.loggedIn) {
-      EXPECT_EQ(status, dbx::kSuccess) << ErrorText(*connection_);
-      EXPECT_EQ(FirstValue("select current_user"), "X:" + user);
-    } else {
-      EXPECT_GE(status, dbx::kDriverError);
-      EXPECT_NE(ErrorText(*connection_).find("failed for user"), std::string::npos)
-          << ErrorText(*connection_);
-    }
-    connection_->disconnect();
-  }
+  ExpectLoginRule(server,
+                  {
+                      {";UID=" + user + ";PWD=" + password, "", "", true},
+                      {";UID=" + user + ";PWD=" + password, "", "wrongpw", false},
+                      {";UID=" + user + ";PWD=wrongpw", "", password, true},
+                      {";UID=nosuchrole;PWD=" + password, user, "", true},
+                      {";UID=" + user + ";PWD=" + password, "nosuchrole", "", false},
+                      {";Username=nosuchrole;Password=wrongpw", user, password, true},
+                      {";Username=" + user + ";Password=" + password, "", "wrongpw", false},
+                  },
+                  user, "select current_user", "failed for user");
 }
 
 TEST_F(OdbcPgTest, CancelStopsTheStatementUnderWayWithTheServersText) {
