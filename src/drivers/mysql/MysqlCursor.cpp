@@ -17,15 +17,13 @@ FieldFacts FactsOf(const MysqlField& field) {
   return {field.type, field.flags, field.length, field.decimals, field.charsetnr};
 }
 
-std::vector<dbxcommon::Column> Describe(const MysqlApi& api, MYSQL_RES* result,
-                                        std::vector<FieldFacts>* facts) {
+std::vector<dbxcommon::Column> Describe(const MysqlApi& api, MYSQL_RES* result) {
   const unsigned count = api.numFields(result);
   std::vector<dbxcommon::Column> columns;
   columns.reserve(count);
   for (unsigned i = 0; i < count; ++i) {
     const MysqlField& field = *api.fetchFieldDirect(result, i);
-    facts->push_back(FactsOf(field));
-    columns.push_back({std::string(field.name, field.name_length), KindOfField(facts->back())});
+    columns.push_back({std::string(field.name, field.name_length), KindOfField(FactsOf(field))});
   }
   return columns;
 }
@@ -57,10 +55,15 @@ bool IsStringType(int type) {
 }  // namespace
 
 MysqlCursor::MysqlCursor(std::shared_ptr<Session> session, MYSQL_RES* result)
-    : Cursor(Describe(session->api(), result, &fields_)),
+    : Cursor(Describe(session->api(), result)),
       session_(std::move(session)),
       statement_(session_->statement()),
-      result_(result) {}
+      result_(result) {
+  const MysqlApi& api = session_->api();
+  for (std::int32_t i = 0; i < ColumnCount(); ++i) {
+    fields_.push_back(FactsOf(*api.fetchFieldDirect(result, static_cast<unsigned>(i))));
+  }
+}
 
 dbx::Status MysqlCursor::Step() {
   row_ = nullptr;

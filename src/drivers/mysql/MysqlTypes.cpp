@@ -35,11 +35,11 @@ ColumnType KindOfField(const FieldFacts& field) {
     case ft::kTiny:
       // BOOL and BOOLEAN are TINYINT(1).
       if (field.length == 1) return {ColumnKind::Boolean};
-      return {ColumnKind::Int16};
+      return {Unsigned(field) ? ColumnKind::UInt16 : ColumnKind::Int16};
     case ft::kShort:
       return {Unsigned(field) ? ColumnKind::UInt16 : ColumnKind::Int16};
     case ft::kInt24:
-      return {ColumnKind::Int32};
+      return {Unsigned(field) ? ColumnKind::UInt32 : ColumnKind::Int32};
     case ft::kLong:
       return {Unsigned(field) ? ColumnKind::UInt32 : ColumnKind::Int32};
     case ft::kLongLong:
@@ -47,7 +47,7 @@ ColumnType KindOfField(const FieldFacts& field) {
       if (Unsigned(field)) return dbxcommon::ExactNumberType(20, 0);
       return {ColumnKind::Int64};
     case ft::kYear:
-      return {ColumnKind::Int16};
+      return {ColumnKind::UInt16};
     case ft::kBit:
       if (field.length == 1) return {ColumnKind::Boolean};
       // 64 bits do not fit a signed 64-bit integer.

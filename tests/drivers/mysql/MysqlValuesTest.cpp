@@ -60,11 +60,11 @@ TEST(MysqlTypesTest, EachColumnTypeHasItsKind) {
   };
   const Case cases[] = {
       {"TINYINT", {ft::kTiny, 0, 4, 0, kBinaryCharset}, {ColumnKind::Int16}},
-      {"TINYINT UNSIGNED", {ft::kTiny, kUnsigned, 3, 0, kBinaryCharset}, {ColumnKind::Int16}},
+      {"TINYINT UNSIGNED", {ft::kTiny, kUnsigned, 3, 0, kBinaryCharset}, {ColumnKind::UInt16}},
       {"BOOL", {ft::kTiny, 0, 1, 0, kBinaryCharset}, {ColumnKind::Boolean}},
       {"SMALLINT", {ft::kShort, 0, 6, 0, kBinaryCharset}, {ColumnKind::Int16}},
       {"SMALLINT UNSIGNED", {ft::kShort, kUnsigned, 5, 0, kBinaryCharset}, {ColumnKind::UInt16}},
-      {"MEDIUMINT UNSIGNED", {ft::kInt24, kUnsigned, 8, 0, kBinaryCharset}, {ColumnKind::Int32}},
+      {"MEDIUMINT UNSIGNED", {ft::kInt24, kUnsigned, 8, 0, kBinaryCharset}, {ColumnKind::UInt32}},
       {"INT", {ft::kLong, 0, 11, 0, kBinaryCharset}, {ColumnKind::Int32}},
       {"INT UNSIGNED", {ft::kLong, kUnsigned, 10, 0, kBinaryCharset}, {ColumnKind::UInt32}},
       {"BIGINT", {ft::kLongLong, 0, 20, 0, kBinaryCharset}, {ColumnKind::Int64}},
@@ -86,7 +86,7 @@ TEST(MysqlTypesTest, EachColumnTypeHasItsKind) {
       {"TIME", {ft::kTime, 0, 10, 0, kBinaryCharset}, {ColumnKind::Time}},
       {"DATETIME(6)", {ft::kDateTime, 0, 26, 6, kBinaryCharset}, {ColumnKind::TimeStamp}},
       {"TIMESTAMP", {ft::kTimestamp, 0, 19, 0, kBinaryCharset}, {ColumnKind::TimeStamp}},
-      {"YEAR", {ft::kYear, kUnsigned, 4, 0, kBinaryCharset}, {ColumnKind::Int16}},
+      {"YEAR", {ft::kYear, kUnsigned, 4, 0, kBinaryCharset}, {ColumnKind::UInt16}},
       {"CHAR(5)", {ft::kString, 0, 20, 0, kUtf8mb4}, {ColumnKind::FixedString, 5}},
       {"VARCHAR(10)", {ft::kVarString, 0, 40, 0, kUtf8mb4}, {ColumnKind::String, 10}},
       {"TEXT", {ft::kBlob, 16, 262140, 0, kUtf8mb4}, {ColumnKind::Memo}},
