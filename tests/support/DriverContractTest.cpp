@@ -20,6 +20,7 @@
 #include "platform/Locale.h"
 #include "support/DriverContract.h"
 #include "support/DriverLibrary.h"
+#include "support/MariaDbAdmin.h"
 
 namespace iv::contract {
 namespace {
@@ -83,7 +84,26 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     sqlite3_free(error);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << text;
+    if (!odbctest::MariaDbServer().empty()) MakeMariaDbTables();
   }
+
+  // The MariaDB rows' tables on the test server, made by its administrator;
+  // the zero dates need a lenient sql_mode to be stored.
+  static void MakeMariaDbTables() {
+    std::string sql = "SET SESSION sql_mode = '';\n";
+    for (std::size_t i = 0; i < Table().size(); ++i) {
+      const Stored& stored = Table()[i].On(Engine::MariaDb);
+      if (stored.type == nullptr) continue;
+      sql += "CREATE OR REPLACE TABLE " + MariaDbTableOf(i) + " (issue_data " + stored.type +
+             ") CHARACTER SET utf8mb4;\nINSERT INTO " + MariaDbTableOf(i) + " VALUES (" +
+             stored.literal + ");\n";
+    }
+    std::string error;
+    ASSERT_TRUE(mariadbtest::AdminSql(IV_MARIADB_DIR, sql, "issueview_test", nullptr, &error))
+        << error;
+  }
+
+  static std::string MariaDbTableOf(std::size_t row) { return "contract_t" + std::to_string(row); }
 
   static void TearDownTestSuite() { UseLocale("C"); }
 
@@ -91,16 +111,24 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     if (EngineOf(GetParam()) == Engine::PostgreSql && odbctest::PgServer().empty()) {
       GTEST_FAIL() << "no PostgreSQL test server (fixture pg_server)";
     }
-    const bool odbc = GetParam() == Path::SqliteByOdbc || GetParam() == Path::PostgreSqlByOdbc;
-    const char* library = odbc                                     ? IV_ODBC_DRIVER_PATH
-                          : EngineOf(GetParam()) == Engine::Sqlite ? IV_SQLITE_DRIVER_PATH
-                                                                   : IV_PG_DRIVER_PATH;
-    const char* entry = odbc                                     ? "getSQLDriverODBC"
-                        : EngineOf(GetParam()) == Engine::Sqlite ? "getSQLDriverSQLITE"
-                                                                 : "getSQLDriverPOSTGRESQL";
-    const char* vendorLib = odbc                                     ? "libodbc.so.2"
-                            : EngineOf(GetParam()) == Engine::Sqlite ? "libsqlite3.so.0"
-                                                                     : "libpq.so.5";
+    if (EngineOf(GetParam()) == Engine::MariaDb && odbctest::MariaDbServer().empty()) {
+      GTEST_FAIL() << "no MariaDB test server (fixture mariadb_server)";
+    }
+    const bool odbc = GetParam() == Path::SqliteByOdbc || GetParam() == Path::PostgreSqlByOdbc ||
+                      GetParam() == Path::MariaDbByOdbc;
+    const Engine engine = EngineOf(GetParam());
+    const char* library = odbc                       ? IV_ODBC_DRIVER_PATH
+                          : engine == Engine::Sqlite ? IV_SQLITE_DRIVER_PATH
+                          : engine == Engine::MariaDb ? IV_MYSQL_DRIVER_PATH
+                                                      : IV_PG_DRIVER_PATH;
+    const char* entry = odbc                        ? "getSQLDriverODBC"
+                        : engine == Engine::Sqlite  ? "getSQLDriverSQLITE"
+                        : engine == Engine::MariaDb ? "getSQLDriverMYSQL"
+                                                    : "getSQLDriverPOSTGRESQL";
+    const char* vendorLib = odbc                        ? "libodbc.so.2"
+                            : engine == Engine::Sqlite  ? "libsqlite3.so.0"
+                            : engine == Engine::MariaDb ? "libmariadb.so.3"
+                                                        : "libpq.so.5";
     const dbx::GetDriverFunc open = drivertest::DriverEntry(library, entry);
     ASSERT_NE(open, nullptr) << dlerror();
     dbx::ISQLDriver* driver = nullptr;
@@ -111,6 +139,7 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     connection_.reset(connection);
 
     const auto pg = odbctest::PgServer();
+    const auto maria = odbctest::MariaDbServer();
     switch (GetParam()) {
       case Path::Sqlite:
         database_ = SqliteFile();
@@ -128,6 +157,19 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
         database_ = "ivpg";
         user_ = pg.at("PGUSER");
         password_ = pg.at("PGPASSWORD");
+        break;
+      case Path::MariaDb:
+        connection->setStringOption(
+            dbx::ConnectionOption::HostName,
+            (maria.at("MARIADB_HOST") + ":" + maria.at("MARIADB_PORT")).c_str());
+        database_ = maria.at("MARIADB_DATABASE");
+        user_ = maria.at("MARIADB_USER");
+        password_ = maria.at("MARIADB_PASSWORD");
+        break;
+      case Path::MariaDbByOdbc:
+        database_ = "ivmaria";
+        user_ = maria.at("MARIADB_USER");
+        password_ = maria.at("MARIADB_PASSWORD");
         break;
     }
     ASSERT_EQ(connection->connect(database_.c_str(), user_.c_str(), password_.c_str()),
@@ -164,18 +206,33 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     if (EngineOf(GetParam()) == Engine::Sqlite) {
       return "SELECT issue_data FROM " + TableOf(index);
     }
+    if (EngineOf(GetParam()) == Engine::MariaDb) {
+      return "SELECT issue_data FROM " + MariaDbTableOf(index);
+    }
     return std::string("SELECT CAST(") + row.postgresql.literal + " AS " + row.postgresql.type +
            ") AS issue_data";
   }
 
   // A query of one column of `count` whole numbers, and one of a NULL.
   std::string ManyRows() const {
-    return EngineOf(GetParam()) == Engine::Sqlite ? "SELECT issue_data FROM many"
-                                                  : "SELECT generate_series(1, 5000) AS issue_data";
+    switch (EngineOf(GetParam())) {
+      case Engine::Sqlite:
+        return "SELECT issue_data FROM many";
+      case Engine::MariaDb:
+        return "SELECT seq AS issue_data FROM seq_1_to_5000";
+      default:
+        return "SELECT generate_series(1, 5000) AS issue_data";
+    }
   }
   std::string OneNull() const {
-    return EngineOf(GetParam()) == Engine::Sqlite ? "SELECT issue_data FROM nulls"
-                                                  : "SELECT CAST(NULL AS integer) AS issue_data";
+    switch (EngineOf(GetParam())) {
+      case Engine::Sqlite:
+        return "SELECT issue_data FROM nulls";
+      case Engine::MariaDb:
+        return "SELECT CAST(NULL AS SIGNED) AS issue_data";
+      default:
+        return "SELECT CAST(NULL AS integer) AS issue_data";
+    }
   }
 
   dbx::Owned<dbx::ISQLDriver> driver_;
@@ -247,7 +304,7 @@ TEST_P(DriverContractTest, AnEmptyResultEndsAtOnceAndHasNoCurrentRow) {
   ASSERT_NE(command, nullptr);
   const std::string sql = EngineOf(GetParam()) == Engine::Sqlite
                               ? "SELECT issue_data FROM many WHERE issue_data < 0"
-                              : "SELECT 1 AS issue_data WHERE false";
+                              : "SELECT 1 AS issue_data FROM (SELECT 1) AS one WHERE 1 = 0";
   dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, sql);
   ASSERT_NE(cursor, nullptr);
   std::int32_t count = 0;
@@ -261,7 +318,7 @@ TEST_P(DriverContractTest, AnEmptyResultEndsAtOnceAndHasNoCurrentRow) {
 }
 
 // A cursor whose result has ended under it answers kInvalidHandle, for
-// next() and for every value: its statement run again (SQLite, ODBC), or its
+// next() and for every value: its statement run again (SQLite, ODBC, MariaDB), or its
 // transaction rolled back by a failed statement (PostgreSQL, where a
 // statement run again gives a cursor of its own beside the first).
 TEST_P(DriverContractTest, AStaleCursorAnswersInvalidHandle) {

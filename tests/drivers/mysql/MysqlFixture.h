@@ -5,8 +5,6 @@
 // the server's administrator through the server script.
 
 #include <gtest/gtest.h>
-#include <stdio.h>
-
 #include <map>
 #include <string>
 
@@ -14,6 +12,7 @@
 #include "dbx/DbxPtr.h"
 #include "support/DriverFixture.h"
 #include "support/DriverLibrary.h"
+#include "support/MariaDbAdmin.h"
 
 namespace mysqltest {
 
@@ -22,18 +21,12 @@ using iv::drivertest::ReadEnvFile;
 
 inline constexpr const char* kVendorLib = "libmariadb.so.3";
 
-// Runs `sql` as the administrator of the server in `folder` (a folder of
-// mariadb_server.sh) on `database`: what it printed, tab-separated lines.
+// Runs `sql` as the administrator of the server in `folder` on `database`:
+// what it printed, tab-separated lines.
 inline std::string AdminSql(const std::string& folder, const std::string& sql,
                             const std::string& database = "") {
-  const std::string command = std::string("'") + IV_MARIADB_SERVER + "' sql '" + folder + "' " +
-                              database + " <<'IV_SQL'\n" + sql + "\nIV_SQL\n";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << sql << ": " << out;
+  std::string out, error;
+  EXPECT_TRUE(mariadbtest::AdminSql(folder, sql, database, &out, &error)) << error;
   return out;
 }
 
