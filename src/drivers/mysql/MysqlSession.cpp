@@ -3,10 +3,11 @@
 namespace mysqldrv {
 namespace {
 
+// How a failure names the host it was tried on.
 std::string HostText(const Host& host) {
   if (!host.socket.empty()) return host.socket;
-  std::string text = host.host.empty() ? "localhost" : host.host;
-  if (host.port != 0) text += ":" + std::to_string(host.port);
+  std::string text = host.host.empty() ? std::string("localhost") : host.host;
+  if (host.port != 0) text.append(":").append(std::to_string(host.port));
   return text;
 }
 
@@ -76,8 +77,9 @@ bool Session::LogIn(std::string* error) {
   for (const Host& host : login_.hosts) {
     std::string failure;
     if (LogInTo(host, &failure)) return true;
-    if (!errors.empty()) errors += "\n";
-    errors += login_.hosts.size() > 1 ? HostText(host) + ": " + failure : failure;
+    if (!errors.empty()) errors.append("\n");
+    if (login_.hosts.size() > 1) errors.append(HostText(host)).append(": ");
+    errors.append(failure);
   }
   *error = errors;
   return false;
