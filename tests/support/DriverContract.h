@@ -3,9 +3,10 @@
 // literal of it), the kind every path must report for it and the text the
 // program shows for it in three locales, and the paths it is run through:
 // the SQLite driver, the SQLite driver by ODBC, the PostgreSQL driver, the
-// PostgreSQL driver by ODBC, the MariaDB/MySQL driver and MariaDB by ODBC. The same stored value with the same kind
-// gives the same text on every path; where a path reports another kind for
-// it, the row says so (the README's tables explain why).
+// PostgreSQL driver by ODBC, the MariaDB/MySQL driver and MariaDB by ODBC.
+// The same stored value with the same kind gives the same text on every
+// path; where a path reports another kind for it, the row says so (the
+// README's tables explain why).
 
 #include <array>
 #include <optional>
@@ -21,8 +22,8 @@ enum class Engine { Sqlite, PostgreSql, MariaDb };
 
 // One way from the program to an engine.
 enum class Path { Sqlite, SqliteByOdbc, PostgreSql, PostgreSqlByOdbc, MariaDb, MariaDbByOdbc };
-inline constexpr std::array kPaths{Path::Sqlite,     Path::SqliteByOdbc, Path::PostgreSql,
-                                   Path::PostgreSqlByOdbc, Path::MariaDb, Path::MariaDbByOdbc};
+inline constexpr std::array kPaths{Path::Sqlite,           Path::SqliteByOdbc, Path::PostgreSql,
+                                   Path::PostgreSqlByOdbc, Path::MariaDb,      Path::MariaDbByOdbc};
 
 inline const char* PathName(Path path) {
   switch (path) {
@@ -294,9 +295,7 @@ inline const std::vector<MariaDbRow>& MariaDbRows() {
       {"time 13:14:15", {"TIME", "'13:14:15'"}},
       {"timestamp 2024-01-02 13:14:15", {"DATETIME", "'2024-01-02 13:14:15'"}},
       // BOOL is TINYINT(1): a boolean natively, a small integer by ODBC.
-      {"boolean true",
-       {"BOOL", "TRUE"},
-       {{Path::MariaDbByOdbc, Everywhere(K::Int16, "1")}}},
+      {"boolean true", {"BOOL", "TRUE"}, {{Path::MariaDbByOdbc, Everywhere(K::Int16, "1")}}},
       {"boolean 2", {"BOOL", "2"}, {{Path::MariaDbByOdbc, Everywhere(K::Int16, "2")}}},
       {"varchar with a multi-byte character", {"VARCHAR(10)", "'Zo\xc3\xab'"}},
       {"time 25:00:00", {"TIME", "'25:00:00'"}},

@@ -117,8 +117,8 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     const bool odbc = GetParam() == Path::SqliteByOdbc || GetParam() == Path::PostgreSqlByOdbc ||
                       GetParam() == Path::MariaDbByOdbc;
     const Engine engine = EngineOf(GetParam());
-    const char* library = odbc                       ? IV_ODBC_DRIVER_PATH
-                          : engine == Engine::Sqlite ? IV_SQLITE_DRIVER_PATH
+    const char* library = odbc                        ? IV_ODBC_DRIVER_PATH
+                          : engine == Engine::Sqlite  ? IV_SQLITE_DRIVER_PATH
                           : engine == Engine::MariaDb ? IV_MYSQL_DRIVER_PATH
                                                       : IV_PG_DRIVER_PATH;
     const char* entry = odbc                        ? "getSQLDriverODBC"

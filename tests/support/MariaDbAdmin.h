@@ -12,8 +12,8 @@ namespace mariadbtest {
 // mariadb_server.sh, the script at IV_MARIADB_SERVER). True when it ran;
 // *out (if given) gets what it printed, tab-separated lines, and *error the
 // script's output on a failure.
-inline bool AdminSql(const std::string& folder, const std::string& sql,
-                     const std::string& database, std::string* out, std::string* error) {
+inline bool AdminSql(const std::string& folder, const std::string& sql, const std::string& database,
+                     std::string* out, std::string* error) {
   const std::string command = std::string("'") + IV_MARIADB_SERVER + "' sql '" + folder + "' " +
                               database + " 2>&1 <<'IV_SQL'\n" + sql + "\nIV_SQL\n";
   FILE* pipe = popen(command.c_str(), "r");

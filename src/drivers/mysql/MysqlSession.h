@@ -52,8 +52,7 @@ class Session {
   // Runs `sql`, ending the result still open first. On success *result is
   // the streamed result, owned by the session until EndResult (null for a
   // statement without rows: *affected is then its count of changed rows).
-  bool Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* affected,
-           std::string* error);
+  bool Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* affected, std::string* error);
 
   // Counts the statements run: a result belongs to one, and is gone once
   // another runs.

@@ -16,11 +16,11 @@ using dbxcommon::ColumnType;
 
 // What the type table reads of a column's description.
 struct FieldFacts {
-  int type;                // enum_field_types
-  unsigned flags = 0;      // MYSQL_FIELD.flags
+  int type;                  // enum_field_types
+  unsigned flags = 0;        // MYSQL_FIELD.flags
   unsigned long length = 0;  // display width in bytes of the session's character set
   unsigned decimals = 0;
-  unsigned charset = 0;    // 63: binary
+  unsigned charset = 0;  // 63: binary
 };
 
 // Bytes of one character of the session's character set (utf8mb4): the

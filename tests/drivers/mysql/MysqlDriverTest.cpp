@@ -86,11 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                    Refusal("k_zero_date", "'0000-00-00'", "a date of the years 1 to 9999")},
         ColumnCase{"k_time", ColumnKind::Time, 0, 0, "T:23:59:58"},
         ColumnCase{"k_time_frac", ColumnKind::Time, 0, 0, "T:23:59:58"},
-        ColumnCase{"k_time_negative", ColumnKind::Time, 0, 0,
-                   Refusal("k_time_negative", "'-01:02:03'",
-                           "a time of day from 00:00:00 to 23:59:59")},
-        ColumnCase{"k_time_long", ColumnKind::Time, 0, 0,
-                   Refusal("k_time_long", "'838:59:59'", "a time of day from 00:00:00 to 23:59:59")},
+        ColumnCase{
+            "k_time_negative", ColumnKind::Time, 0, 0,
+            Refusal("k_time_negative", "'-01:02:03'", "a time of day from 00:00:00 to 23:59:59")},
+        ColumnCase{
+            "k_time_long", ColumnKind::Time, 0, 0,
+            Refusal("k_time_long", "'838:59:59'", "a time of day from 00:00:00 to 23:59:59")},
         ColumnCase{"k_datetime", ColumnKind::TimeStamp, 0, 0, "S:1999-12-31 23:59:59.999999000"},
         ColumnCase{"k_zero_datetime", ColumnKind::TimeStamp, 0, 0,
                    Refusal("k_zero_datetime", "'0000-00-00 00:00:00'",
@@ -133,8 +134,8 @@ TEST_F(MysqlDriverTest, ReadsEveryRowInOrder) {
 TEST_F(MysqlDriverTest, HostNameIsAHostAPortASocketOrAListTriedInOrder) {
   const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
   for (const std::string& hostName :
-       {HostAndPort(), env_["MARIADB_SOCKET"],
-        closed + "," + HostAndPort(), closed + ", " + env_["MARIADB_SOCKET"] + "," + closed}) {
+       {HostAndPort(), env_["MARIADB_SOCKET"], closed + "," + HostAndPort(),
+        closed + ", " + env_["MARIADB_SOCKET"] + "," + closed}) {
     SCOPED_TRACE(hostName);
     ASSERT_EQ(Connect(hostName), dbx::kSuccess) << ErrorText(*connection_);
     EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
@@ -147,8 +148,8 @@ TEST_F(MysqlDriverTest, TheSessionIsUtf8mb4ReadOnlyAtTheChosenIsolation) {
         std::pair{dbx::IsolationLevel::ReadCommitted, "READ-COMMITTED"},
         std::pair{dbx::IsolationLevel::DirtyRead, "READ-UNCOMMITTED"}}) {
     SCOPED_TRACE(server);
-    ASSERT_EQ(Connect("", "", {{dbx::ConnectionOption::TransIsolation,
-                                static_cast<std::int64_t>(level)}}),
+    ASSERT_EQ(Connect("", "",
+                      {{dbx::ConnectionOption::TransIsolation, static_cast<std::int64_t>(level)}}),
               dbx::kSuccess)
         << ErrorText(*connection_);
     EXPECT_EQ(FirstText("select @@tx_isolation"), server);
@@ -222,9 +223,10 @@ TEST_F(MysqlDriverTest, AResultGivenUpEarlyStopsTheServersWork) {
     EXPECT_EQ(value, 1);
     cursor.reset();
     EXPECT_TRUE(iv::testsupport::WaitUntil([&] {
-      return AdminSql(IV_MARIADB_DIR, "SELECT COUNT(*) FROM information_schema.processlist "
-                                      "WHERE id <> CONNECTION_ID() AND info LIKE '%" + marker +
-                                      " from%'") == "0\n";
+      return AdminSql(IV_MARIADB_DIR,
+                      "SELECT COUNT(*) FROM information_schema.processlist "
+                      "WHERE id <> CONNECTION_ID() AND info LIKE '%" +
+                          marker + " from%'") == "0\n";
     })) << "the server still makes the rows";
     EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
   }
@@ -288,13 +290,17 @@ TEST_F(MysqlDriverTest, EachFailedLoginGivesTheServersOwnWordsAndNeverThePasswor
   const std::string wrong = "not-" + env_["MARIADB_PASSWORD"];
   const std::vector<Case> cases = {
       {"", "", wrong, {"Access denied for user 'issueview'@", "(using password: YES)"}},
-      {"", "no_such_database", "",
+      {"",
+       "no_such_database",
+       "",
        {"Access denied for user 'issueview'@'%' to database 'no_such_database'"}},
       {"no-such-host.invalid", "", "", {"Unknown server host 'no-such-host.invalid'"}},
       {closed, "", "", {"Can't connect to server on '127.0.0.1'"}},
       {"127.0.0.1:" + std::to_string(silent.port()), "", "", {"Lost connection", "handshake"}},
       // Every host of a list that fails, each with its own words.
-      {closed + ",no-such-host.invalid", "", "",
+      {closed + ",no-such-host.invalid",
+       "",
+       "",
        {closed + ": Can't connect to server on '127.0.0.1'",
         "\nno-such-host.invalid: Unknown server host 'no-such-host.invalid'"}},
       {"a:b", "", "", {"HostName 'a:b' is not a host, host:port or socket path"}},
@@ -316,7 +322,8 @@ TEST_F(MysqlDriverTest, EachFailedLoginGivesTheServersOwnWordsAndNeverThePasswor
 TEST_F(MysqlDriverTest, MissingTablesAndColumnsGiveTheServersText) {
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
   for (const auto& [sql, text] :
-       {std::pair{"select * from no_such_table", "Table 'issueview_test.no_such_table' doesn't exist"},
+       {std::pair{"select * from no_such_table",
+                  "Table 'issueview_test.no_such_table' doesn't exist"},
         std::pair{"select no_such_column from zorud21", "Unknown column 'no_such_column'"},
         std::pair{"selec 1", "You have an error in your SQL syntax"}}) {
     SCOPED_TRACE(sql);
@@ -363,8 +370,7 @@ TEST_F(MysqlDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndCom
     ASSERT_EQ(command.prepare("select ISSUE_DATA from zorud21"), dbx::kSuccess);
     dbx::ISQLCursor* cursor = nullptr;
     EXPECT_GE(command.execute(&cursor), dbx::kDriverError);
-    EXPECT_NE(ErrorText(command).find("Can't connect to server on '127.0.0.1'"),
-              std::string::npos)
+    EXPECT_NE(ErrorText(command).find("Can't connect to server on '127.0.0.1'"), std::string::npos)
         << ErrorText(command);
   }
   ASSERT_EQ(std::system((script + "resume '" + own + "'").c_str()), 0);

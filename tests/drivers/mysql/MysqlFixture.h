@@ -5,6 +5,7 @@
 // the server's administrator through the server script.
 
 #include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 
@@ -36,8 +37,8 @@ class MysqlFixture : public iv::drivertest::DriverFixture {
 
   void SetUp() override {
     env_ = ReadEnvFile(std::string(IV_MARIADB_DIR) + "/env");
-    ASSERT_FALSE(env_["MARIADB_PORT"].empty())
-        << "no server settings in " << IV_MARIADB_DIR << "/env: the mariadb_server fixture did not run";
+    ASSERT_FALSE(env_["MARIADB_PORT"].empty()) << "no server settings in " << IV_MARIADB_DIR
+                                               << "/env: the mariadb_server fixture did not run";
     DriverFixture::SetUp();
   }
 
