@@ -8,7 +8,9 @@
 #include <stdlib.h>
 
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -84,26 +86,38 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     sqlite3_free(error);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << text;
-    if (!odbctest::MariaDbServer().empty()) MakeMariaDbTables();
+    if (IV_CONTRACT_MARIADB_PATHS != 0) MakeMariaDbTables();
   }
 
   // The MariaDB rows' tables on the test server, made by its administrator;
-  // the zero dates need a lenient sql_mode to be stored.
+  // the zero dates need a lenient sql_mode to be stored. Each test runs in a
+  // process of its own, several at once: a table is made only when missing
+  // and filled only when empty, never replaced under another's read.
   static void MakeMariaDbTables() {
     std::string sql = "SET SESSION sql_mode = '';\n";
     for (std::size_t i = 0; i < Table().size(); ++i) {
       const Stored& stored = Table()[i].On(Engine::MariaDb);
       if (stored.type == nullptr) continue;
-      sql += "CREATE OR REPLACE TABLE " + MariaDbTableOf(i) + " (issue_data " + stored.type +
-             ") CHARACTER SET utf8mb4;\nINSERT INTO " + MariaDbTableOf(i) + " VALUES (" +
-             stored.literal + ");\n";
+      const std::string table = MariaDbTableOf(i);
+      sql += "CREATE TABLE IF NOT EXISTS " + table + " (issue_data " + stored.type +
+             ") CHARACTER SET utf8mb4;\nINSERT INTO " + table + " SELECT " + stored.literal +
+             " FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM " + table + ");\n";
     }
     std::string error;
     ASSERT_TRUE(mariadbtest::AdminSql(IV_MARIADB_DIR, sql, "issueview_test", nullptr, &error))
         << error;
   }
 
-  static std::string MariaDbTableOf(std::size_t row) { return "contract_t" + std::to_string(row); }
+  // The table of row `row`, named after its type and literal too, so that a
+  // changed row never reads an older table of the same server.
+  static std::string MariaDbTableOf(std::size_t row) {
+    const Stored& stored = Table()[row].On(Engine::MariaDb);
+    const std::size_t hash =
+        std::hash<std::string>{}(std::string(stored.type) + "\n" + stored.literal);
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016zx", hash);
+    return "contract_t" + std::to_string(row) + "_" + suffix;
+  }
 
   static void TearDownTestSuite() { UseLocale("C"); }
 
@@ -424,7 +438,18 @@ TEST_P(DriverContractTest, AConnectionOpensOnceAndGivesCommandsOnlyWhileOpen) {
   EXPECT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, DriverContractTest, ::testing::ValuesIn(kPaths),
+// The paths of this program: the MariaDB paths, or the others.
+std::vector<Path> ProgramPaths() {
+  std::vector<Path> paths;
+  for (const Path path : kPaths) {
+    if ((EngineOf(path) == Engine::MariaDb) == (IV_CONTRACT_MARIADB_PATHS != 0)) {
+      paths.push_back(path);
+    }
+  }
+  return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DriverContractTest, ::testing::ValuesIn(ProgramPaths()),
                          [](const ::testing::TestParamInfo<Path>& info) {
                            std::string name = PathName(info.param);
                            for (char& c : name) {
