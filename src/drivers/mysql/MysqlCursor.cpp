@@ -75,6 +75,9 @@ dbx::Status MysqlCursor::Step() {
     // A null row is the end, or a failure (a lost connection, a query the
     // server stopped).
     const std::string error = session_->PendingError();
+    // Read to its end, the result goes back at once: a later statement on
+    // the connection need not abort it.
+    session_->EndResult(statement_, true);
     if (!error.empty()) return Fail(dbx::kDriverError, error);
     return dbx::kEof;
   }

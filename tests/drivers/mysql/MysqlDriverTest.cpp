@@ -232,6 +232,31 @@ TEST_F(MysqlDriverTest, AResultGivenUpEarlyStopsTheServersWork) {
   }
 }
 
+// A result read to its end goes back as it ends: the session goes on. One
+// given up early aborts the session, and the next statement logs in anew.
+TEST_F(MysqlDriverTest, OnlyAResultGivenUpEarlyCostsTheSession) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  const std::string first = FirstText("select connection_id()");
+  {
+    auto cursor = Query("select n from series where n <= 3");
+    ASSERT_NE(cursor, nullptr);
+    int rows = 0;
+    while (cursor->next() == dbx::kSuccess) ++rows;
+    EXPECT_EQ(rows, 3);
+    // Still held by the program, its result already gone back.
+    EXPECT_EQ(FirstText("select connection_id()"), first);
+  }
+  EXPECT_EQ(FirstText("select connection_id()"), first);
+  {
+    auto cursor = Query("select n from series");
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(cursor->next(), dbx::kSuccess);
+  }
+  const std::string second = FirstText("select connection_id()");
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(second.empty() || second.starts_with("<")) << second;
+}
+
 // A second statement on the connection ends the first's result: its cursor
 // is stale, the new one reads.
 TEST_F(MysqlDriverTest, AnotherStatementLeavesAnOpenCursorStale) {

@@ -61,7 +61,8 @@ class MysqlFixture : public iv::drivertest::DriverFixture {
                                (password.empty() ? env_["MARIADB_PASSWORD"] : password).c_str());
   }
 
-  // The text of the first row's first column of `sql` on the open connection.
+  // The text of the first row's first column of `sql` on the open
+  // connection; the rest of the result is read.
   std::string FirstText(const std::string& sql) {
     auto cursor = Query(sql);
     if (cursor == nullptr) return "<no cursor>";
@@ -74,6 +75,10 @@ class MysqlFixture : public iv::drivertest::DriverFixture {
     if (isNull) return "<NULL>";
     std::string text(static_cast<std::size_t>(size), '\0');
     cursor->getBytes(1, text.data(), size);
+    // Read to the end, so that the session goes on (a result given up early
+    // would cost it).
+    while (cursor->next() == dbx::kSuccess) {
+    }
     return text;
   }
 
