@@ -92,9 +92,12 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
   // The MariaDB rows' tables on the test server, made by its administrator;
   // the zero dates need a lenient sql_mode to be stored. Each test runs in a
   // process of its own, several at once: a table is made only when missing
-  // and filled only when empty, never replaced under another's read.
+  // and filled only when empty, never replaced under another's read, and
+  // one process makes them at a time.
   static void MakeMariaDbTables() {
-    std::string sql = "SET SESSION sql_mode = '';\n";
+    // One process at a time: concurrent inserts may deadlock.
+    std::string sql =
+        "DO GET_LOCK('issueview_contract_tables', 300);\nSET SESSION sql_mode = '';\n";
     for (std::size_t i = 0; i < Table().size(); ++i) {
       const Stored& stored = Table()[i].On(Engine::MariaDb);
       if (stored.type == nullptr) continue;
