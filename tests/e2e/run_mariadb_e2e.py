@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end scenarios of issueview against MariaDB: the real program from a
 copy of its deployment folder, reaching the MariaDB test server and the
-three-node Galera cluster through the ODBC driver with MariaDB's ODBC driver
-under unixODBC, driven and read as run_e2e.py does.
+three-node Galera cluster through the MariaDB/MySQL driver (mariadb_native.*,
+galera_native.*) and through the ODBC driver with MariaDB's ODBC driver under
+unixODBC (mariadb_odbc.*, galera_odbc.*), driven and read as run_e2e.py does.
 
 Usage: run_mariadb_e2e.py --deploy DIR --mariadb-dir DIR --mariadb-server SCRIPT
        --galera-dir DIR --galera-cluster SCRIPT --mariadb-odbc LIBRARY SCENARIO
@@ -286,7 +287,217 @@ def scenario_galera_quorum_lost(session, args):
         cluster.stop()
 
 
+# The MariaDB/MySQL driver: the login in the connection file, HostName one
+# server, a socket or a list of them.
+
+def native_connections(host_name, database, user, password):
+    return ("[OracleConnection]\nDriverName=MySQL\n"
+            f"HostName={host_name}\nDatabase={database}\nUser_Name={user}\nPassword={password}\n"
+            "RowsetSize=20\nBlobSize=-1\nMySQL TransIsolation=ReadCommited\n")
+
+
+def native_program(session, name, args, connection_file):
+    """The program of a deployment copy whose connection file is
+    `connection_file`, its window shown."""
+    deploy = session.copy_deployment(args.deploy, name=name)
+    with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+        f.write(connection_file)
+    program = Program(session, deploy)
+    program.show()
+    return program
+
+
+def tcp_host(env):
+    return f"{env['MARIADB_HOST']}:{env['MARIADB_PORT']}"
+
+
+# Button1 then Button2 show the value: label, HostName and Database made of
+# the server's facts, the value.
+NATIVE_VALUE_ROWS = [
+    ("host_port", lambda env: (tcp_host(env), env["MARIADB_DATABASE"]), FIRST_ROW),
+    ("socket", lambda env: (env["MARIADB_SOCKET"], env["MARIADB_DATABASE"]), FIRST_ROW),
+    # A host where nothing listens first: the next in the list serves.
+    ("host_list", lambda env: (f"127.0.0.1:{closed_port()},{tcp_host(env)}",
+                               env["MARIADB_DATABASE"]), FIRST_ROW),
+    ("latin1", lambda env: (tcp_host(env), env["MARIADB_LATIN1_DATABASE"]), "Grüße aus LATIN1"),
+]
+
+
+def closed_port():
+    """A port of 127.0.0.1 on which nothing listens."""
+    import socket
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def native_value_row(row):
+    label, setup, value = row
+
+    def scenario(session, args):
+        env = single(args).env
+        host_name, database = setup(env)
+        program = native_program(session, f"native-{label}", args, native_connections(
+            host_name, database, env["MARIADB_USER"], env["MARIADB_PASSWORD"]))
+        show_value(program, value)
+        check(program.close() == 0, "exit status")
+
+    return scenario
+
+
+# Faults that give their box with the server's or client library's words,
+# twice: label, the button, HostName and Database made of the server's facts
+# (the scenario's empty database given), whether the password is wrong, a
+# part of the box's text.
+NATIVE_FAILURE_ROWS = [
+    ("refused_login", "Button1", lambda env, empty: (tcp_host(env), env["MARIADB_DATABASE"]),
+     True, "Access denied for user 'issueview'@'127.0.0.1' (using password: YES)"),
+    ("unknown_database", "Button1", lambda env, empty: (tcp_host(env), "issueview_none"), False,
+     "Access denied for user 'issueview'@'%' to database 'issueview_none'"),
+    ("host_not_resolved", "Button1",
+     lambda env, empty: ("no-such-host.invalid", env["MARIADB_DATABASE"]), False,
+     "Unknown server host 'no-such-host.invalid'"),
+    ("nothing_listening", "Button1",
+     lambda env, empty: (f"127.0.0.1:{closed_port()}", env["MARIADB_DATABASE"]), False,
+     "Can't connect to server on '127.0.0.1'"),
+    ("missing_table", "Button2", lambda env, empty: (tcp_host(env), empty), False,
+     "Table '{empty}.zorud21' doesn't exist"),
+]
+
+
+def native_failure_row(row):
+    label, button, setup, wrong_password, expected = row
+
+    def scenario(session, args):
+        server = single(args)
+        env = server.env
+        empty = f"issueview_e2e_{os.getpid()}"
+        server.run("sql", sql=f"CREATE DATABASE {empty}; GRANT ALL ON {empty}.* TO issueview@'%';")
+        try:
+            host_name, database = setup(env, empty)
+            password = ("WRONG" if wrong_password else "") + env["MARIADB_PASSWORD"]
+            program = native_program(session, f"native-{label}", args, native_connections(
+                host_name, database, env["MARIADB_USER"], password))
+            if button == "Button2":
+                press(program, "Button1")  # connects: no box
+            for _ in range(2):
+                press(program, button)
+                check_server_box(program, program.wait_box(), expected.format(empty=empty),
+                                 (env["MARIADB_PASSWORD"],), FIRST_ROW)
+                close_box(program, "Return")
+            check(program.close() == 0, "exit status")
+        finally:
+            server.run("sql", sql=f"DROP DATABASE IF EXISTS {empty}")
+
+    return scenario
+
+
+def scenario_native_server_restart(session, args):
+    """The server stops between Button1 and Button2: an error box with the
+    client library's words; started again, the next Button2 shows the value."""
+    server = Server.start_own(args.mariadb_server,
+                              own_folder(args.mariadb_dir, "mariadb-e2e-native-restart"))
+    try:
+        env = server.env
+        program = native_program(session, "native-restart", args, native_connections(
+            tcp_host(env), env["MARIADB_DATABASE"], env["MARIADB_USER"], env["MARIADB_PASSWORD"]))
+        press(program, "Button1")
+        wait_until(lambda: "issueview" in server.run(
+            "sql", sql="SELECT user FROM information_schema.PROCESSLIST"),
+            "the program's session on the server after Button1")
+        server.run("pause")
+        press(program, "Button2")
+        box = program.wait_box()
+        check_server_box(program, box, "Can't connect to server on '127.0.0.1'",
+                         (env["MARIADB_PASSWORD"],), FIRST_ROW)
+        close_box(program, "Return")
+        server.run("resume")
+        press(program, "Button2")
+        check_value_box(program, program.wait_box(), FIRST_ROW)
+        close_box(program, "Escape")
+        check(program.close() == 0, "exit status")
+    finally:
+        server.stop()
+
+
+def scenario_galera_native_replicated(session, args):
+    """A row written on node 1 is the value Button2 shows when the tool is
+    connected to node 3 by the MariaDB/MySQL driver."""
+    cluster = Server(args.galera_cluster, args.galera_dir)
+    env = cluster.env
+    database = f"issueview_e2e_native_{os.getpid()}"
+    value = f"written on node 1 by process {os.getpid()}"
+    cluster.run("sql", "1", sql=f"CREATE DATABASE {database};"
+                f"CREATE TABLE {database}.zorud21 (id INT PRIMARY KEY, ISSUE_DATA TEXT);"
+                f"INSERT INTO {database}.zorud21 VALUES (1, '{value}');"
+                f"GRANT SELECT ON {database}.* TO issueview@'%';")
+    try:
+        check(value in cluster.run("sql", "3", sql="SET SESSION wsrep_sync_wait = 1;"
+                                   f"SELECT ISSUE_DATA FROM {database}.zorud21"),
+              "node 3 does not have the row written on node 1")
+        program = native_program(session, "galera-native-replicated", args, native_connections(
+            f"{env['GALERA_HOST']}:{env['GALERA_NODE3_PORT']}", database, env["GALERA_USER"],
+            env["GALERA_PASSWORD"]))
+        show_value(program, value)
+        shoot(session, args, "galera_native.replicated-value-box")
+        check(program.close() == 0, "exit status")
+    finally:
+        cluster.run("sql", "1", sql=f"DROP DATABASE IF EXISTS {database}")
+
+
+def node_line(cluster, node):
+    return cluster.run("facts").splitlines()[node - 1]
+
+
+def scenario_galera_native_host_list(session, args):
+    """On a cluster of its own, with HostName listing the three nodes: node 1
+    stopped, Button1 and Button2 still show the value (node 2 serves); node 1
+    back and the program started again, Button1 logs in to node 1; nodes 1
+    and 2 killed, Button2 logs in to node 3, which has lost its quorum, and
+    gives the server's words, never the old value."""
+    cluster = Server.start_own(args.galera_cluster,
+                               own_folder(args.galera_dir, "galera-e2e-native-list"))
+    try:
+        env = cluster.env
+        connection_file = native_connections(env["GALERA_HOSTS"], env["GALERA_DATABASE"],
+                                             env["GALERA_USER"], env["GALERA_PASSWORD"])
+        cluster.run("stop-node", "1")
+        wait_until(lambda: " stopped" in node_line(cluster, 1), "node 1 stopped")
+        program = native_program(session, "galera-native-list", args, connection_file)
+        show_value(program, FIRST_ROW)
+        check(program.close() == 0, "exit status")
+
+        # Started again (the data set of a run stays open), Button1 logs in
+        # to node 1 again.
+        cluster.run("start-node", "1")
+        wait_until(lambda: "size=3" in node_line(cluster, 3), "node 1 back in the cluster",
+                   3 * WAIT)
+        program = native_program(session, "galera-native-list-2", args, connection_file)
+        press(program, "Button1")
+        wait_until(lambda: "issueview" in cluster.run(
+            "sql", "1", sql="SELECT user FROM information_schema.PROCESSLIST"),
+            "the program's session on node 1 after Button1")
+        cluster.run("kill", "1", "2")
+        wait_until(lambda: "status=non-Primary" in node_line(cluster, 3),
+                   "node 3 outside the primary component", 3 * WAIT)
+        press(program, "Button2")
+        box = program.wait_box()
+        shoot(session, args, "galera_native.quorum_lost-error-box")
+        check_server_box(program, box, "WSREP has not yet prepared node for application use",
+                         (env["GALERA_PASSWORD"],), FIRST_ROW)
+        close_box(program, "Return")
+        check(program.close() == 0, "exit status")
+    finally:
+        cluster.stop()
+
+
 SCENARIOS = {
+    **{f"mariadb_native.values.{row[0]}": native_value_row(row) for row in NATIVE_VALUE_ROWS},
+    **{f"mariadb_native.failures.{row[0]}": native_failure_row(row)
+       for row in NATIVE_FAILURE_ROWS},
+    "mariadb_native.server_restart": scenario_native_server_restart,
+    "galera_native.replicated": scenario_galera_native_replicated,
+    "galera_native.host_list_and_quorum": scenario_galera_native_host_list,
     **{f"mariadb_odbc.values.{row[0]}": value_row(row) for row in VALUE_ROWS},
     **{f"mariadb_odbc.failures.{row[0]}": failure_row(row) for row in FAILURE_ROWS},
     "mariadb_odbc.server_restart": scenario_server_restart,

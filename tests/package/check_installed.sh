@@ -82,6 +82,7 @@ for driver in $(dpkg -L issueview | grep -E '/libdbx[a-z]+\.so$'); do
   expect "driver $(basename "$driver") in $private" test "$(dirname "$driver")" = "$private"
 done
 expect "the SQLite driver is installed" test -f "$private/libdbxsqlite.so"
+expect "the MariaDB/MySQL driver is installed" test -f "$private/libdbxmysql.so"
 expect "Qt's Wayland platform plugin is installed" \
   test -f "/usr/lib/$multiarch/qt6/plugins/platforms/libqwayland-generic.so"
 

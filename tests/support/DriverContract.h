@@ -2,26 +2,28 @@
 // The driver contract: one table of stored values (an engine type and a
 // literal of it), the kind every path must report for it and the text the
 // program shows for it in three locales, and the paths it is run through:
-// the SQLite driver, the SQLite driver by ODBC, the PostgreSQL driver and
-// the PostgreSQL driver by ODBC. The same stored value with the same kind
-// gives the same text on every path; where a path reports another kind for
-// it, the row says so (the README's tables explain why).
+// the SQLite driver, the SQLite driver by ODBC, the PostgreSQL driver, the
+// PostgreSQL driver by ODBC, the MariaDB/MySQL driver and MariaDB by ODBC.
+// The same stored value with the same kind gives the same text on every
+// path; where a path reports another kind for it, the row says so (the
+// README's tables explain why).
 
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dbx/DbxDriver.h"
 
 namespace iv::contract {
 
-enum class Engine { Sqlite, PostgreSql };
+enum class Engine { Sqlite, PostgreSql, MariaDb };
 
 // One way from the program to an engine.
-enum class Path { Sqlite, SqliteByOdbc, PostgreSql, PostgreSqlByOdbc };
-inline constexpr std::array kPaths{Path::Sqlite, Path::SqliteByOdbc, Path::PostgreSql,
-                                   Path::PostgreSqlByOdbc};
+enum class Path { Sqlite, SqliteByOdbc, PostgreSql, PostgreSqlByOdbc, MariaDb, MariaDbByOdbc };
+inline constexpr std::array kPaths{Path::Sqlite,           Path::SqliteByOdbc, Path::PostgreSql,
+                                   Path::PostgreSqlByOdbc, Path::MariaDb,      Path::MariaDbByOdbc};
 
 inline const char* PathName(Path path) {
   switch (path) {
@@ -31,13 +33,19 @@ inline const char* PathName(Path path) {
       return "SQLite by ODBC";
     case Path::PostgreSql:
       return "PostgreSQL";
-    default:
+    case Path::PostgreSqlByOdbc:
       return "PostgreSQL by ODBC";
+    case Path::MariaDb:
+      return "MariaDB";
+    default:
+      return "MariaDB by ODBC";
   }
 }
 
 inline Engine EngineOf(Path path) {
-  return path == Path::Sqlite || path == Path::SqliteByOdbc ? Engine::Sqlite : Engine::PostgreSql;
+  if (path == Path::Sqlite || path == Path::SqliteByOdbc) return Engine::Sqlite;
+  if (path == Path::MariaDb || path == Path::MariaDbByOdbc) return Engine::MariaDb;
+  return Engine::PostgreSql;
 }
 
 // The locales the texts are given in: C, a comma for the decimal point and
@@ -70,6 +78,15 @@ struct Stored {
   const char* literal = nullptr;
 };
 
+// MariaDB's column type and literal for a row of the table (by its name),
+// and the MariaDB paths that report another kind for it.
+struct MariaDbRow {
+  const char* row;
+  Stored stored;
+  std::vector<std::pair<Path, Outcome>> otherwise = {};
+};
+inline const std::vector<MariaDbRow>& MariaDbRows();
+
 struct Row {
   const char* name;
   Stored sqlite;
@@ -78,12 +95,32 @@ struct Row {
   // Paths that report another kind for the value, and what they give.
   std::vector<std::pair<Path, Outcome>> otherwise = {};
 
-  const Stored& On(Engine engine) const { return engine == Engine::Sqlite ? sqlite : postgresql; }
+  const Stored& On(Engine engine) const {
+    static const Stored none;
+    if (engine == Engine::MariaDb) {
+      const MariaDbRow* mariadb = OnMariaDb();
+      return mariadb != nullptr ? mariadb->stored : none;
+    }
+    return engine == Engine::Sqlite ? sqlite : postgresql;
+  }
   Outcome For(Path path) const {
+    if (const MariaDbRow* mariadb = OnMariaDb(); mariadb != nullptr) {
+      for (const auto& [other, outcome] : mariadb->otherwise) {
+        if (other == path) return outcome;
+      }
+    }
     for (const auto& [other, outcome] : otherwise) {
       if (other == path) return outcome;
     }
     return outcome;
+  }
+
+ private:
+  const MariaDbRow* OnMariaDb() const {
+    for (const MariaDbRow& row : MariaDbRows()) {
+      if (std::string_view(row.row) == name) return &row;
+    }
+    return nullptr;
   }
 };
 
@@ -216,6 +253,63 @@ inline const std::vector<Row>& Table() {
        {"SMALLINT", "40000"},
        {},
        Refused(K::Int16, Refusal("40000", "a 16-bit integer"))},
+      // MariaDB's own: an unsigned 64-bit value past the signed range shown
+      // exactly, and the values the date and time kinds cannot hold.
+      {"bigint unsigned 2^64 - 1", {}, {}, Everywhere(K::FmtBcd, "18446744073709551615")},
+      {"tinyint unsigned 255", {}, {}, Everywhere(K::UInt16, "255")},
+      {"year 2024", {}, {}, Everywhere(K::UInt16, "2024")},
+      {"date 0000-00-00",
+       {},
+       {},
+       Refused(K::Date, Refusal("'0000-00-00'", "a date of the years 1 to 9999"))},
+      {"datetime 0000-00-00 00:00:00",
+       {},
+       {},
+       Refused(K::TimeStamp,
+               Refusal("'0000-00-00 00:00:00'", "a time stamp of the years 1 to 9999"))},
+      {"time -01:02:03",
+       {},
+       {},
+       Refused(K::Time, Refusal("'-01:02:03'", "a time of day from 00:00:00 to 23:59:59"))},
+      {"time 838:59:59",
+       {},
+       {},
+       Refused(K::Time, Refusal("'838:59:59'", "a time of day from 00:00:00 to 23:59:59"))},
+      {"enum medium", {}, {}, Everywhere(K::String, "medium")},
+  };
+  return rows;
+}
+
+inline const std::vector<MariaDbRow>& MariaDbRows() {
+  using K = dbx::ColumnKind;
+  static const std::vector<MariaDbRow> rows = {
+      {"numeric(10,2) 12.50", {"DECIMAL(10,2)", "12.50"}},
+      {"numeric(30,10) wide", {"DECIMAL(30,10)", "-12345678901234567890.0123456789"}},
+      {"integer -7", {"INT", "-7"}},
+      {"bigint 2^53 + 1", {"BIGINT", "9007199254740993"}},
+      {"double 0.1", {"DOUBLE", "0.1"}},
+      {"double 1e20", {"DOUBLE", "1e20"}},
+      {"real 0.1", {"FLOAT", "0.1"}},
+      {"real 1e20", {"FLOAT", "1e20"}},
+      {"date 2024-01-02", {"DATE", "'2024-01-02'"}},
+      {"time 13:14:15", {"TIME", "'13:14:15'"}},
+      {"timestamp 2024-01-02 13:14:15", {"DATETIME", "'2024-01-02 13:14:15'"}},
+      // BOOL is TINYINT(1): a boolean natively, a small integer by ODBC.
+      {"boolean true", {"BOOL", "TRUE"}, {{Path::MariaDbByOdbc, Everywhere(K::Int16, "1")}}},
+      {"boolean 2", {"BOOL", "2"}, {{Path::MariaDbByOdbc, Everywhere(K::Int16, "2")}}},
+      {"varchar with a multi-byte character", {"VARCHAR(10)", "'Zo\xc3\xab'"}},
+      {"time 25:00:00", {"TIME", "'25:00:00'"}},
+      {"bigint unsigned 2^64 - 1", {"BIGINT UNSIGNED", "18446744073709551615"}},
+      {"tinyint unsigned 255", {"TINYINT UNSIGNED", "255"}},
+      {"year 2024", {"YEAR", "2024"}},
+      {"date 0000-00-00", {"DATE", "'0000-00-00'"}},
+      {"datetime 0000-00-00 00:00:00", {"DATETIME", "'0000-00-00 00:00:00'"}},
+      {"time -01:02:03", {"TIME", "'-01:02:03'"}},
+      {"time 838:59:59", {"TIME", "'838:59:59'"}},
+      // MariaDB's ODBC driver reports ENUM as CHAR as wide as its longest value.
+      {"enum medium",
+       {"ENUM('small', 'medium', 'large')", "'medium'"},
+       {{Path::MariaDbByOdbc, Everywhere(K::FixedString, "medium")}}},
   };
   return rows;
 }

@@ -8,7 +8,9 @@
 #include <stdlib.h>
 
 #include <clocale>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,7 @@
 #include "platform/Locale.h"
 #include "support/DriverContract.h"
 #include "support/DriverLibrary.h"
+#include "support/MariaDbAdmin.h"
 
 namespace iv::contract {
 namespace {
@@ -84,6 +87,40 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     sqlite3_free(error);
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << text;
+    if (IV_CONTRACT_MARIADB_PATHS != 0) MakeMariaDbTables();
+  }
+
+  // The MariaDB rows' tables on the test server, made by its administrator;
+  // the zero dates need a lenient sql_mode to be stored. Each test runs in a
+  // process of its own, several at once: a table is made only when missing
+  // and filled only when empty, never replaced under another's read, and
+  // one process makes them at a time.
+  static void MakeMariaDbTables() {
+    // One process at a time: concurrent inserts may deadlock.
+    std::string sql =
+        "DO GET_LOCK('issueview_contract_tables', 300);\nSET SESSION sql_mode = '';\n";
+    for (std::size_t i = 0; i < Table().size(); ++i) {
+      const Stored& stored = Table()[i].On(Engine::MariaDb);
+      if (stored.type == nullptr) continue;
+      const std::string table = MariaDbTableOf(i);
+      sql += "CREATE TABLE IF NOT EXISTS " + table + " (issue_data " + stored.type +
+             ") CHARACTER SET utf8mb4;\nINSERT INTO " + table + " SELECT " + stored.literal +
+             " FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM " + table + ");\n";
+    }
+    std::string error;
+    ASSERT_TRUE(mariadbtest::AdminSql(IV_MARIADB_DIR, sql, "issueview_test", nullptr, &error))
+        << error;
+  }
+
+  // The table of row `row`, named after its type and literal too, so that a
+  // changed row never reads an older table of the same server.
+  static std::string MariaDbTableOf(std::size_t row) {
+    const Stored& stored = Table()[row].On(Engine::MariaDb);
+    const std::size_t hash =
+        std::hash<std::string>{}(std::string(stored.type) + "\n" + stored.literal);
+    char suffix[17];
+    std::snprintf(suffix, sizeof suffix, "%016zx", hash);
+    return "contract_t" + std::to_string(row) + "_" + suffix;
   }
 
   static void TearDownTestSuite() { UseLocale("C"); }
@@ -92,16 +129,24 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     if (EngineOf(GetParam()) == Engine::PostgreSql && odbctest::PgServer().empty()) {
       GTEST_FAIL() << "no PostgreSQL test server (fixture pg_server)";
     }
-    const bool odbc = GetParam() == Path::SqliteByOdbc || GetParam() == Path::PostgreSqlByOdbc;
-    const char* library = odbc                                     ? IV_ODBC_DRIVER_PATH
-                          : EngineOf(GetParam()) == Engine::Sqlite ? IV_SQLITE_DRIVER_PATH
-                                                                   : IV_PG_DRIVER_PATH;
-    const char* entry = odbc                                     ? "getSQLDriverODBC"
-                        : EngineOf(GetParam()) == Engine::Sqlite ? "getSQLDriverSQLITE"
-                                                                 : "getSQLDriverPOSTGRESQL";
-    const char* vendorLib = odbc                                     ? "libodbc.so.2"
-                            : EngineOf(GetParam()) == Engine::Sqlite ? "libsqlite3.so.0"
-                                                                     : "libpq.so.5";
+    if (EngineOf(GetParam()) == Engine::MariaDb && odbctest::MariaDbServer().empty()) {
+      GTEST_FAIL() << "no MariaDB test server (fixture mariadb_server)";
+    }
+    const bool odbc = GetParam() == Path::SqliteByOdbc || GetParam() == Path::PostgreSqlByOdbc ||
+                      GetParam() == Path::MariaDbByOdbc;
+    const Engine engine = EngineOf(GetParam());
+    const char* library = odbc                        ? IV_ODBC_DRIVER_PATH
+                          : engine == Engine::Sqlite  ? IV_SQLITE_DRIVER_PATH
+                          : engine == Engine::MariaDb ? IV_MYSQL_DRIVER_PATH
+                                                      : IV_PG_DRIVER_PATH;
+    const char* entry = odbc                        ? "getSQLDriverODBC"
+                        : engine == Engine::Sqlite  ? "getSQLDriverSQLITE"
+                        : engine == Engine::MariaDb ? "getSQLDriverMYSQL"
+                                                    : "getSQLDriverPOSTGRESQL";
+    const char* vendorLib = odbc                        ? "libodbc.so.2"
+                            : engine == Engine::Sqlite  ? "libsqlite3.so.0"
+                            : engine == Engine::MariaDb ? "libmariadb.so.3"
+                                                        : "libpq.so.5";
     const dbx::GetDriverFunc open = drivertest::DriverEntry(library, entry);
     ASSERT_NE(open, nullptr) << dlerror();
     dbx::ISQLDriver* driver = nullptr;
@@ -112,6 +157,7 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     connection_.reset(connection);
 
     const auto pg = odbctest::PgServer();
+    const auto maria = odbctest::MariaDbServer();
     switch (GetParam()) {
       case Path::Sqlite:
         database_ = SqliteFile();
@@ -129,6 +175,19 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
         database_ = "ivpg";
         user_ = pg.at("PGUSER");
         password_ = pg.at("PGPASSWORD");
+        break;
+      case Path::MariaDb:
+        connection->setStringOption(
+            dbx::ConnectionOption::HostName,
+            (maria.at("MARIADB_HOST") + ":" + maria.at("MARIADB_PORT")).c_str());
+        database_ = maria.at("MARIADB_DATABASE");
+        user_ = maria.at("MARIADB_USER");
+        password_ = maria.at("MARIADB_PASSWORD");
+        break;
+      case Path::MariaDbByOdbc:
+        database_ = "ivmaria";
+        user_ = maria.at("MARIADB_USER");
+        password_ = maria.at("MARIADB_PASSWORD");
         break;
     }
     ASSERT_EQ(connection->connect(database_.c_str(), user_.c_str(), password_.c_str()),
@@ -165,18 +224,33 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     if (EngineOf(GetParam()) == Engine::Sqlite) {
       return "SELECT issue_data FROM " + TableOf(index);
     }
+    if (EngineOf(GetParam()) == Engine::MariaDb) {
+      return "SELECT issue_data FROM " + MariaDbTableOf(index);
+    }
     return std::string("SELECT CAST(") + row.postgresql.literal + " AS " + row.postgresql.type +
            ") AS issue_data";
   }
 
   // A query of one column of `count` whole numbers, and one of a NULL.
   std::string ManyRows() const {
-    return EngineOf(GetParam()) == Engine::Sqlite ? "SELECT issue_data FROM many"
-                                                  : "SELECT generate_series(1, 5000) AS issue_data";
+    switch (EngineOf(GetParam())) {
+      case Engine::Sqlite:
+        return "SELECT issue_data FROM many";
+      case Engine::MariaDb:
+        return "SELECT seq AS issue_data FROM seq_1_to_5000";
+      default:
+        return "SELECT generate_series(1, 5000) AS issue_data";
+    }
   }
   std::string OneNull() const {
-    return EngineOf(GetParam()) == Engine::Sqlite ? "SELECT issue_data FROM nulls"
-                                                  : "SELECT CAST(NULL AS integer) AS issue_data";
+    switch (EngineOf(GetParam())) {
+      case Engine::Sqlite:
+        return "SELECT issue_data FROM nulls";
+      case Engine::MariaDb:
+        return "SELECT CAST(NULL AS SIGNED) AS issue_data";
+      default:
+        return "SELECT CAST(NULL AS integer) AS issue_data";
+    }
   }
 
   dbx::Owned<dbx::ISQLDriver> driver_;
@@ -248,7 +322,7 @@ TEST_P(DriverContractTest, AnEmptyResultEndsAtOnceAndHasNoCurrentRow) {
   ASSERT_NE(command, nullptr);
   const std::string sql = EngineOf(GetParam()) == Engine::Sqlite
                               ? "SELECT issue_data FROM many WHERE issue_data < 0"
-                              : "SELECT 1 AS issue_data WHERE false";
+                              : "SELECT 1 AS issue_data FROM (SELECT 1) AS one WHERE 1 = 0";
   dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, sql);
   ASSERT_NE(cursor, nullptr);
   std::int32_t count = 0;
@@ -262,7 +336,7 @@ TEST_P(DriverContractTest, AnEmptyResultEndsAtOnceAndHasNoCurrentRow) {
 }
 
 // A cursor whose result has ended under it answers kInvalidHandle, for
-// next() and for every value: its statement run again (SQLite, ODBC), or its
+// next() and for every value: its statement run again (SQLite, ODBC, MariaDB), or its
 // transaction rolled back by a failed statement (PostgreSQL, where a
 // statement run again gives a cursor of its own beside the first).
 TEST_P(DriverContractTest, AStaleCursorAnswersInvalidHandle) {
@@ -368,7 +442,18 @@ TEST_P(DriverContractTest, AConnectionOpensOnceAndGivesCommandsOnlyWhileOpen) {
   EXPECT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, DriverContractTest, ::testing::ValuesIn(kPaths),
+// The paths of this program: the MariaDB paths, or the others.
+std::vector<Path> ProgramPaths() {
+  std::vector<Path> paths;
+  for (const Path path : kPaths) {
+    if ((EngineOf(path) == Engine::MariaDb) == (IV_CONTRACT_MARIADB_PATHS != 0)) {
+      paths.push_back(path);
+    }
+  }
+  return paths;
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DriverContractTest, ::testing::ValuesIn(ProgramPaths()),
                          [](const ::testing::TestParamInfo<Path>& info) {
                            std::string name = PathName(info.param);
                            for (char& c : name) {

@@ -1,0 +1,78 @@
+// The least libmariadb program doing the query command's work: log in, run
+// the statement and give its result up unread, run it again, read the first
+// row, print the length of its ISSUE_DATA, and give that result up too. A
+// streamed result given up unread cannot be freed without reading every row
+// left, so each is given up as the driver does: mariadb_cancel, then close,
+// and a new login for the next statement. The floor the driver is measured
+// against. The few functions are declared from the library's documentation.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+extern "C" {
+struct MYSQL;
+struct MYSQL_RES;
+MYSQL* mysql_init(MYSQL*);
+int mysql_options(MYSQL*, int, const void*);
+MYSQL* mysql_real_connect(MYSQL*, const char*, const char*, const char*, const char*, unsigned,
+                          const char*, unsigned long);
+int mysql_real_query(MYSQL*, const char*, unsigned long);
+MYSQL_RES* mysql_use_result(MYSQL*);
+char** mysql_fetch_row(MYSQL_RES*);
+unsigned long* mysql_fetch_lengths(MYSQL_RES*);
+void mysql_free_result(MYSQL_RES*);
+int mariadb_cancel(MYSQL*);
+void mysql_close(MYSQL*);
+const char* mysql_error(MYSQL*);
+}
+
+namespace {
+
+constexpr int kSetCharsetName = 7;  // MYSQL_SET_CHARSET_NAME
+const char* const kQuery = "select * from zorud21";
+
+MYSQL* LogIn(const char* host, unsigned port, const char* database) {
+  MYSQL* mysql = mysql_init(nullptr);
+  mysql_options(mysql, kSetCharsetName, "utf8mb4");
+  if (mysql_real_connect(mysql, host, std::getenv("MARIADB_USER"), std::getenv("MARIADB_PASSWORD"),
+                         database, port, nullptr, 0) == nullptr) {
+    std::fprintf(stderr, "%s\n", mysql_error(mysql));
+    std::exit(1);
+  }
+  return mysql;
+}
+
+MYSQL_RES* Run(MYSQL* mysql) {
+  MYSQL_RES* result = nullptr;
+  if (mysql_real_query(mysql, kQuery, std::strlen(kQuery)) != 0 ||
+      (result = mysql_use_result(mysql)) == nullptr) {
+    std::fprintf(stderr, "%s\n", mysql_error(mysql));
+    std::exit(1);
+  }
+  return result;
+}
+
+void GiveUp(MYSQL* mysql, MYSQL_RES* result) {
+  mariadb_cancel(mysql);
+  mysql_free_result(result);
+  mysql_close(mysql);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s HOST PORT DATABASE\n", argv[0]);
+    return 2;
+  }
+  const unsigned port = static_cast<unsigned>(std::atoi(argv[2]));
+  MYSQL* mysql = LogIn(argv[1], port, argv[3]);
+  GiveUp(mysql, Run(mysql));
+  mysql = LogIn(argv[1], port, argv[3]);
+  MYSQL_RES* result = Run(mysql);
+  char** row = mysql_fetch_row(result);
+  std::printf("%lu\n", row != nullptr && row[1] != nullptr ? mysql_fetch_lengths(result)[1] : 0UL);
+  GiveUp(mysql, result);
+  return 0;
+}

@@ -1,0 +1,36 @@
+#include "MysqlApi.h"
+
+#include "dbxcommon/VendorLibrary.h"
+
+namespace mysqldrv {
+namespace {
+
+// The functions the driver uses, by their names in the library.
+void Bind(dbxcommon::FunctionBinder& bind, MysqlApi& api) {
+  bind("mysql_init", &api.init);
+  bind("mysql_options", &api.options);
+  bind("mysql_ssl_set", &api.sslSet);
+  bind("mysql_real_connect", &api.realConnect);
+  bind("mysql_close", &api.close);
+  bind("mariadb_cancel", &api.cancel);
+  bind("mysql_errno", &api.errorNumber);
+  bind("mysql_error", &api.error);
+  bind("mysql_real_query", &api.realQuery);
+  bind("mysql_use_result", &api.useResult);
+  bind("mysql_field_count", &api.fieldCount);
+  bind("mysql_affected_rows", &api.affectedRows);
+  bind("mysql_num_fields", &api.numFields);
+  bind("mysql_fetch_field_direct", &api.fetchFieldDirect);
+  bind("mysql_fetch_row", &api.fetchRow);
+  bind("mysql_fetch_lengths", &api.fetchLengths);
+  bind("mysql_free_result", &api.freeResult);
+  bind("mysql_get_ssl_cipher", &api.sslCipher);
+}
+
+}  // namespace
+
+const MysqlApi* LoadMysqlApi(const std::string& vendorLib, std::string* problem) {
+  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem);
+}
+
+}  // namespace mysqldrv

@@ -1,0 +1,132 @@
+#include "MysqlSession.h"
+
+namespace mysqldrv {
+namespace {
+
+// How a failure names the host it was tried on.
+std::string HostText(const Host& host) {
+  if (!host.socket.empty()) return host.socket;
+  std::string text = host.host.empty() ? std::string("localhost") : host.host;
+  if (host.port != 0) text.append(":").append(std::to_string(host.port));
+  return text;
+}
+
+const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+}  // namespace
+
+Session::~Session() { Abort(); }
+
+std::string Session::LastError() const {
+  const char* text = handle_ != nullptr ? api_.error(handle_) : nullptr;
+  std::string error = text != nullptr ? text : "";
+  return error.empty() ? "The server gave no answer" : error;
+}
+
+std::string Session::PendingError() const {
+  if (handle_ == nullptr || api_.errorNumber(handle_) == 0) return "";
+  return LastError();
+}
+
+void Session::Abort() {
+  if (result_ != nullptr) {
+    // Every read after mariadb_cancel fails at once: freeing the result reads
+    // nothing more.
+    if (handle_ != nullptr) api_.cancel(handle_);
+    api_.freeResult(result_);
+    result_ = nullptr;
+  }
+  if (handle_ != nullptr) api_.close(handle_);
+  handle_ = nullptr;
+}
+
+bool Session::LogInTo(const Host& host, std::string* error) {
+  MYSQL* handle = api_.init(nullptr);
+  if (handle == nullptr) {
+    *error = "The client library could not allocate a connection";
+    return false;
+  }
+  api_.options(handle, MYSQL_OPT_CONNECT_TIMEOUT, &kConnectTimeoutSeconds);
+  api_.options(handle, MYSQL_OPT_READ_TIMEOUT, &kReadTimeoutSeconds);
+  api_.options(handle, MYSQL_OPT_WRITE_TIMEOUT, &kReadTimeoutSeconds);
+  api_.options(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  // TLS when the server offers it; a server without it is reached in the clear.
+  api_.sslSet(handle, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (api_.realConnect(handle, NullIfEmpty(host.host), login_.user.c_str(), login_.password.c_str(),
+                       NullIfEmpty(login_.database), host.port, NullIfEmpty(host.socket),
+                       0) == nullptr) {
+    const char* text = api_.error(handle);
+    *error = text != nullptr && *text != '\0' ? text : "The server gave no answer";
+    api_.close(handle);
+    return false;
+  }
+  for (const std::string& statement : login_.setup) {
+    if (api_.realQuery(handle, statement.data(), statement.size()) != 0) {
+      *error = api_.error(handle);
+      api_.close(handle);
+      return false;
+    }
+  }
+  handle_ = handle;
+  return true;
+}
+
+bool Session::LogIn(std::string* error) {
+  Abort();
+  std::string errors;
+  for (const Host& host : login_.hosts) {
+    std::string failure;
+    if (LogInTo(host, &failure)) return true;
+    if (!errors.empty()) errors.append("\n");
+    if (login_.hosts.size() > 1) errors.append(HostText(host)).append(": ");
+    errors.append(failure);
+  }
+  *error = errors;
+  return false;
+}
+
+bool Session::Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* affected,
+                  std::string* error) {
+  *result = nullptr;
+  *affected = 0;
+  ++statement_;
+  if (result_ != nullptr) Abort();
+  if (handle_ == nullptr && !LogIn(error)) return false;
+  if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) {
+    const unsigned number = api_.errorNumber(handle_);
+    if (number != CR_SERVER_GONE_ERROR && number != CR_SERVER_LOST) {
+      *error = LastError();
+      return false;
+    }
+    // The connection was lost since the last statement: log in again and
+    // try once more.
+    if (!LogIn(error)) return false;
+    if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) {
+      *error = LastError();
+      return false;
+    }
+  }
+  if (api_.fieldCount(handle_) == 0) {
+    *affected = api_.affectedRows(handle_);
+    return true;
+  }
+  result_ = api_.useResult(handle_);
+  if (result_ == nullptr) {
+    *error = LastError();
+    return false;
+  }
+  *result = result_;
+  return true;
+}
+
+void Session::EndResult(std::uint64_t statement, bool complete) {
+  if (statement != statement_ || result_ == nullptr) return;
+  if (!complete) {
+    Abort();
+    return;
+  }
+  api_.freeResult(result_);
+  result_ = nullptr;
+}
+
+}  // namespace mysqldrv

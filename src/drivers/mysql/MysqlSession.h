@@ -1,0 +1,82 @@
+#pragma once
+// One login to a MariaDB or MySQL server (a MYSQL handle) and the one result
+// it may be streaming. The connection object, its commands and their cursors
+// share it, so the handle closes only after the last of them is released.
+//
+// A query's rows come as the server sends them (mysql_use_result): nothing
+// is held but the current row. The protocol has one result at a time on a
+// connection, and freeing a result that was not read to its end would read
+// every row left; so a result given up early aborts the connection instead
+// (mariadb_cancel, then close), which stops the server's work, and the next
+// statement logs in again. A connection lost to the server (stopped,
+// restarted) logs in again the same way, and the statement is tried once
+// more: every statement of the session is read-only.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "MysqlApi.h"
+#include "MysqlHosts.h"
+#include "dbx/DbxDriver.h"
+
+namespace mysqldrv {
+
+// Seconds the client library waits for a server to take a connection, and
+// for each read or write after that.
+inline constexpr unsigned kConnectTimeoutSeconds = 10;
+inline constexpr unsigned kReadTimeoutSeconds = 60;
+
+struct Login {
+  std::vector<Host> hosts;  // tried in order; the first that logs in serves
+  std::string database;
+  std::string user;
+  std::string password;
+  std::vector<std::string> setup;  // statements run after each login
+};
+
+class Session {
+ public:
+  Session(const MysqlApi& api, Login login) : api_(api), login_(std::move(login)) {}
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  const MysqlApi& api() const { return api_; }
+
+  // Logs in to the first host of the list that takes the login, and sets the
+  // session up. False with *error the client library's or server's text
+  // (one line per host tried, when there are several).
+  bool LogIn(std::string* error);
+
+  // Runs `sql`, ending the result still open first. On success *result is
+  // the streamed result, owned by the session until EndResult (null for a
+  // statement without rows: *affected is then its count of changed rows).
+  bool Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* affected, std::string* error);
+
+  // Counts the statements run: a result belongs to one, and is gone once
+  // another runs.
+  std::uint64_t statement() const { return statement_; }
+
+  // Gives back the result of statement `statement`, read to its end
+  // (`complete`) or not.
+  void EndResult(std::uint64_t statement, bool complete);
+
+  // The text of the last failure on the handle.
+  std::string LastError() const;
+  // The text of the failure of the last call, empty when it succeeded.
+  std::string PendingError() const;
+
+ private:
+  bool LogInTo(const Host& host, std::string* error);
+  // Closes the handle, aborting a result that is still streaming.
+  void Abort();
+
+  const MysqlApi& api_;
+  Login login_;
+  MYSQL* handle_ = nullptr;  // null: not logged in
+  MYSQL_RES* result_ = nullptr;
+  std::uint64_t statement_ = 0;
+};
+
+}  // namespace mysqldrv

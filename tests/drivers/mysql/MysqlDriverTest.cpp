@@ -1,0 +1,406 @@
+// The MariaDB/MySQL driver against the throwaway server: the kind and value
+// of every column type, the forms of HostName, the session's isolation,
+// read-only state and lock waits, a result given up early stopping the
+// server's work, and each failure in the server's or client library's own
+// words, never with the password.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "MysqlFixture.h"
+#include "drivers/OdbcFixture.h"
+#include "support/WaitUntil.h"
+
+namespace mysqltest {
+namespace {
+
+using dbx::ColumnKind;
+using iv::odbctest::ClosedPort;
+using iv::odbctest::ColumnCase;
+using iv::odbctest::KindedValue;
+
+class MysqlDriverTest : public MysqlFixture {};
+
+class MysqlKindTest : public MysqlFixture, public ::testing::WithParamInterface<ColumnCase> {};
+
+// The first row holds a value of the column's type, the second NULL.
+TEST_P(MysqlKindTest, KindAndValueOfEachColumnType) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  const ColumnCase& expected = GetParam();
+  auto cursor = Query(std::string("select ") + expected.column + " from kinds order by id");
+  ASSERT_NE(cursor, nullptr);
+  const char* name = nullptr;
+  dbx::ColumnKind kind{};
+  std::int32_t precision = -1, scale = -1;
+  ASSERT_EQ(cursor->getColumnName(1, &name), dbx::kSuccess);
+  ASSERT_EQ(cursor->getColumnKind(1, &kind), dbx::kSuccess);
+  ASSERT_EQ(cursor->getColumnPrecision(1, &precision), dbx::kSuccess);
+  ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
+  EXPECT_STREQ(name, expected.column);
+  EXPECT_EQ(static_cast<int>(kind), static_cast<int>(expected.kind));
+  EXPECT_EQ(precision, expected.precision);
+  EXPECT_EQ(scale, expected.scale);
+  ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+  EXPECT_EQ(KindedValue(*cursor, 1), expected.value);
+  ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+  EXPECT_EQ(KindedValue(*cursor, 1), "<NULL>");
+  EXPECT_EQ(cursor->next(), dbx::kEof);
+}
+
+std::string Refusal(const char* column, const char* shown, const char* what) {
+  return std::string("<error: Column '") + column + "': the value " + shown + " is not " + what +
+         ">";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MysqlKindTest,
+    ::testing::Values(
+        ColumnCase{"k_tinyint", ColumnKind::Int16, 0, 0, "L:-128"},
+        ColumnCase{"k_utinyint", ColumnKind::UInt16, 0, 0, "L:255"},
+        ColumnCase{"k_smallint", ColumnKind::Int16, 0, 0, "L:-32768"},
+        ColumnCase{"k_usmallint", ColumnKind::UInt16, 0, 0, "L:65535"},
+        ColumnCase{"k_mediumint", ColumnKind::Int32, 0, 0, "L:-8388608"},
+        ColumnCase{"k_umediumint", ColumnKind::UInt32, 0, 0, "L:16777215"},
+        ColumnCase{"k_int", ColumnKind::Int32, 0, 0, "L:-2147483648"},
+        ColumnCase{"k_uint", ColumnKind::UInt32, 0, 0, "L:4294967295"},
+        ColumnCase{"k_bigint", ColumnKind::Int64, 0, 0, "L:-9223372036854775808"},
+        // Past the signed range: an exact number, never wrapped.
+        ColumnCase{"k_ubigint", ColumnKind::FmtBcd, 20, 0, "N:18446744073709551615"},
+        ColumnCase{"k_decimal", ColumnKind::Bcd, 10, 2, "N:-12345678.90"},
+        ColumnCase{"k_decimal0", ColumnKind::Bcd, 5, 0, "N:99999"},
+        ColumnCase{"k_wide", ColumnKind::FmtBcd, 30, 8, "N:1234567890123456789012.12345678"},
+        ColumnCase{"k_widest", ColumnKind::FmtBcd, 65, 30,
+                   "N:12345678901234567890123456789012345.123456789012345678901234567890"},
+        // A FLOAT is the double nearest its shortest text.
+        ColumnCase{"k_float", ColumnKind::Float, 0, 0, "F:0.10000000000000001"},
+        ColumnCase{"k_double", ColumnKind::Float, 0, 0, "F:0.10000000000000001"},
+        ColumnCase{"k_bit1", ColumnKind::Boolean, 0, 0, "B:true"},
+        ColumnCase{"k_bit", ColumnKind::Int64, 0, 0, "L:2563"},
+        ColumnCase{"k_bool", ColumnKind::Boolean, 0, 0, "B:true"},
+        ColumnCase{"k_date", ColumnKind::Date, 0, 0, "D:2024-02-29"},
+        ColumnCase{"k_zero_date", ColumnKind::Date, 0, 0,
+                   Refusal("k_zero_date", "'0000-00-00'", "a date of the years 1 to 9999")},
+        ColumnCase{"k_time", ColumnKind::Time, 0, 0, "T:23:59:58"},
+        ColumnCase{"k_time_frac", ColumnKind::Time, 0, 0, "T:23:59:58"},
+        ColumnCase{
+            "k_time_negative", ColumnKind::Time, 0, 0,
+            Refusal("k_time_negative", "'-01:02:03'", "a time of day from 00:00:00 to 23:59:59")},
+        ColumnCase{
+            "k_time_long", ColumnKind::Time, 0, 0,
+            Refusal("k_time_long", "'838:59:59'", "a time of day from 00:00:00 to 23:59:59")},
+        ColumnCase{"k_datetime", ColumnKind::TimeStamp, 0, 0, "S:1999-12-31 23:59:59.999999000"},
+        ColumnCase{"k_zero_datetime", ColumnKind::TimeStamp, 0, 0,
+                   Refusal("k_zero_datetime", "'0000-00-00 00:00:00'",
+                           "a time stamp of the years 1 to 9999")},
+        ColumnCase{"k_timestamp", ColumnKind::TimeStamp, 0, 0, "S:2000-01-01 00:00:00.000000000"},
+        ColumnCase{"k_year", ColumnKind::UInt16, 0, 0, "L:2024"},
+        ColumnCase{"k_char", ColumnKind::FixedString, 5, 0, "X:ab"},
+        ColumnCase{"k_varchar", ColumnKind::String, 10, 0, "X:vär"},
+        ColumnCase{"k_tinytext", ColumnKind::Memo, 0, 0, "X:tiny"},
+        ColumnCase{"k_text", ColumnKind::Memo, 0, 0, "X:line\nbreak"},
+        ColumnCase{"k_mediumtext", ColumnKind::Memo, 0, 0, "X:medium"},
+        ColumnCase{"k_longtext", ColumnKind::Memo, 0, 0, "X:long"},
+        ColumnCase{"k_tinyblob", ColumnKind::Blob, 0, 0, std::string("X:\0\xff", 4)},
+        ColumnCase{"k_blob", ColumnKind::Blob, 0, 0, std::string("X:\0\xff\r\n", 6)},
+        ColumnCase{"k_mediumblob", ColumnKind::Blob, 0, 0, "X:medium"},
+        ColumnCase{"k_longblob", ColumnKind::Blob, 0, 0, "X:long"},
+        ColumnCase{"k_binary", ColumnKind::Bytes, 4, 0, std::string("X:\0\xff\0\0", 6)},
+        ColumnCase{"k_varbinary", ColumnKind::VarBytes, 10, 0, "X:\x01\x02"},
+        ColumnCase{"k_enum", ColumnKind::String, 6, 0, "X:medium"},
+        ColumnCase{"k_set", ColumnKind::String, 5, 0, "X:a,c"},
+        ColumnCase{"k_json", ColumnKind::Memo, 0, 0, "X:{\"a\": 1}"}));
+
+TEST_F(MysqlDriverTest, ReadsEveryRowInOrder) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  auto cursor = Query("select n from series order by n", 7);
+  ASSERT_NE(cursor, nullptr);
+  std::int64_t expected = 1;
+  for (; cursor->next() == dbx::kSuccess; ++expected) {
+    std::int64_t value = 0;
+    bool isNull = true;
+    ASSERT_EQ(cursor->getLong(1, &value, &isNull), dbx::kSuccess) << ErrorText(*cursor);
+    ASSERT_EQ(value, expected);
+  }
+  EXPECT_EQ(expected, 1001);
+  EXPECT_EQ(cursor->next(), dbx::kEof);
+}
+
+// Every form of HostName reaches the server; in a list the first host that
+// takes the login serves.
+TEST_F(MysqlDriverTest, HostNameIsAHostAPortASocketOrAListTriedInOrder) {
+  const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
+  for (const std::string& hostName :
+       {HostAndPort(), env_["MARIADB_SOCKET"], closed + "," + HostAndPort(),
+        closed + ", " + env_["MARIADB_SOCKET"] + "," + closed}) {
+    SCOPED_TRACE(hostName);
+    ASSERT_EQ(Connect(hostName), dbx::kSuccess) << ErrorText(*connection_);
+    EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
+  }
+}
+
+TEST_F(MysqlDriverTest, TheSessionIsUtf8mb4ReadOnlyAtTheChosenIsolation) {
+  for (const auto& [level, server] :
+       {std::pair{dbx::IsolationLevel::RepeatableRead, "REPEATABLE-READ"},
+        std::pair{dbx::IsolationLevel::ReadCommitted, "READ-COMMITTED"},
+        std::pair{dbx::IsolationLevel::DirtyRead, "READ-UNCOMMITTED"}}) {
+    SCOPED_TRACE(server);
+    ASSERT_EQ(Connect("", "",
+                      {{dbx::ConnectionOption::TransIsolation, static_cast<std::int64_t>(level)}}),
+              dbx::kSuccess)
+        << ErrorText(*connection_);
+    EXPECT_EQ(FirstText("select @@tx_isolation"), server);
+    EXPECT_EQ(FirstText("select concat(@@character_set_client, ' ', @@character_set_results, ' ', "
+                        "@@character_set_connection, ' ', @@tx_read_only)"),
+              "utf8mb4 utf8mb4 utf8mb4 ON");
+    EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
+    // The test role may write; the session may not.
+    dbx::ISQLCommand& insert = Command();
+    ASSERT_EQ(insert.prepare("insert into zorud21 values (99, 'written')"), dbx::kSuccess);
+    dbx::ISQLCursor* cursor = nullptr;
+    EXPECT_GE(insert.execute(&cursor), dbx::kDriverError);
+    EXPECT_EQ(cursor, nullptr);
+    EXPECT_NE(ErrorText(insert).find("Cannot execute statement in a READ ONLY transaction"),
+              std::string::npos)
+        << ErrorText(insert);
+  }
+}
+
+TEST_F(MysqlDriverTest, WaitOnLocksIsTheServersLockWaitTimeout) {
+  for (const auto& [wait, seconds] : {std::pair{0, "0 0"}, std::pair{1, "100000000 31536000"}}) {
+    ASSERT_EQ(Connect("", "", {{dbx::ConnectionOption::WaitOnLocks, wait}}), dbx::kSuccess)
+        << ErrorText(*connection_);
+    EXPECT_EQ(FirstText("select concat(@@innodb_lock_wait_timeout, ' ', @@lock_wait_timeout)"),
+              seconds);
+  }
+}
+
+// A table's metadata lock held by another session: without waiting on locks
+// the query fails at once, in the server's words.
+TEST_F(MysqlDriverTest, WithoutWaitingOnLocksALockedTableFailsAtOnce) {
+  ASSERT_EQ(Connect("", "", {{dbx::ConnectionOption::WaitOnLocks, 0}}), dbx::kSuccess)
+      << ErrorText(*connection_);
+  const std::string table = "locked_" + std::to_string(getpid());
+  AdminSql(IV_MARIADB_DIR, "CREATE OR REPLACE TABLE " + table + " (n INT PRIMARY KEY)",
+           "issueview_test");
+  // The administrator holds a write lock on the table, in the background,
+  // until its session is killed.
+  const std::string sleep = "SELECT SLEEP(600) AS " + table;
+  const std::string command = std::string("'") + IV_MARIADB_SERVER + "' sql '" + IV_MARIADB_DIR +
+                              "' issueview_test >/dev/null 2>&1 <<'IV_SQL' &\nLOCK TABLES " +
+                              table + " WRITE;\n" + sleep + ";\nIV_SQL\n";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string holder = "FROM information_schema.processlist WHERE info = '" + sleep + "'";
+  ASSERT_TRUE(iv::testsupport::WaitUntil(
+      [&] { return AdminSql(IV_MARIADB_DIR, "SELECT COUNT(*) " + holder) == "1\n"; }));
+  dbx::ISQLCommand& command1 = Command();
+  ASSERT_EQ(command1.prepare(("select n from " + table).c_str()), dbx::kSuccess);
+  dbx::ISQLCursor* cursor = nullptr;
+  EXPECT_GE(command1.execute(&cursor), dbx::kDriverError);
+  EXPECT_NE(ErrorText(command1).find("Lock wait timeout exceeded"), std::string::npos)
+      << ErrorText(command1);
+  AdminSql(IV_MARIADB_DIR, "SELECT CONCAT('KILL ', id) " + holder +
+                               " INTO @kill; EXECUTE IMMEDIATE @kill; DROP TABLE issueview_test." +
+                               table);
+}
+
+// A query of a billion rows given up after one row: the server stops making
+// rows at once, and the connection serves the next statement.
+TEST_F(MysqlDriverTest, AResultGivenUpEarlyStopsTheServersWork) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  const std::string marker = "issueview_given_up_" + std::to_string(getpid());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    auto cursor = Query("select seq as " + marker + " from seq_1_to_1000000000");
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
+    std::int64_t value = 0;
+    bool isNull = true;
+    ASSERT_EQ(cursor->getLong(1, &value, &isNull), dbx::kSuccess);
+    EXPECT_EQ(value, 1);
+    cursor.reset();
+    EXPECT_TRUE(iv::testsupport::WaitUntil([&] {
+      return AdminSql(IV_MARIADB_DIR,
+                      "SELECT COUNT(*) FROM information_schema.processlist "
+                      "WHERE id <> CONNECTION_ID() AND info LIKE '%" +
+                          marker + " from%'") == "0\n";
+    })) << "the server still makes the rows";
+    EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
+  }
+}
+
+// A result read to its end goes back as it ends: the session goes on. One
+// given up early aborts the session, and the next statement logs in anew.
+TEST_F(MysqlDriverTest, OnlyAResultGivenUpEarlyCostsTheSession) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  const std::string first = FirstText("select connection_id()");
+  {
+    auto cursor = Query("select n from series where n <= 3");
+    ASSERT_NE(cursor, nullptr);
+    int rows = 0;
+    while (cursor->next() == dbx::kSuccess) ++rows;
+    EXPECT_EQ(rows, 3);
+    // Still held by the program, its result already gone back.
+    EXPECT_EQ(FirstText("select connection_id()"), first);
+  }
+  EXPECT_EQ(FirstText("select connection_id()"), first);
+  {
+    auto cursor = Query("select n from series");
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_EQ(cursor->next(), dbx::kSuccess);
+  }
+  const std::string second = FirstText("select connection_id()");
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(second.empty() || second.starts_with("<")) << second;
+}
+
+// A second statement on the connection ends the first's result: its cursor
+// is stale, the new one reads.
+TEST_F(MysqlDriverTest, AnotherStatementLeavesAnOpenCursorStale) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  auto first = Query("select n from series order by n");
+  ASSERT_NE(first, nullptr);
+  ASSERT_EQ(first->next(), dbx::kSuccess);
+  dbx::ISQLCommand* other = nullptr;
+  ASSERT_EQ(connection_->getSQLCommand(&other), dbx::kSuccess);
+  dbx::Owned<dbx::ISQLCommand> second(other);
+  ASSERT_EQ(second->prepare("select n from series where n = 5"), dbx::kSuccess);
+  dbx::ISQLCursor* cursor = nullptr;
+  ASSERT_EQ(second->execute(&cursor), dbx::kSuccess) << ErrorText(*second);
+  dbx::Owned<dbx::ISQLCursor> secondCursor(cursor);
+  EXPECT_EQ(first->next(), dbx::kInvalidHandle);
+  ASSERT_EQ(secondCursor->next(), dbx::kSuccess) << ErrorText(*secondCursor);
+  EXPECT_EQ(KindedValue(*secondCursor, 1), "L:5");
+  EXPECT_EQ(secondCursor->next(), dbx::kEof);
+}
+
+// A TCP port on loopback that takes connections and never answers.
+class SilentServer {
+ public:
+  SilentServer() {
+    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+        ::listen(socket_, 4) == 0 &&
+        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+      port_ = ntohs(address.sin_port);
+    }
+  }
+  ~SilentServer() { ::close(socket_); }
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+  int port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
+
+TEST_F(MysqlDriverTest, EachFailedLoginGivesTheServersOwnWordsAndNeverThePassword) {
+  SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
+  struct Case {
+    std::string hostName;
+    std::string database;
+    std::string password;
+    std::vector<std::string> texts;  // parts of the text
+  };
+  const std::string wrong = "not-" + env_["MARIADB_PASSWORD"];
+  const std::vector<Case> cases = {
+      {"", "", wrong, {"Access denied for user 'issueview'@", "(using password: YES)"}},
+      {"",
+       "no_such_database",
+       "",
+       {"Access denied for user 'issueview'@'%' to database 'no_such_database'"}},
+      {"no-such-host.invalid", "", "", {"Unknown server host 'no-such-host.invalid'"}},
+      {closed, "", "", {"Can't connect to server on '127.0.0.1'"}},
+      {"127.0.0.1:" + std::to_string(silent.port()), "", "", {"Lost connection", "handshake"}},
+      // Every host of a list that fails, each with its own words.
+      {closed + ",no-such-host.invalid",
+       "",
+       "",
+       {closed + ": Can't connect to server on '127.0.0.1'",
+        "\nno-such-host.invalid: Unknown server host 'no-such-host.invalid'"}},
+      {"a:b", "", "", {"HostName 'a:b' is not a host, host:port or socket path"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hostName + " " + c.database);
+    EXPECT_GE(Connect(c.hostName, c.database, {}, c.password), dbx::kDriverError);
+    const std::string text = ErrorText(*connection_);
+    for (const std::string& part : c.texts) {
+      EXPECT_NE(text.find(part), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find(env_["MARIADB_PASSWORD"]), std::string::npos) << text;
+    dbx::ISQLCommand* command = reinterpret_cast<dbx::ISQLCommand*>(&command);
+    EXPECT_GE(connection_->getSQLCommand(&command), dbx::kDriverError);
+    EXPECT_EQ(command, nullptr);
+  }
+}
+
+TEST_F(MysqlDriverTest, MissingTablesAndColumnsGiveTheServersText) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  for (const auto& [sql, text] :
+       {std::pair{"select * from no_such_table",
+                  "Table 'issueview_test.no_such_table' doesn't exist"},
+        std::pair{"select no_such_column from zorud21", "Unknown column 'no_such_column'"},
+        std::pair{"selec 1", "You have an error in your SQL syntax"}}) {
+    SCOPED_TRACE(sql);
+    dbx::ISQLCommand& command = Command();
+    ASSERT_EQ(command.prepare(sql), dbx::kSuccess);
+    dbx::ISQLCursor* cursor = nullptr;
+    EXPECT_GE(command.execute(&cursor), dbx::kDriverError);
+    EXPECT_EQ(cursor, nullptr);
+    EXPECT_NE(ErrorText(command).find(text), std::string::npos) << ErrorText(command);
+  }
+  // The connection goes on.
+  EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
+}
+
+TEST_F(MysqlDriverTest, AClientLibraryThatCannotBeLoadedFailsTheEntryPoint) {
+  for (const char* vendorLib : {"libno-such-client.so.3", "", "libc.so.6"}) {
+    SCOPED_TRACE(vendorLib);
+    dbx::ISQLDriver* driver = reinterpret_cast<dbx::ISQLDriver*>(&driver);
+    EXPECT_EQ(entry_(vendorLib, "", &driver), dbx::kDriverError);
+    EXPECT_EQ(driver, nullptr);
+  }
+}
+
+// A server of its own, stopped and started again under an open connection:
+// the press while it is down fails in the client library's words, the next
+// after it is back shows the value.
+TEST_F(MysqlDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndComesBack) {
+  const std::string own = std::string(IV_MARIADB_DIR) + "-own-" + std::to_string(getpid());
+  const std::string script = std::string("'") + IV_MARIADB_SERVER + "' ";
+  ASSERT_EQ(std::system((script + "start '" + own + "' >/dev/null").c_str()), 0);
+  struct Stop {
+    std::string command;
+    ~Stop() { std::system(command.c_str()); }
+  } stop{script + "stop '" + own + "' >/dev/null"};
+  auto ownEnv = ReadEnvFile(own + "/env");
+  env_ = ownEnv;
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
+  ASSERT_EQ(std::system((script + "pause '" + own + "'").c_str()), 0);
+  // The first press finds the connection lost and cannot log in again; so
+  // does the second.
+  for (int press = 0; press < 2; ++press) {
+    dbx::ISQLCommand& command = Command();
+    ASSERT_EQ(command.prepare("select ISSUE_DATA from zorud21"), dbx::kSuccess);
+    dbx::ISQLCursor* cursor = nullptr;
+    EXPECT_GE(command.execute(&cursor), dbx::kDriverError);
+    EXPECT_NE(ErrorText(command).find("Can't connect to server on '127.0.0.1'"), std::string::npos)
+        << ErrorText(command);
+  }
+  ASSERT_EQ(std::system((script + "resume '" + own + "'").c_str()), 0);
+  EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
+}
+
+}  // namespace
+}  // namespace mysqltest
