@@ -8,6 +8,9 @@
 #   mariadb_server.sh stop DIR     stops it and removes its data
 #   mariadb_server.sh pause DIR    stops it, keeping its data and its port
 #   mariadb_server.sh resume DIR   starts the paused server again on its port
+#   mariadb_server.sh freeze DIR   stops the server where it stands (SIGSTOP:
+#                                  it keeps its connections and answers none)
+#   mariadb_server.sh thaw DIR     lets the frozen server go on (SIGCONT)
 #   mariadb_server.sh sql DIR [DATABASE]
 #                                  runs the statements on standard input as the
 #                                  server's administrator, printing the results
@@ -22,8 +25,8 @@
 # as root, the server runs as the `mysql` user.
 set -euo pipefail
 
-command=${1:?usage: mariadb_server.sh start|stop|pause|resume|sql DIR}
-dir=${2:?usage: mariadb_server.sh start|stop|pause|resume|sql DIR}
+command=${1:?usage: mariadb_server.sh start|stop|pause|resume|freeze|thaw|sql DIR}
+dir=${2:?usage: mariadb_server.sh start|stop|pause|resume|freeze|thaw|sql DIR}
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/server_common.sh"
 . "$here/mariadb_common.sh"
@@ -107,6 +110,15 @@ ENV
       maria_show_log "$folder" "the server did not start again"
       exit 1
     fi
+    ;;
+  freeze | thaw)
+    pid=$(maria_pid "$(server_folder "$dir")")
+    if [ -z "$pid" ]; then
+      echo "mariadb_server.sh: the server in $dir does not run" >&2
+      exit 1
+    fi
+    # One process: its threads stop and go on with it.
+    if [ "$command" = freeze ]; then kill -STOP "$pid"; else kill -CONT "$pid"; fi
     ;;
   sql)
     maria_admin "$(server_folder "$dir")" -N -B ${3:+"$3"}

@@ -25,6 +25,8 @@ void Bind(dbxcommon::FunctionBinder& bind, MysqlApi& api) {
   bind("mysql_fetch_lengths", &api.fetchLengths);
   bind("mysql_free_result", &api.freeResult);
   bind("mysql_get_ssl_cipher", &api.sslCipher);
+  bind("mysql_thread_id", &api.threadId);
+  bind("mysql_get_socket", &api.socket);
 }
 
 }  // namespace

@@ -112,6 +112,8 @@ struct MysqlApi {
   unsigned long* (*fetchLengths)(MYSQL_RES* result);
   void (*freeResult)(MYSQL_RES* result);
   const char* (*sslCipher)(MYSQL* mysql);
+  unsigned long (*threadId)(MYSQL* mysql);  // mysql_thread_id: the session's id on the server
+  int (*socket)(MYSQL* mysql);              // mysql_get_socket: my_socket, an int here
 };
 
 // The entry points of the client library `vendorLib`, loaded with dlopen

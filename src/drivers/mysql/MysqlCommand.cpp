@@ -18,6 +18,7 @@ dbx::Status MysqlCommand::execute(dbx::ISQLCursor** cursor) {
   MYSQL_RES* result = nullptr;
   std::uint64_t affected = 0;
   std::string error;
+  const Canceller::Call call(session_->canceller());
   if (!session_->Run(sql_, &result, &affected, &error)) return Fail(dbx::kDriverError, error);
   if (result == nullptr) {
     SetRowsAffected(static_cast<std::int64_t>(affected));

@@ -14,7 +14,8 @@ namespace mysqldrv {
 
 class MysqlConnection final : public dbxcommon::Connection {
  public:
-  explicit MysqlConnection(const MysqlApi& api) : api_(api) {}
+  explicit MysqlConnection(const MysqlApi& api)
+      : api_(api), canceller_(std::make_shared<Canceller>(api)) {}
 
   // Kept for the connect: HostName (the servers to try, see MysqlHosts.h),
   // WaitOnLocks (false: a statement that would wait for a lock fails at
@@ -31,11 +32,16 @@ class MysqlConnection final : public dbxcommon::Connection {
   dbx::Status Open(const char* database, const char* user, const char* password) override;
   void Close() override { session_.reset(); }
   dbx::ISQLCommand* NewCommand() override;
+  // KILL QUERY on a second login, then, when the call has not ended 2 s
+  // later, the session's socket shut down (MysqlCancel.h).
+  dbx::Status cancel() override { return canceller_->Cancel(); }
 
   // The statements that set up a new session.
   std::vector<std::string> SessionSetup() const;
 
   const MysqlApi& api_;
+  // Shared with the session: the one part another thread touches.
+  std::shared_ptr<Canceller> canceller_;
   std::shared_ptr<Session> session_;
   std::string hostName_;
   std::optional<bool> waitOnLocks_;  // the server's own setting when not given

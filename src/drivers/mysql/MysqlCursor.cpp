@@ -69,6 +69,7 @@ dbx::Status MysqlCursor::Step() {
   row_ = nullptr;
   if (complete_) return dbx::kEof;
   const MysqlApi& api = session_->api();
+  const Canceller::Call call(session_->canceller());
   row_ = api.fetchRow(result_);
   if (row_ == nullptr) {
     complete_ = true;

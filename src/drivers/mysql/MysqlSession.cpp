@@ -25,6 +25,7 @@ std::string Session::LastError() const {
 
 std::string Session::PendingError() const {
   if (handle_ == nullptr || api_.errorNumber(handle_) == 0) return "";
+  if (canceller_->ClosedByCancel()) return kCancelledByClosing;
   return LastError();
 }
 
@@ -36,7 +37,10 @@ void Session::Abort() {
     api_.freeResult(result_);
     result_ = nullptr;
   }
-  if (handle_ != nullptr) api_.close(handle_);
+  if (handle_ != nullptr) {
+    canceller_->Disarm(handle_);
+    api_.close(handle_);
+  }
   handle_ = nullptr;
 }
 
@@ -60,9 +64,11 @@ bool Session::LogInTo(const Host& host, std::string* error) {
     api_.close(handle);
     return false;
   }
+  canceller_->Arm(handle, KillLogin{host, login_.user, login_.password});
   for (const std::string& statement : login_.setup) {
     if (api_.realQuery(handle, statement.data(), statement.size()) != 0) {
-      *error = api_.error(handle);
+      *error = canceller_->ClosedByCancel() ? kCancelledByClosing : api_.error(handle);
+      canceller_->Disarm(handle);
       api_.close(handle);
       return false;
     }
@@ -94,6 +100,13 @@ bool Session::Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* aff
   if (handle_ == nullptr && !LogIn(error)) return false;
   if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) {
     const unsigned number = api_.errorNumber(handle_);
+    if (canceller_->ClosedByCancel()) {
+      // Stopped by another thread: never tried again, and the next
+      // statement logs in.
+      *error = kCancelledByClosing;
+      Abort();
+      return false;
+    }
     if (number != CR_SERVER_GONE_ERROR && number != CR_SERVER_LOST) {
       *error = LastError();
       return false;
@@ -102,7 +115,8 @@ bool Session::Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* aff
     // try once more.
     if (!LogIn(error)) return false;
     if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) {
-      *error = LastError();
+      *error = canceller_->ClosedByCancel() ? kCancelledByClosing : LastError();
+      if (canceller_->ClosedByCancel()) Abort();
       return false;
     }
   }
@@ -112,7 +126,8 @@ bool Session::Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* aff
   }
   result_ = api_.useResult(handle_);
   if (result_ == nullptr) {
-    *error = LastError();
+    *error = canceller_->ClosedByCancel() ? kCancelledByClosing : LastError();
+    if (canceller_->ClosedByCancel()) Abort();
     return false;
   }
   *result = result_;
@@ -121,7 +136,8 @@ bool Session::Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* aff
 
 void Session::EndResult(std::uint64_t statement, bool complete) {
   if (statement != statement_ || result_ == nullptr) return;
-  if (!complete) {
+  // A connection a cancel shut down is of no further use.
+  if (!complete || canceller_->ClosedByCancel()) {
     Abort();
     return;
   }

@@ -13,10 +13,12 @@
 // more: every statement of the session is read-only.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MysqlApi.h"
+#include "MysqlCancel.h"
 #include "MysqlHosts.h"
 #include "dbx/DbxDriver.h"
 
@@ -37,12 +39,15 @@ struct Login {
 
 class Session {
  public:
-  Session(const MysqlApi& api, Login login) : api_(api), login_(std::move(login)) {}
+  // `canceller`: how another thread stops a call on the session.
+  Session(const MysqlApi& api, Login login, std::shared_ptr<Canceller> canceller)
+      : api_(api), login_(std::move(login)), canceller_(std::move(canceller)) {}
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
   const MysqlApi& api() const { return api_; }
+  Canceller& canceller() const { return *canceller_; }
 
   // Logs in to the first host of the list that takes the login, and sets the
   // session up. False with *error the client library's or server's text
@@ -64,7 +69,9 @@ class Session {
 
   // The text of the last failure on the handle.
   std::string LastError() const;
-  // The text of the failure of the last call, empty when it succeeded.
+  // The text of the failure of the last call, empty when it succeeded
+  // (kCancelledByClosing for a call a cancel ended by shutting down the
+  // connection).
   std::string PendingError() const;
 
  private:
@@ -74,6 +81,7 @@ class Session {
 
   const MysqlApi& api_;
   Login login_;
+  std::shared_ptr<Canceller> canceller_;
   MYSQL* handle_ = nullptr;  // null: not logged in
   MYSQL_RES* result_ = nullptr;
   std::uint64_t statement_ = 0;

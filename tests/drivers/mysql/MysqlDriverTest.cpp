@@ -1,15 +1,17 @@
 // The MariaDB/MySQL driver against the throwaway server: the kind and value
 // of every column type, the forms of HostName, the session's isolation,
 // read-only state and lock waits, a result given up early stopping the
-// server's work, and each failure in the server's or client library's own
-// words, never with the password.
+// server's work, a cancel from another thread, and each failure in the
+// server's or client library's own words, never with the password.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <thread>
 
 #include "MysqlFixture.h"
 #include "drivers/OdbcFixture.h"
@@ -399,6 +401,85 @@ TEST_F(MysqlDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndCom
         << ErrorText(command);
   }
   ASSERT_EQ(std::system((script + "resume '" + own + "'").c_str()), 0);
+  EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
+}
+
+
+// The statement under way is stopped by the server (KILL QUERY) with its own
+// text, and the same session serves the next statement.
+TEST_F(MysqlDriverTest, CancelStopsTheStatementUnderWayWithTheServersTextAndTheSessionGoesOn) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  EXPECT_EQ(connection_->cancel(), dbx::kSuccess) << "with no call under way";
+  const std::string id = FirstText("select connection_id()");
+  dbx::ISQLCommand& command = Command();
+  ASSERT_EQ(command.prepare("select sleep(600)"), dbx::kSuccess);
+  dbx::ISQLCursor* cursor = nullptr;
+  std::atomic<bool> ended{false};
+  dbx::Status status = dbx::kSuccess;
+  std::thread worker([&] {
+    status = command.execute(&cursor);
+    ended = true;
+  });
+  // The cancel comes once the server sleeps, so that the server itself stops
+  // the statement.
+  EXPECT_TRUE(iv::testsupport::WaitUntil([&] {
+    return AdminSql(IV_MARIADB_DIR,
+                    "SELECT COUNT(*) FROM information_schema.processlist WHERE id = " + id +
+                        " AND state = 'User sleep'") == "1\n";
+  }));
+  EXPECT_EQ(connection_->cancel(), dbx::kSuccess);
+  EXPECT_TRUE(iv::testsupport::WaitUntil([&] { return ended.load(); }));
+  worker.join();
+  dbx::Owned<dbx::ISQLCursor> owned(cursor);
+  // The query's one row is made after the sleep: the failure comes with the
+  // execute or with the first row.
+  if (status == dbx::kSuccess && owned != nullptr) {
+    status = owned->next();
+    EXPECT_GE(status, dbx::kDriverError);
+    EXPECT_EQ(ErrorText(*owned), "Query execution was interrupted");
+  } else {
+    EXPECT_GE(status, dbx::kDriverError);
+    EXPECT_EQ(ErrorText(command), "Query execution was interrupted");
+  }
+  owned.reset();
+  EXPECT_EQ(FirstText("select connection_id()"), id) << "the session did not go on";
+  EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
+}
+
+// A server stopped where it stands (SIGSTOP) takes the KILL's connection and
+// never answers it: the session's socket is shut down, the call ends with the
+// driver's text, and once the server goes on the same connection object logs
+// in again for its next statement.
+TEST_F(MysqlDriverTest, CancelEndsACallOnAFrozenServerByClosingItsConnection) {
+  const std::string own = std::string(IV_MARIADB_DIR) + "-frozen-" + std::to_string(getpid());
+  const std::string script = std::string("'") + IV_MARIADB_SERVER + "' ";
+  ASSERT_EQ(std::system((script + "start '" + own + "' >/dev/null").c_str()), 0);
+  struct Stop {
+    std::string command;
+    ~Stop() { std::system(command.c_str()); }
+  } stop{script + "thaw '" + own + "' 2>/dev/null; " + script + "stop '" + own + "' >/dev/null"};
+  env_ = ReadEnvFile(own + "/env");
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  const std::string id = FirstText("select connection_id()");
+  dbx::ISQLCommand& command = Command();
+  ASSERT_EQ(command.prepare("select ISSUE_DATA from zorud21 order by id"), dbx::kSuccess);
+  ASSERT_EQ(std::system((script + "freeze '" + own + "'").c_str()), 0);
+  dbx::ISQLCursor* cursor = nullptr;
+  const dbx::Status status = iv::drivertest::CancelledFromAnotherThread(
+      *connection_, [&] { return command.execute(&cursor); });
+  ASSERT_EQ(std::system((script + "thaw '" + own + "'").c_str()), 0);
+  EXPECT_GE(status, dbx::kDriverError);
+  EXPECT_EQ(cursor, nullptr);
+  EXPECT_EQ(ErrorText(command),
+            "Query execution was interrupted: the server did not answer, so the connection was "
+            "closed");
+  ASSERT_EQ(command.execute(&cursor), dbx::kSuccess) << ErrorText(command);
+  dbx::Owned<dbx::ISQLCursor> again(cursor);
+  ASSERT_EQ(again->next(), dbx::kSuccess) << ErrorText(*again);
+  again.reset();
+  const std::string second = FirstText("select connection_id()");
+  EXPECT_NE(second, id) << "no new login";
+  EXPECT_FALSE(second.empty() || second.starts_with("<")) << second;
   EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
 }
 
