@@ -19,9 +19,10 @@ named after its process, and drops it again. Exit status: 0 passed, 1 failed,
 import os
 import subprocess
 import sys
+import time
 
 import run_e2e
-from expect import WAIT, check, wait_until
+from expect import FACTOR, WAIT, check, wait_until
 from run_e2e import (Program, check_error_box, check_value_box, close_box, press, read_env_file,
                      shoot, write_odbc_config)
 
@@ -420,6 +421,49 @@ def scenario_native_server_restart(session, args):
         server.stop()
 
 
+# The box of a statement cancelled on a frozen server: the driver closed the
+# connection, since the server did not take the KILL either.
+CANCELLED_ON_FROZEN = ("Query execution was interrupted: the server did not answer, so the "
+                       "connection was closed.")
+
+
+def scenario_native_frozen_escape(session, args):
+    """The server freezes (SIGSTOP) before Button2: the window waits, Escape
+    2 s later cancels the statement and its box comes within 5 s; once the
+    server goes on, the next Button2 shows the value."""
+    server = Server.start_own(args.mariadb_server,
+                              own_folder(args.mariadb_dir, "mariadb-e2e-native-frozen"))
+    frozen = False
+    try:
+        env = server.env
+        program = native_program(session, "native-frozen", args, native_connections(
+            tcp_host(env), env["MARIADB_DATABASE"], env["MARIADB_USER"], env["MARIADB_PASSWORD"]))
+        press(program, "Button1")
+        wait_until(lambda: "issueview" in server.run(
+            "sql", sql="SELECT user FROM information_schema.PROCESSLIST"),
+            "the program's session on the server after Button1")
+        server.run("freeze")
+        frozen = True
+        press(program, "Button2")
+        time.sleep(2)  # what the user waits before pressing Escape
+        check(program.other_windows() == [], "a window shown while the server is frozen")
+        program.x.key("Escape")
+        box = program.wait_box(timeout=5 * FACTOR)
+        shoot(session, args, "mariadb_native.frozen_escape-cancel-box")
+        check_error_box(program, box, CANCELLED_ON_FROZEN)
+        close_box(program, "Return")
+        server.run("thaw")
+        frozen = False
+        press(program, "Button2")
+        check_value_box(program, program.wait_box(), FIRST_ROW)
+        close_box(program, "Escape")
+        check(program.close() == 0, "exit status")
+    finally:
+        if frozen:
+            server.run("thaw")
+        server.stop()
+
+
 def scenario_galera_native_replicated(session, args):
     """A row written on node 1 is the value Button2 shows when the tool is
     connected to node 3 by the MariaDB/MySQL driver."""
@@ -496,6 +540,7 @@ SCENARIOS = {
     **{f"mariadb_native.failures.{row[0]}": native_failure_row(row)
        for row in NATIVE_FAILURE_ROWS},
     "mariadb_native.server_restart": scenario_native_server_restart,
+    "mariadb_native.frozen_escape": scenario_native_frozen_escape,
     "galera_native.replicated": scenario_galera_native_replicated,
     "galera_native.host_list_and_quorum": scenario_galera_native_host_list,
     **{f"mariadb_odbc.values.{row[0]}": value_row(row) for row in VALUE_ROWS},
