@@ -486,6 +486,27 @@ def pg_example_login(session, args, connections):
         f.write(f"*:{pg['PGPORT']}:*:{pg['PGUSER']}:{pg['PGPASSWORD']}\n")
 
 
+def mysql_example_login(session, args, connections):
+    """The MariaDB/MySQL example aimed at the test server: its address and
+    port, database, user and password put in place of the example's, the file
+    made readable by the user alone as the example says."""
+    maria = read_env_file(args.mariadb_env)
+    if not maria:
+        raise Skip(f"no MariaDB test server facts in {args.mariadb_env}")
+    with open(connections) as f:
+        text = f.read()
+    for old, new in (("HostName=localhost\n",
+                      f"HostName={maria['MARIADB_HOST']}:{maria['MARIADB_PORT']}\n"),
+                     ("Database=issues\n", f"Database={maria['MARIADB_DATABASE']}\n"),
+                     ("User_Name=you\n", f"User_Name={maria['MARIADB_USER']}\n"),
+                     ("Password=\n", f"Password={maria['MARIADB_PASSWORD']}\n")):
+        check(old in text, f"the MariaDB/MySQL example has no {old.strip()!r}")
+        text = text.replace(old, new)
+    with open(os.open(connections, os.O_WRONLY | os.O_TRUNC), "w") as f:
+        f.write(text)
+    os.chmod(connections, 0o600)
+
+
 # Written to the credentials file of the stored profile: it must appear in no trace line.
 STORED_PASSWORD = "stored-pw-7c1e"
 
@@ -1004,6 +1025,8 @@ SCENARIOS = {
     "installed_examples.odbc": installed_examples_row("odbc", "libdbxodbc.so", DEMO_VALUE),
     "installed_examples.postgresql": installed_examples_row(
         "postgresql", "libdbxpg.so", "first row from PostgreSQL", pg_example_login),
+    "installed_examples.mysql": installed_examples_row(
+        "mysql", "libdbxmysql.so", "first row from MariaDB", mysql_example_login),
     "desktop_identity": scenario_desktop_identity,
     "wayland": scenario_wayland,
     "large_texts.long_error": scenario_long_error,
@@ -1099,6 +1122,7 @@ def add_arguments(parser):
     parser.add_argument("--sqlite-odbc", help="SQLite's ODBC driver library")
     parser.add_argument("--pg-odbc", help="PostgreSQL's ODBC driver library")
     parser.add_argument("--pg-env", help="the PostgreSQL test server's connection facts")
+    parser.add_argument("--mariadb-env", help="the MariaDB test server's connection facts")
 
 
 if __name__ == "__main__":

@@ -5,7 +5,7 @@
 # for every engine, the desktop entry, icons and metainfo valid, the windows
 # tied to the desktop entry, end-to-end runs of the installed program with
 # the installed configuration and with the installed examples as the user
-# guide says (SQLite, ODBC, and PostgreSQL on a throwaway server), an edited
+# guide says (SQLite, ODBC, and PostgreSQL and MariaDB on throwaway servers), an edited
 # configuration file kept over an upgrade and a removal, and nothing left
 # after a purge.
 #
@@ -96,21 +96,21 @@ expect "the manual page formats without warnings" \
   sh -c '[ -z "$(MANWIDTH=80 man --warnings issueview 2>&1 >/dev/null)" ]'
 MANWIDTH=80 man issueview >"$work/man.txt" 2>/dev/null || true
 for part in EXAMPLES ENVIRONMENT "EXIT STATUS" CONFIGURATION ISSUEVIEW_TRACE XDG_CONFIG_HOME PGHOST ODBCINI \
-  DriverName=SQLite DriverName=PostgreSQL DriverName=ODBC HostName StepAPI=1 "-V, --version"; do
+  DriverName=SQLite DriverName=PostgreSQL DriverName=MySQL DriverName=ODBC HostName StepAPI=1 "-V, --version"; do
   expect "the manual page shows $part" grep -q -- "$part" "$work/man.txt"
 done
 
 echo "--- documentation"
 for file in copyright changelog.Debian.gz user-guide.md.gz examples/registry.reg \
   examples/sqlite/dbxconnections.ini examples/postgresql/dbxconnections.ini \
-  examples/odbc/dbxconnections.ini examples/odbc/odbc.ini; do
+  examples/mysql/dbxconnections.ini examples/odbc/dbxconnections.ini examples/odbc/odbc.ini; do
   expect "$doc/$file" test -f "$doc/$file"
 done
 expect "the licence is MIT (Expat) in copyright" grep -q "^License: Expat" "$doc/copyright"
 expect "changelog.Debian.gz names this version" \
   sh -c "zcat '$doc/changelog.Debian.gz' | head -n 1 | grep -qF '($version)'"
 zcat "$doc/user-guide.md.gz" >"$work/guide.md"
-for part in DriverName=SQLite DriverName=PostgreSQL DriverName=ODBC target_session_attrs StepAPI=1 \
+for part in DriverName=SQLite DriverName=PostgreSQL DriverName=MySQL DriverName=ODBC target_session_attrs StepAPI=1 \
   registry.reg MariaDB; do
   expect "the user guide shows $part" grep -q -- "$part" "$work/guide.md"
 done
@@ -143,7 +143,18 @@ else
   fail "the PostgreSQL test server did not start"
   cat "$work/pg.log"
 fi
-trap '"$here/../support/pg_server.sh" stop "$pg_dir" >/dev/null 2>&1 || true; purge; rm -rf "$work"' EXIT
+maria_dir=$work/mariadb
+mkdir -p "$maria_dir"
+maria_env=
+if "$here/../support/mariadb_server.sh" start "$maria_dir" >"$work/mariadb.log" 2>&1; then
+  maria_env=$maria_dir/env
+else
+  fail "the MariaDB test server did not start"
+  cat "$work/mariadb.log"
+fi
+trap '"$here/../support/pg_server.sh" stop "$pg_dir" >/dev/null 2>&1 || true
+"$here/../support/mariadb_server.sh" stop "$maria_dir" >/dev/null 2>&1 || true
+purge; rm -rf "$work"' EXIT
 
 # An edited configuration file changes what Button1 connects to...
 mkdir -p /var/tmp/issueview-check
@@ -153,10 +164,10 @@ sed -i 's|^Database=.*|Database=/var/tmp/issueview-check/edited.db|' /etc/issuev
 edited=$(sha256sum /etc/issueview/dbxconnections.ini)
 expect "the edited dbxconnections.ini is used" \
   /usr/bin/python3 "${e2e[@]::${#e2e[@]}-1}" --value "edited configuration" installed
-for engine in sqlite odbc postgresql; do
+for engine in sqlite odbc postgresql mysql; do
   expect "the installed example for $engine, as the user guide says" \
     /usr/bin/python3 "${e2e[@]::${#e2e[@]}-1}" --examples "$doc/examples" --pg-env "$pg_env" \
-    "installed_examples.$engine"
+    --mariadb-env "$maria_env" "installed_examples.$engine"
 done
 
 # ... and is kept over an upgrade, while the package's other files are replaced.
