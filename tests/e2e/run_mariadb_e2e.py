@@ -16,6 +16,7 @@ named after its process, and drops it again. Exit status: 0 passed, 1 failed,
 77 skipped (a tool the scenario needs is missing).
 """
 
+import contextlib
 import os
 import subprocess
 import sys
@@ -427,23 +428,42 @@ CANCELLED_ON_FROZEN = ("Query execution was interrupted: the server did not answ
                        "connection was closed.")
 
 
-def scenario_native_frozen_escape(session, args):
-    """The server freezes (SIGSTOP) before Button2: the window waits, Escape
-    2 s later cancels the statement and its box comes within 5 s; once the
-    server goes on, the next Button2 shows the value."""
+@contextlib.contextmanager
+def frozen_server_program(session, args, name):
+    """A server of its own (freezing the shared one would hold up other
+    tests), the program connected to it by Button1 through the MariaDB/MySQL
+    driver; yields the program, a `freeze(on)` that stops or lets go the
+    server, and the server. The server goes on and is removed at the end,
+    whatever happened."""
     server = Server.start_own(args.mariadb_server,
-                              own_folder(args.mariadb_dir, "mariadb-e2e-native-frozen"))
-    frozen = False
+                              own_folder(args.mariadb_dir, f"mariadb-e2e-{name}"))
+    frozen = [False]
+
+    def freeze(on):
+        server.run("freeze" if on else "thaw")
+        frozen[0] = on
+
     try:
         env = server.env
-        program = native_program(session, "native-frozen", args, native_connections(
+        program = native_program(session, name, args, native_connections(
             tcp_host(env), env["MARIADB_DATABASE"], env["MARIADB_USER"], env["MARIADB_PASSWORD"]))
         press(program, "Button1")
         wait_until(lambda: "issueview" in server.run(
             "sql", sql="SELECT user FROM information_schema.PROCESSLIST"),
             "the program's session on the server after Button1")
-        server.run("freeze")
-        frozen = True
+        yield program, freeze, server
+    finally:
+        if frozen[0]:
+            freeze(False)
+        server.stop()
+
+
+def scenario_native_frozen_escape(session, args):
+    """The server freezes (SIGSTOP) before Button2: the window waits, Escape
+    2 s later cancels the statement and its box comes within 5 s; once the
+    server goes on, the next Button2 shows the value."""
+    with frozen_server_program(session, args, "native-frozen-escape") as (program, freeze, _):
+        freeze(True)
         press(program, "Button2")
         time.sleep(2)  # what the user waits before pressing Escape
         check(program.other_windows() == [], "a window shown while the server is frozen")
@@ -452,16 +472,58 @@ def scenario_native_frozen_escape(session, args):
         shoot(session, args, "mariadb_native.frozen_escape-cancel-box")
         check_error_box(program, box, CANCELLED_ON_FROZEN)
         close_box(program, "Return")
-        server.run("thaw")
-        frozen = False
+        freeze(False)
         press(program, "Button2")
         check_value_box(program, program.wait_box(), FIRST_ROW)
         close_box(program, "Escape")
         check(program.close() == 0, "exit status")
-    finally:
-        if frozen:
-            server.run("thaw")
-        server.stop()
+
+
+def scenario_native_frozen_close(session, args):
+    """The server freezes before Button2; the window closed 2 s later ends
+    the tool with status 0, the server still frozen."""
+    with frozen_server_program(session, args, "native-frozen-close") as (program, freeze, _):
+        freeze(True)
+        press(program, "Button2")
+        time.sleep(2)  # what the user waits before closing the window
+        check(program.close() == 0, "exit status")
+
+
+def scenario_native_cancel_waiting_on_a_lock(session, args):
+    """Button2's statement waits for a table lock that another session holds:
+    Escape 2 s later stops it on the server (KILL QUERY), whose own text is in
+    the box; once the lock is gone the next Button2 shows the value."""
+    with frozen_server_program(session, args, "native-cancel-lock") as (program, _, server):
+        # The administrator's session holds the lock while it sleeps.
+        holder = subprocess.Popen(
+            [server.script, "sql", server.folder, server.env["MARIADB_DATABASE"]],
+            stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, text=True)
+        try:
+            holder.stdin.write("LOCK TABLES zorud21 WRITE; "
+                               "SELECT 'issueview_lock_holder', SLEEP(600);\n")
+            holder.stdin.close()
+            processes = "SELECT state FROM information_schema.PROCESSLIST WHERE user = 'issueview'"
+            wait_until(lambda: "issueview_lock_holder" in server.run(
+                "sql", sql="SELECT info FROM information_schema.PROCESSLIST"),
+                "the lock held by the administrator's session")
+            press(program, "Button2")
+            wait_until(lambda: "Waiting for table metadata lock" in server.run(
+                "sql", sql=processes), "Button2's statement waiting for the lock")
+            time.sleep(2)  # what the user waits before pressing Escape
+            program.x.key("Escape")
+            box = program.wait_box(timeout=5 * FACTOR)
+            check_error_box(program, box, "Query execution was interrupted.")
+            close_box(program, "Return")
+        finally:
+            holder.kill()
+            holder.wait()
+        server.run("sql", sql="SELECT CONCAT('KILL ', id) FROM information_schema.PROCESSLIST "
+                   "WHERE info LIKE '%issueview_lock_holder%' AND id <> CONNECTION_ID() "
+                   "INTO @kill; EXECUTE IMMEDIATE @kill;")
+        press(program, "Button2")
+        check_value_box(program, program.wait_box(), FIRST_ROW)
+        close_box(program, "Escape")
+        check(program.close() == 0, "exit status")
 
 
 def scenario_galera_native_replicated(session, args):
@@ -541,6 +603,8 @@ SCENARIOS = {
        for row in NATIVE_FAILURE_ROWS},
     "mariadb_native.server_restart": scenario_native_server_restart,
     "mariadb_native.frozen_escape": scenario_native_frozen_escape,
+    "mariadb_native.frozen_close": scenario_native_frozen_close,
+    "mariadb_native.cancel_waiting_on_a_lock": scenario_native_cancel_waiting_on_a_lock,
     "galera_native.replicated": scenario_galera_native_replicated,
     "galera_native.host_list_and_quorum": scenario_galera_native_host_list,
     **{f"mariadb_odbc.values.{row[0]}": value_row(row) for row in VALUE_ROWS},
