@@ -39,6 +39,17 @@ if ! command -v mariadbd >/dev/null || ! command -v mariadb-install-db >/dev/nul
   exit 1
 fi
 
+# Whether every thread of process PID is stopped; 2 when it has ended.
+all_stopped() {
+  local task state
+  [ -d "/proc/$1" ] || return 2
+  for task in /proc/"$1"/task/*; do
+    # The state follows the command name, which is in parentheses.
+    state=$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1) || continue
+    [ -z "$state" ] || [ "$state" = T ] || [ "$state" = t ] || return 1
+  done
+}
+
 # Starts the server of FOLDER on PORT and waits until it takes statements.
 start_server() {
   local folder=$1 port=$2
@@ -117,8 +128,14 @@ ENV
       echo "mariadb_server.sh: the server in $dir does not run" >&2
       exit 1
     fi
-    # One process: its threads stop and go on with it.
-    if [ "$command" = freeze ]; then kill -STOP "$pid"; else kill -CONT "$pid"; fi
+    # One process: its threads stop and go on with it. A stop takes effect
+    # as each thread next runs: wait until none runs any more.
+    if [ "$command" = freeze ]; then
+      kill -STOP "$pid"
+      wait_until 30 "the server's threads to stop" all_stopped "$pid"
+    else
+      kill -CONT "$pid"
+    fi
     ;;
   sql)
     maria_admin "$(server_folder "$dir")" -N -B ${3:+"$3"}
