@@ -95,8 +95,8 @@ dbx::Status Canceller::Cancel() {
       }
       state->done.notify_all();
     }).detach();
-    ended = ended_.wait_until(
-        lock, request == 0 ? deadline - kBreakAfter / 2 : deadline, callEnded);
+    ended =
+        ended_.wait_until(lock, request == 0 ? deadline - kBreakAfter / 2 : deadline, callEnded);
   }
   if (!ended && socket_ >= 0) {
     ::shutdown(socket_, SHUT_RDWR);

@@ -404,7 +404,6 @@ TEST_F(MysqlDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndCom
   EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
 }
 
-
 // The statement under way is stopped by the server (KILL QUERY) with its own
 // text, and the same session serves the next statement.
 TEST_F(MysqlDriverTest, CancelStopsTheStatementUnderWayWithTheServersTextAndTheSessionGoesOn) {
