@@ -39,17 +39,6 @@ if ! command -v mariadbd >/dev/null || ! command -v mariadb-install-db >/dev/nul
   exit 1
 fi
 
-# Whether every thread of process PID is stopped; 2 when it has ended.
-all_stopped() {
-  local task state
-  [ -d "/proc/$1" ] || return 2
-  for task in /proc/"$1"/task/*; do
-    # The state follows the command name, which is in parentheses.
-    state=$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1) || continue
-    [ -z "$state" ] || [ "$state" = T ] || [ "$state" = t ] || return 1
-  done
-}
-
 # Starts the server of FOLDER on PORT and waits until it takes statements.
 start_server() {
   local folder=$1 port=$2

@@ -50,6 +50,12 @@ fi
 server_user=postgres
 admin=pgadmin  # the cluster's superuser, reached through the socket only
 
+# Whether process PID is stopped or has ended.
+stopped_or_gone() {
+  all_stopped "$1"
+  [ $? -ne 1 ]
+}
+
 # The folder of the cluster, its log and its socket: DIR, or a folder of its
 # own under /tmp (see server_folder).
 cluster_dir() { server_folder "$dir"; }
@@ -173,6 +179,11 @@ ENV
       # The postmaster first, so that it starts no process after the count.
       kill -STOP "$postmaster"
       for pid in $(pgrep -P "$postmaster"); do kill -STOP "$pid"; done
+      # A stop takes effect as each process next runs: wait until none runs
+      # (a process that has ended since counts as stopped).
+      for pid in "$postmaster" $(pgrep -P "$postmaster"); do
+        wait_until 30 "the server's processes to stop" stopped_or_gone "$pid"
+      done
     else
       for pid in $(pgrep -P "$postmaster"); do kill -CONT "$pid"; done
       kill -CONT "$postmaster"

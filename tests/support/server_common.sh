@@ -53,6 +53,18 @@ remove_server_folder() {
   rm -f "$1/folder"
 }
 
+# Whether every thread of process PID is stopped (or a zombie: it runs no
+# more either); 2 when it has ended.
+all_stopped() {
+  local task state
+  [ -d "/proc/$1" ] || return 2
+  for task in /proc/"$1"/task/*; do
+    # The state follows the command name, which is in parentheses.
+    state=$(sed 's/.*) //' "$task/stat" 2>/dev/null | cut -d' ' -f1) || continue
+    case "$state" in "" | T | t | Z | X) ;; *) return 1 ;; esac
+  done
+}
+
 # wait_until SECONDS WHAT CMD...: runs CMD until it succeeds, at most for
 # SECONDS times IV_TEST_TIME_FACTOR; a guard against a hang, never a
 # measure of speed. CMD returning 2 means it will never succeed (the server
