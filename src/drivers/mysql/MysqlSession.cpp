@@ -1,7 +1,32 @@
 #include "MysqlSession.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace mysqldrv {
 namespace {
+
+// A peer that is gone (a host down, a network cut) is found in bounded time:
+// TCP keepalives after 30 s of silence, every 10 s, 3 unanswered ones end the
+// connection; data sent and not acknowledged for 60 s ends it too. The client
+// library has no settings for these, so they go on its TCP socket; a local
+// socket has no peer to lose and takes none.
+void WatchForDeadPeer(int socket) {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  if (socket < 0 || ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+      (address.ss_family != AF_INET && address.ss_family != AF_INET6))
+    return;
+  const auto set = [socket](int level, int name, int value) {
+    ::setsockopt(socket, level, name, &value, sizeof value);
+  };
+  set(SOL_SOCKET, SO_KEEPALIVE, 1);
+  set(IPPROTO_TCP, TCP_KEEPIDLE, 30);
+  set(IPPROTO_TCP, TCP_KEEPINTVL, 10);
+  set(IPPROTO_TCP, TCP_KEEPCNT, 3);
+  set(IPPROTO_TCP, TCP_USER_TIMEOUT, 60000);
+}
 
 // How a failure names the host it was tried on.
 std::string HostText(const Host& host) {
@@ -64,6 +89,7 @@ bool Session::LogInTo(const Host& host, std::string* error) {
     api_.close(handle);
     return false;
   }
+  WatchForDeadPeer(api_.socket(handle));
   canceller_->Arm(handle, KillLogin{host, login_.user, login_.password});
   for (const std::string& statement : login_.setup) {
     if (api_.realQuery(handle, statement.data(), statement.size()) != 0) {

@@ -10,11 +10,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
 #include "MysqlFixture.h"
 #include "drivers/OdbcFixture.h"
+#include "support/DeadPeerCheck.h"
 #include "support/WaitUntil.h"
 
 namespace mysqltest {
@@ -115,6 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"k_enum", ColumnKind::String, 6, 0, "X:medium"},
         ColumnCase{"k_set", ColumnKind::String, 5, 0, "X:a,c"},
         ColumnCase{"k_json", ColumnKind::Memo, 0, 0, "X:{\"a\": 1}"}));
+
+TEST_F(MysqlDriverTest, TheSessionsSocketFindsADeadPeerInBoundedTime) {
+  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
+  iv::testsupport::ExpectDeadPeerFoundInBoundedTime(std::atoi(env_["MARIADB_PORT"].c_str()));
+}
 
 TEST_F(MysqlDriverTest, ReadsEveryRowInOrder) {
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);

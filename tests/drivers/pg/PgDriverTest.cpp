@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PgFixture.h"
+#include "support/DeadPeerCheck.h"
 #include "support/WaitUntil.h"
 
 namespace pgtest {
@@ -518,37 +519,9 @@ TEST_F(PgDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndComesB
   EXPECT_EQ(std::system((script + " stop " + dir).c_str()), 0);
 }
 
-// The TCP connections of this process to `port` of 127.0.0.1.
-std::vector<int> SocketsTo(int port) {
-  std::vector<int> found;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-    const int fd = std::atoi(entry.path().filename().c_str());
-    sockaddr_in peer{};
-    socklen_t size = sizeof peer;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 &&
-        peer.sin_family == AF_INET && ntohs(peer.sin_port) == port)
-      found.push_back(fd);
-  }
-  return found;
-}
-
-int SocketOption(int fd, int level, int name) {
-  int value = -1;
-  socklen_t size = sizeof value;
-  EXPECT_EQ(::getsockopt(fd, level, name, &value, &size), 0) << name;
-  return value;
-}
-
 TEST_F(PgDriverTest, TheSessionsSocketFindsADeadPeerInBoundedTime) {
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
-  const std::vector<int> sockets = SocketsTo(std::atoi(env_["PGPORT"].c_str()));
-  ASSERT_EQ(sockets.size(), 1u);
-  const int fd = sockets.front();
-  EXPECT_EQ(SocketOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
-  EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_KEEPIDLE), 30);
-  EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_KEEPINTVL), 10);
-  EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_KEEPCNT), 3);
-  EXPECT_EQ(SocketOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT), 60000);
+  iv::testsupport::ExpectDeadPeerFoundInBoundedTime(std::atoi(env_["PGPORT"].c_str()));
 }
 
 TEST_F(PgDriverTest, CancelStopsTheStatementUnderWayWithTheServersTextAndTheSessionGoesOn) {
