@@ -105,11 +105,17 @@ ENV
     maria_stop "$(server_folder "$dir")"
     ;;
   resume)
+    # On the same port, which the clients know; a start that fails (the port
+    # still held a moment by something else) is tried again.
     folder=$(server_folder "$dir")
-    if ! start_server "$folder" "$(cat "$dir/port")"; then
-      maria_show_log "$folder" "the server did not start again"
-      exit 1
-    fi
+    for attempt in 1 2 3; do
+      if start_server "$folder" "$(cat "$dir/port")"; then break; fi
+      maria_stop "$folder"
+      if [ "$attempt" -eq 3 ]; then
+        maria_show_log "$folder" "the server did not start again"
+        exit 1
+      fi
+    done
     ;;
   freeze | thaw)
     pid=$(maria_pid "$(server_folder "$dir")")

@@ -14,11 +14,32 @@ own_by_server() {
   if [ "$(id -u)" -eq 0 ]; then chown "$server_user" "$@"; fi
 }
 
-# A port of 127.0.0.1 that nothing listens on now. Another program may take
-# it before the server binds it: a server that then fails to start is
+# A port of 127.0.0.1 that nothing uses now, below the kernel's range of
+# ephemeral ports (ip_local_port_range): the local ports of the machine's
+# client connections come from that range, so one could take a paused
+# server's port before it is resumed. Another program may still take the
+# port before the server binds it: a server that then fails to start is
 # started again on another port.
 free_port() {
-  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+  python3 - <<'PY'
+import random, socket
+low = int(open("/proc/sys/net/ipv4/ip_local_port_range").read().split()[0])
+candidates = range(10000, low) if low > 11000 else range(1024, 65536)
+for port in random.sample(candidates, min(200, len(candidates))):
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", port))
+    except OSError:
+        continue
+    finally:
+        s.close()
+    print(port)
+    break
+else:
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    print(s.getsockname()[1])
+PY
 }
 
 # The folder of the server's files (data, log, socket) for the script's
