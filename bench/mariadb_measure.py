@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """Times the query command through the MariaDB/MySQL driver on the 1-row and
 10-million-row databases, beside the least libmariadb program doing the same
-work, in one run, and prints the medians, the peak resident memory and the
+work, in turns in one run, and prints the medians, the peak resident memory and the
 ratios. Used by bench/mariadb_run.sh."""
 
 import argparse
 import os
 import tempfile
 
-from pg_measure import measure
+from pg_measure import in_turns
 
 
 def main():
@@ -35,17 +35,18 @@ def main():
                MARIADB_PASSWORD=server["MARIADB_PASSWORD"], XDG_CONFIG_HOME=config.name)
     host, port = server["MARIADB_HOST"], server["MARIADB_PORT"]
 
-    results = {}
+    programs = {}
     for database in ("bench_1", "bench_10m"):
-        programs = {
-            "query command": [args.driver, f"{host}:{port}", database],
-            "libmariadb floor": [args.floor, host, port, database],
-        }
-        for name, argv in programs.items():
-            results[(database, name)] = measure(argv, env, args.runs)
+        programs[(database, "query command")] = [args.driver, f"{host}:{port}", database]
+        programs[(database, "libmariadb floor")] = [args.floor, host, port, database]
+    results = in_turns(programs, env, args.runs)
+    for database in ("bench_1", "bench_10m"):
+        shown = {results[(database, name)][2] for name in ("query command", "libmariadb floor")}
+        if len(shown) != 1:
+            raise SystemExit(f"{database}: the programs disagree on the value's length: {shown}")
 
     print(f"{'database':<10} {'program':<17} {'median s':>9} {'peak MiB':>9}")
-    for (database, name), (seconds, peak) in results.items():
+    for (database, name), (seconds, peak, _) in results.items():
         print(f"{database:<10} {name:<17} {seconds:9.4f} {peak / 1024:9.1f}")
     print()
     one, many = results[("bench_1", "query command")], results[("bench_10m", "query command")]

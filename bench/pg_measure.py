@@ -24,7 +24,9 @@ def run_once(argv, env, address_space_mb=0):
     """(wall seconds, peak RSS in KiB, first line of output, exit status) of
     one run. The peak comes from GNU time, whose small child is what execs
     the program: a child forked from this interpreter would carry the
-    interpreter's own high-water mark across the exec."""
+    interpreter's own high-water mark across the exec. The limit is set only
+    when asked for: a preexec function makes the interpreter fork itself in
+    full, which costs more than many a program measured."""
 
     def limit():
         if address_space_mb:
@@ -35,7 +37,7 @@ def run_once(argv, env, address_space_mb=0):
         start = time.perf_counter()
         done = subprocess.run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak_file.name] + argv,
                               env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              text=True, preexec_fn=limit)
+                              text=True, preexec_fn=limit if address_space_mb else None)
         seconds = time.perf_counter() - start
         peak_file.seek(0)
         words = peak_file.read().split()
