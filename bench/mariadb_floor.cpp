@@ -1,10 +1,15 @@
 // The least libmariadb program doing the query command's work: log in, run
 // the statement and give its result up unread, run it again, read the first
 // row, print the length of its ISSUE_DATA, and give that result up too. A
-// streamed result given up unread cannot be freed without reading every row
-// left, so each is given up as the driver does: mariadb_cancel, then close,
-// and a new login for the next statement. The floor the driver is measured
-// against. The few functions are declared from the library's documentation.
+// streamed result cannot be freed before its end without waiting for every
+// row left; so each is given up as the driver does: read on as far as its
+// rows have come (the non-blocking fetch), and when its end is not among
+// them, mariadb_cancel, close with a reset, and a new login for the next
+// statement. The
+// floor the driver is measured against. The few functions are declared from
+// the library's documentation.
+
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +25,10 @@ MYSQL* mysql_real_connect(MYSQL*, const char*, const char*, const char*, const c
 int mysql_real_query(MYSQL*, const char*, unsigned long);
 MYSQL_RES* mysql_use_result(MYSQL*);
 char** mysql_fetch_row(MYSQL_RES*);
+int mysql_fetch_row_start(char***, MYSQL_RES*);
+int mysql_fetch_row_cont(char***, MYSQL_RES*, int);
+unsigned mysql_errno(MYSQL*);
+int mysql_get_socket(MYSQL*);
 unsigned long* mysql_fetch_lengths(MYSQL_RES*);
 void mysql_free_result(MYSQL_RES*);
 int mariadb_cancel(MYSQL*);
@@ -30,11 +39,13 @@ const char* mysql_error(MYSQL*);
 namespace {
 
 constexpr int kSetCharsetName = 7;  // MYSQL_SET_CHARSET_NAME
+constexpr int kNonBlock = 6000;     // MYSQL_OPT_NONBLOCK
 const char* const kQuery = "select * from zorud21";
 
 MYSQL* LogIn(const char* host, unsigned port, const char* database) {
   MYSQL* mysql = mysql_init(nullptr);
   mysql_options(mysql, kSetCharsetName, "utf8mb4");
+  mysql_options(mysql, kNonBlock, nullptr);
   if (mysql_real_connect(mysql, host, std::getenv("MARIADB_USER"), std::getenv("MARIADB_PASSWORD"),
                          database, port, nullptr, 0) == nullptr) {
     std::fprintf(stderr, "%s\n", mysql_error(mysql));
@@ -53,10 +64,30 @@ MYSQL_RES* Run(MYSQL* mysql) {
   return result;
 }
 
-void GiveUp(MYSQL* mysql, MYSQL_RES* result) {
+// True when the connection goes on; else it is closed with a reset, so that
+// the server's next write fails at once.
+bool GiveUp(MYSQL* mysql, MYSQL_RES* result) {
+  const int socket = mysql_get_socket(mysql);
+  for (int rows = 0; rows < 1024; ++rows) {  // as many as the driver reads
+    char** row = nullptr;
+    const int waiting = mysql_fetch_row_start(&row, result);
+    if (waiting != 0) {
+      mariadb_cancel(mysql);
+      mysql_fetch_row_cont(&row, result, waiting);
+      break;
+    }
+    if (row == nullptr && mysql_errno(mysql) == 0) {
+      mysql_free_result(result);
+      return true;
+    }
+    if (row == nullptr) break;
+  }
+  const linger reset{1, 0};
+  setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   mariadb_cancel(mysql);
   mysql_free_result(result);
   mysql_close(mysql);
+  return false;
 }
 
 }  // namespace
@@ -68,11 +99,10 @@ int main(int argc, char** argv) {
   }
   const unsigned port = static_cast<unsigned>(std::atoi(argv[2]));
   MYSQL* mysql = LogIn(argv[1], port, argv[3]);
-  GiveUp(mysql, Run(mysql));
-  mysql = LogIn(argv[1], port, argv[3]);
+  if (!GiveUp(mysql, Run(mysql))) mysql = LogIn(argv[1], port, argv[3]);
   MYSQL_RES* result = Run(mysql);
   char** row = mysql_fetch_row(result);
   std::printf("%lu\n", row != nullptr && row[1] != nullptr ? mysql_fetch_lengths(result)[1] : 0UL);
-  GiveUp(mysql, result);
+  if (GiveUp(mysql, result)) mysql_close(mysql);
   return 0;
 }

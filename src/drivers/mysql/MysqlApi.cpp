@@ -22,6 +22,8 @@ void Bind(dbxcommon::FunctionBinder& bind, MysqlApi& api) {
   bind("mysql_num_fields", &api.numFields);
   bind("mysql_fetch_field_direct", &api.fetchFieldDirect);
   bind("mysql_fetch_row", &api.fetchRow);
+  bind("mysql_fetch_row_start", &api.fetchRowStart);
+  bind("mysql_fetch_row_cont", &api.fetchRowCont);
   bind("mysql_fetch_lengths", &api.fetchLengths);
   bind("mysql_free_result", &api.freeResult);
   bind("mysql_get_ssl_cipher", &api.sslCipher);

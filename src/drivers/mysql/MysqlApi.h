@@ -85,6 +85,11 @@ inline constexpr int MYSQL_OPT_CONNECT_TIMEOUT = 0;
 inline constexpr int MYSQL_SET_CHARSET_NAME = 7;
 inline constexpr int MYSQL_OPT_READ_TIMEOUT = 11;
 inline constexpr int MYSQL_OPT_WRITE_TIMEOUT = 12;
+// Lets the calls ending in _start return instead of waiting for the server.
+inline constexpr int MYSQL_OPT_NONBLOCK = 6000;
+
+// What a _start or _cont call that did not finish waits for (a bit mask).
+inline constexpr int MYSQL_WAIT_READ = 1;
 
 // Client error numbers of a connection that is gone.
 inline constexpr unsigned CR_SERVER_GONE_ERROR = 2006;
@@ -109,6 +114,10 @@ struct MysqlApi {
   unsigned int (*numFields)(MYSQL_RES* result);
   MysqlField* (*fetchFieldDirect)(MYSQL_RES* result, unsigned int column);
   MYSQL_ROW (*fetchRow)(MYSQL_RES* result);
+  // mysql_fetch_row_start and _cont: 0 when the row (or the end) was there,
+  // else what the call waits for before it can go on.
+  int (*fetchRowStart)(MYSQL_ROW* row, MYSQL_RES* result);
+  int (*fetchRowCont)(MYSQL_ROW* row, MYSQL_RES* result, int ready);
   unsigned long* (*fetchLengths)(MYSQL_RES* result);
   void (*freeResult)(MYSQL_RES* result);
   const char* (*sslCipher)(MYSQL* mysql);

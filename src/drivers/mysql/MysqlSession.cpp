@@ -28,6 +28,13 @@ void WatchForDeadPeer(int socket) {
   set(IPPROTO_TCP, TCP_USER_TIMEOUT, 60000);
 }
 
+// Makes the socket's close reset the connection rather than end it in order.
+void ResetOnClose(int socket) {
+  if (socket < 0) return;
+  const linger reset{1, 0};
+  ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
 // How a failure names the host it was tried on.
 std::string HostText(const Host& host) {
   if (!host.socket.empty()) return host.socket;
@@ -37,6 +44,11 @@ std::string HostText(const Host& host) {
 }
 
 const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
+
+// The most rows of a result given up early that are read on in search of its
+// end: a fraction of a login's cost, and a bound when the server makes rows
+// as fast as they are read.
+constexpr int kMostRowsReadOnGivingUp = 1024;
 
 }  // namespace
 
@@ -55,6 +67,7 @@ std::string Session::PendingError() const {
 }
 
 void Session::Abort() {
+  const bool streaming = result_ != nullptr || canceller_->ClosedByCancel();
   if (result_ != nullptr) {
     // Every read after mariadb_cancel fails at once: freeing the result reads
     // nothing more.
@@ -64,9 +77,15 @@ void Session::Abort() {
   }
   if (handle_ != nullptr) {
     canceller_->Disarm(handle_);
+    // A server still sending rows learns of the end only when its write
+    // fails: an ordinary close leaves it waiting for the peer's window (up
+    // to its write timeout), holding its thread and the query's snapshot.
+    // Closed with a reset, its next write fails at once.
+    if (streaming) ResetOnClose(socket_);
     api_.close(handle_);
   }
   handle_ = nullptr;
+  socket_ = -1;
 }
 
 bool Session::LogInTo(const Host& host, std::string* error) {
@@ -79,6 +98,9 @@ bool Session::LogInTo(const Host& host, std::string* error) {
   api_.options(handle, MYSQL_OPT_READ_TIMEOUT, &kReadTimeoutSeconds);
   api_.options(handle, MYSQL_OPT_WRITE_TIMEOUT, &kReadTimeoutSeconds);
   api_.options(handle, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+  // For reading a result given up early only as far as it has come; every
+  // other call still waits as usual.
+  api_.options(handle, MYSQL_OPT_NONBLOCK, nullptr);
   // TLS when the server offers it; a server without it is reached in the clear.
   api_.sslSet(handle, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (api_.realConnect(handle, NullIfEmpty(host.host), login_.user.c_str(), login_.password.c_str(),
@@ -89,7 +111,8 @@ bool Session::LogInTo(const Host& host, std::string* error) {
     api_.close(handle);
     return false;
   }
-  WatchForDeadPeer(api_.socket(handle));
+  const int socket = api_.socket(handle);
+  WatchForDeadPeer(socket);
   canceller_->Arm(handle, KillLogin{host, login_.user, login_.password});
   for (const std::string& statement : login_.setup) {
     if (api_.realQuery(handle, statement.data(), statement.size()) != 0) {
@@ -100,6 +123,7 @@ bool Session::LogInTo(const Host& host, std::string* error) {
     }
   }
   handle_ = handle;
+  socket_ = socket;
   return true;
 }
 
@@ -122,7 +146,7 @@ bool Session::Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* aff
   *result = nullptr;
   *affected = 0;
   ++statement_;
-  if (result_ != nullptr) Abort();
+  if (result_ != nullptr) GiveUpResult();
   if (handle_ == nullptr && !LogIn(error)) return false;
   if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) {
     const unsigned number = api_.errorNumber(handle_);
@@ -163,12 +187,40 @@ bool Session::Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* aff
 void Session::EndResult(std::uint64_t statement, bool complete) {
   if (statement != statement_ || result_ == nullptr) return;
   // A connection a cancel shut down is of no further use.
-  if (!complete || canceller_->ClosedByCancel()) {
+  if (canceller_->ClosedByCancel()) {
+    Abort();
+  } else if (!complete) {
+    GiveUpResult();
+  } else {
+    api_.freeResult(result_);
+    result_ = nullptr;
+  }
+}
+
+void Session::GiveUpResult() {
+  if (!ReadRestThatCame()) {
     Abort();
     return;
   }
   api_.freeResult(result_);
   result_ = nullptr;
+}
+
+bool Session::ReadRestThatCame() {
+  for (int rows = 0; rows < kMostRowsReadOnGivingUp; ++rows) {
+    MYSQL_ROW row = nullptr;
+    const int waiting = api_.fetchRowStart(&row, result_);
+    if (waiting != 0) {
+      // The rest has not come. The suspended read is ended by failing it:
+      // after mariadb_cancel it fails at once (and the connection, aborted
+      // next, frees whatever would be left of it).
+      api_.cancel(handle_);
+      api_.fetchRowCont(&row, result_, waiting);
+      return false;
+    }
+    if (row == nullptr) return api_.errorNumber(handle_) == 0 && !canceller_->ClosedByCancel();
+  }
+  return false;
 }
 
 }  // namespace mysqldrv

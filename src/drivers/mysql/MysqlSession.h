@@ -5,12 +5,14 @@
 //
 // A query's rows come as the server sends them (mysql_use_result): nothing
 // is held but the current row. The protocol has one result at a time on a
-// connection, and freeing a result that was not read to its end would read
-// every row left; so a result given up early aborts the connection instead
-// (mariadb_cancel, then close), which stops the server's work, and the next
-// statement logs in again. A connection lost to the server (stopped,
-// restarted) logs in again the same way, and the statement is tried once
-// more: every statement of the session is read-only.
+// connection, and freeing a result that was not read to its end would wait
+// for every row left. So a result given up early is read on only as far as
+// its rows have already come: when its end is among them (a small result)
+// the connection goes on; else the connection is aborted (mariadb_cancel,
+// then close), which stops the server's work, and the next statement logs
+// in again. A connection lost to the server (stopped, restarted) logs in
+// again the same way, and the statement is tried once more: every statement
+// of the session is read-only.
 
 #include <cstdint>
 #include <memory>
@@ -76,6 +78,12 @@ class Session {
 
  private:
   bool LogInTo(const Host& host, std::string* error);
+  // Ends the open result before its last row was read: the connection goes
+  // on when the rest has already come, else it is aborted.
+  void GiveUpResult();
+  // Reads the open result on without waiting for the server; true when its
+  // end came and the connection is fit for the next statement.
+  bool ReadRestThatCame();
   // Closes the handle, aborting a result that is still streaming.
   void Abort();
 
@@ -83,6 +91,7 @@ class Session {
   Login login_;
   std::shared_ptr<Canceller> canceller_;
   MYSQL* handle_ = nullptr;  // null: not logged in
+  int socket_ = -1;          // the handle's socket (the client library forgets it on a cancel)
   MYSQL_RES* result_ = nullptr;
   std::uint64_t statement_ = 0;
 };

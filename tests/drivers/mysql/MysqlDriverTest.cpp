@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "MysqlFixture.h"
@@ -216,13 +218,39 @@ TEST_F(MysqlDriverTest, WithoutWaitingOnLocksALockedTableFailsAtOnce) {
                                table);
 }
 
+// Whether this process has a TCP socket (over IPv4) from local port `local`
+// to port `remote`, in any state: a connection ended in order stays in
+// TIME-WAIT for a minute, one reset is gone at once.
+bool HasTcpSocket(unsigned local, unsigned remote) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the heading
+  while (std::getline(table, line)) {
+    unsigned localPort = 0;
+    unsigned remotePort = 0;
+    if (std::sscanf(line.c_str(), " %*d: %*8x:%x %*8x:%x", &localPort, &remotePort) == 2 &&
+        localPort == local && remotePort == remote)
+      return true;
+  }
+  return false;
+}
+
 // A query of a billion rows given up after one row: the server stops making
-// rows at once, and the connection serves the next statement.
+// rows at once (its connection is reset, so its next write fails rather than
+// waiting on a peer that reads no more), and the connection serves the next
+// statement.
 TEST_F(MysqlDriverTest, AResultGivenUpEarlyStopsTheServersWork) {
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
   const std::string marker = "issueview_given_up_" + std::to_string(getpid());
+  const auto serverPort = static_cast<unsigned>(std::stoul(env_["MARIADB_PORT"]));
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
+    // The session's own end of its connection, as the server names it.
+    const std::string client = FirstText(
+        "select substring_index(host, ':', -1) from information_schema.processlist "
+        "where id = connection_id()");
+    const auto clientPort = static_cast<unsigned>(std::stoul(client));
+    ASSERT_TRUE(HasTcpSocket(clientPort, serverPort)) << client;
     auto cursor = Query("select seq as " + marker + " from seq_1_to_1000000000");
     ASSERT_NE(cursor, nullptr);
     ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
@@ -231,6 +259,7 @@ TEST_F(MysqlDriverTest, AResultGivenUpEarlyStopsTheServersWork) {
     ASSERT_EQ(cursor->getLong(1, &value, &isNull), dbx::kSuccess);
     EXPECT_EQ(value, 1);
     cursor.reset();
+    EXPECT_FALSE(HasTcpSocket(clientPort, serverPort)) << "the connection was not reset";
     EXPECT_TRUE(iv::testsupport::WaitUntil([&] {
       return AdminSql(IV_MARIADB_DIR,
                       "SELECT COUNT(*) FROM information_schema.processlist "
@@ -241,9 +270,11 @@ TEST_F(MysqlDriverTest, AResultGivenUpEarlyStopsTheServersWork) {
   }
 }
 
-// A result read to its end goes back as it ends: the session goes on. One
-// given up early aborts the session, and the next statement logs in anew.
-TEST_F(MysqlDriverTest, OnlyAResultGivenUpEarlyCostsTheSession) {
+// A result read to its end goes back as it ends, and so does one given up
+// early whose rows have all come: the session goes on. One given up while
+// the server still makes rows aborts the session, and the next statement
+// logs in anew.
+TEST_F(MysqlDriverTest, OnlyAResultGivenUpBeforeItCameCostsTheSession) {
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
   const std::string first = FirstText("select connection_id()");
   {
@@ -256,8 +287,21 @@ TEST_F(MysqlDriverTest, OnlyAResultGivenUpEarlyCostsTheSession) {
     EXPECT_EQ(FirstText("select connection_id()"), first);
   }
   EXPECT_EQ(FirstText("select connection_id()"), first);
+  for (const bool readOne : {false, true}) {
+    SCOPED_TRACE(readOne ? "one row read" : "released unread");
+    {
+      auto cursor = Query("select n from series order by n");
+      ASSERT_NE(cursor, nullptr);
+      // The server sends the 1000 short rows in one write, with the
+      // result's header.
+      if (readOne) {
+        ASSERT_EQ(cursor->next(), dbx::kSuccess);
+      }
+    }
+    EXPECT_EQ(FirstText("select connection_id()"), first);
+  }
   {
-    auto cursor = Query("select n from series");
+    auto cursor = Query("select seq from seq_1_to_1000000000");
     ASSERT_NE(cursor, nullptr);
     ASSERT_EQ(cursor->next(), dbx::kSuccess);
   }

@@ -75,8 +75,8 @@ class MysqlFixture : public iv::drivertest::DriverFixture {
     if (isNull) return "<NULL>";
     std::string text(static_cast<std::size_t>(size), '\0');
     cursor->getBytes(1, text.data(), size);
-    // Read to the end, so that the session goes on (a result given up early
-    // would cost it).
+    // Read to the end, so that the session goes on (a result given up before
+    // its rows have come costs it).
     while (cursor->next() == dbx::kSuccess) {
     }
     return text;
