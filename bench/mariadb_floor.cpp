@@ -68,23 +68,24 @@ MYSQL_RES* Run(MYSQL* mysql) {
 // the server's next write fails at once.
 bool GiveUp(MYSQL* mysql, MYSQL_RES* result) {
   const int socket = mysql_get_socket(mysql);
+  int waiting = 0;
   for (int rows = 0; rows < 1024; ++rows) {  // as many as the driver reads
     char** row = nullptr;
-    const int waiting = mysql_fetch_row_start(&row, result);
-    if (waiting != 0) {
-      mariadb_cancel(mysql);
-      mysql_fetch_row_cont(&row, result, waiting);
-      break;
-    }
-    if (row == nullptr && mysql_errno(mysql) == 0) {
+    waiting = mysql_fetch_row_start(&row, result);
+    if (waiting != 0) break;
+    if (row == nullptr) {
+      if (mysql_errno(mysql) != 0) break;
       mysql_free_result(result);
       return true;
     }
-    if (row == nullptr) break;
   }
   const linger reset{1, 0};
   setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
   mariadb_cancel(mysql);
+  if (waiting != 0) {
+    char** row = nullptr;
+    mysql_fetch_row_cont(&row, result, waiting);
+  }
   mysql_free_result(result);
   mysql_close(mysql);
   return false;

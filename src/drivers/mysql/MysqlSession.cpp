@@ -28,13 +28,6 @@ void WatchForDeadPeer(int socket) {
   set(IPPROTO_TCP, TCP_USER_TIMEOUT, 60000);
 }
 
-// Makes the socket's close reset the connection rather than end it in order.
-void ResetOnClose(int socket) {
-  if (socket < 0) return;
-  const linger reset{1, 0};
-  ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-}
-
 // How a failure names the host it was tried on.
 std::string HostText(const Host& host) {
   if (!host.socket.empty()) return host.socket;
@@ -66,9 +59,19 @@ std::string Session::PendingError() const {
   return LastError();
 }
 
+void Session::ResetOnClose() {
+  // After a failure or a cancel the client library may have closed the
+  // socket already, and its number may be another file's by now.
+  if (socket_ >= 0 && !canceller_->ClosedByCancel()) {
+    const linger reset{1, 0};
+    ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  }
+  socket_ = -1;
+}
+
 void Session::Abort() {
-  const bool streaming = result_ != nullptr || canceller_->ClosedByCancel();
   if (result_ != nullptr) {
+    ResetOnClose();
     // Every read after mariadb_cancel fails at once: freeing the result reads
     // nothing more.
     if (handle_ != nullptr) api_.cancel(handle_);
@@ -77,11 +80,6 @@ void Session::Abort() {
   }
   if (handle_ != nullptr) {
     canceller_->Disarm(handle_);
-    // A server still sending rows learns of the end only when its write
-    // fails: an ordinary close leaves it waiting for the peer's window (up
-    // to its write timeout), holding its thread and the query's snapshot.
-    // Closed with a reset, its next write fails at once.
-    if (streaming) ResetOnClose(socket_);
     api_.close(handle_);
   }
   handle_ = nullptr;
@@ -214,11 +212,16 @@ bool Session::ReadRestThatCame() {
       // The rest has not come. The suspended read is ended by failing it:
       // after mariadb_cancel it fails at once (and the connection, aborted
       // next, frees whatever would be left of it).
+      ResetOnClose();
       api_.cancel(handle_);
       api_.fetchRowCont(&row, result_, waiting);
       return false;
     }
-    if (row == nullptr) return api_.errorNumber(handle_) == 0 && !canceller_->ClosedByCancel();
+    if (row == nullptr) {
+      if (api_.errorNumber(handle_) == 0 && !canceller_->ClosedByCancel()) return true;
+      socket_ = -1;  // the failed read may have closed it
+      return false;
+    }
   }
   return false;
 }

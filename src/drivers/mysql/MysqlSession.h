@@ -86,12 +86,18 @@ class Session {
   bool ReadRestThatCame();
   // Closes the handle, aborting a result that is still streaming.
   void Abort();
+  // Makes the close of a connection whose server still sends rows reset it:
+  // such a server learns of the end only when a write fails, and an
+  // ordinary close leaves it waiting for the peer's window (up to its write
+  // timeout), holding its thread and the query's snapshot. Before the
+  // cancel, while the client library still holds the socket.
+  void ResetOnClose();
 
   const MysqlApi& api_;
   Login login_;
   std::shared_ptr<Canceller> canceller_;
   MYSQL* handle_ = nullptr;  // null: not logged in
-  int socket_ = -1;          // the handle's socket (the client library forgets it on a cancel)
+  int socket_ = -1;          // the handle's socket, until a close with a reset is set up
   MYSQL_RES* result_ = nullptr;
   std::uint64_t statement_ = 0;
 };
