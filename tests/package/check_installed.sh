@@ -134,24 +134,24 @@ expect "Button1 then Button2 show the demo value" /usr/bin/python3 "${e2e[@]}"
 # The installed examples, as the user guide says, each for the one user;
 # the installed configuration is edited first (below), so that the value
 # can only come through the user's own configuration folder.
+# Starts the throwaway server of support script SCRIPT in folder DIR and sets
+# the variable VAR to its env file, left empty (a failure counted, with the
+# server's log) when it does not start.
+start_server() {  # VAR SCRIPT DIR NAME
+  local -n env_file=$1
+  env_file=
+  mkdir -p "$3"
+  if "$here/../support/$2" start "$3" >"$3.log" 2>&1; then
+    env_file=$3/env
+  else
+    fail "the $4 test server did not start"
+    cat "$3.log"
+  fi
+}
 pg_dir=$work/pg
-mkdir -p "$pg_dir"
-pg_env=
-if "$here/../support/pg_server.sh" start "$pg_dir" >"$work/pg.log" 2>&1; then
-  pg_env=$pg_dir/env
-else
-  fail "the PostgreSQL test server did not start"
-  cat "$work/pg.log"
-fi
 maria_dir=$work/mariadb
-mkdir -p "$maria_dir"
-maria_env=
-if "$here/../support/mariadb_server.sh" start "$maria_dir" >"$work/mariadb.log" 2>&1; then
-  maria_env=$maria_dir/env
-else
-  fail "the MariaDB test server did not start"
-  cat "$work/mariadb.log"
-fi
+start_server pg_env pg_server.sh "$pg_dir" PostgreSQL
+start_server maria_env mariadb_server.sh "$maria_dir" MariaDB
 trap '"$here/../support/pg_server.sh" stop "$pg_dir" >/dev/null 2>&1 || true
 "$here/../support/mariadb_server.sh" stop "$maria_dir" >/dev/null 2>&1 || true
 purge; rm -rf "$work"' EXIT
