@@ -50,10 +50,10 @@ echo "--- lintian"
 # its reason; and, named apart, none of Debian's hardening flags or of
 # misspelt words in the binaries.
 if command -v lintian >/dev/null; then
-  lintian --pedantic --info --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" \
+  lintian --pedantic --display-info --info --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" \
     >"$work/lintian" 2>&1 &&
-    echo "ok: lintian --pedantic --info: no tag but the package's overrides" ||
-    { fail "lintian --pedantic --info: tags"; cat "$work/lintian"; }
+    echo "ok: lintian --pedantic --display-info: no tag but the package's overrides" ||
+    { fail "lintian --pedantic --display-info: tags"; cat "$work/lintian"; }
   expect "lintian: hardening flags and spelling" \
     sh -c "! grep -E ': (hardening-no-[a-z-]+|spelling-error-in-binary) ' '$work/lintian'"
   grep -v "^running with root privileges" "$work/lintian" || true
