@@ -7,9 +7,11 @@
 # the installed configuration and with the installed examples as the user
 # guide says (SQLite, ODBC, and PostgreSQL and MariaDB on throwaway servers), an edited
 # configuration file kept over an upgrade and a removal, and nothing left
-# after a purge.
+# after a purge. Before it installs anything, it checks that every binary is
+# stripped, its debug info in the issueview-dbgsym package beside it.
 #
 # Usage: check_installed.sh <issueview_<version>_<arch>.deb>
+#   (issueview-dbgsym_<version>_<arch>.deb in the same folder)
 # Needs root: it installs, upgrades, removes and purges the package
 # "issueview" on this machine. Exit status: 0 passed, 1 failed, 77 skipped.
 set -euo pipefail
