@@ -7,9 +7,11 @@
 # the installed configuration and with the installed examples as the user
 # guide says (SQLite, ODBC, and PostgreSQL and MariaDB on throwaway servers), an edited
 # configuration file kept over an upgrade and a removal, and nothing left
-# after a purge.
+# after a purge. Before it installs anything, it checks that every binary is
+# stripped, its debug info in the issueview-dbgsym package beside it.
 #
 # Usage: check_installed.sh <issueview_<version>_<arch>.deb>
+#   (issueview-dbgsym_<version>_<arch>.deb in the same folder)
 # Needs root: it installs, upgrades, removes and purges the package
 # "issueview" on this machine. Exit status: 0 passed, 1 failed, 77 skipped.
 set -euo pipefail
@@ -45,19 +47,41 @@ upstream_version=${version%-*}
 doc=/usr/share/doc/issueview
 
 echo "--- lintian"
-# No error and no warning; and none of the informational tags of Debian's
-# hardening flags or of misspelt words in the binaries. The package's own
-# overrides (each with its reason) are honoured.
+# No tag at all, down to the informational and pedantic ones (an unneeded
+# section left in a binary, say), but the package's own overrides, each with
+# its reason; and, named apart, none of Debian's hardening flags or of
+# misspelt words in the binaries.
 if command -v lintian >/dev/null; then
-  lintian --fail-on error,warning --info --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1 &&
-    echo "ok: lintian: no error, no warning" ||
-    { fail "lintian: errors or warnings"; cat "$work/lintian"; }
+  lintian --pedantic --display-info --info --fail-on error,warning,info,pedantic --tag-display-limit 0 "$deb" \
+    >"$work/lintian" 2>&1 &&
+    echo "ok: lintian --pedantic --display-info: no tag but the package's overrides" ||
+    { fail "lintian --pedantic --display-info: tags"; cat "$work/lintian"; }
   expect "lintian: hardening flags and spelling" \
     sh -c "! grep -E ': (hardening-no-[a-z-]+|spelling-error-in-binary) ' '$work/lintian'"
   grep -v "^running with root privileges" "$work/lintian" || true
 else
   fail "lintian is not installed (Debian: lintian)"
 fi
+
+echo "--- stripped, the debug symbols beside it"
+# Every ELF file of the package is stripped of its symbols, debug info and
+# the compiler's notes; its debug info is in issueview-dbgsym, beside the
+# package, under the build ID that the debugger looks it up by.
+dbgsym=$(dirname "$deb")/issueview-dbgsym_${version}_$(dpkg-deb -f "$deb" Architecture).deb
+dpkg-deb -x "$deb" "$work/tree"
+if [ -f "$dbgsym" ]; then dpkg-deb -x "$dbgsym" "$work/dbgsym"; else fail "no $dbgsym"; fi
+while IFS= read -r -d "" -u 3 file; do
+  readelf -h "$file" >/dev/null 2>&1 || continue
+  name=${file#"$work/tree"}
+  echo "$name" >>"$work/elves"
+  expect "$name: no symbol table, debug info or .comment" \
+    sh -c "! readelf -SW '$file' | grep -E ' \.(symtab|debug_[a-z]+|comment) '"
+  id=$(readelf -n "$file" | awk '/Build ID:/ { print $3 }')
+  expect "$name: its debug info in issueview-dbgsym (build ID ${id:-none})" \
+    sh -c "[ -n '$id' ] && readelf -SW '$work/dbgsym/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug' | grep -q ' \.debug_info '"
+done 3< <(find "$work/tree" -type f -print0)
+expect "the program and the SQLite driver among them" \
+  sh -c "grep -qx '$private/issueview' '$work/elves' && grep -qx '$private/libdbxsqlite.so' '$work/elves'"
 
 purge
 echo "--- install $deb"
