@@ -9,7 +9,11 @@
 namespace iv {
 
 std::string ConfigFilePath(std::string_view valueName, std::string_view defaultName) {
+  // Why the default is taken, for the trace.
+  std::string why =
+      "the registry key HKEY_CURRENT_USER" + std::string(kRegistryKey) + " was not found";
   if (const auto key = OpenCurrentUserKey(kRegistryKey)) {
+    why = "the registry value \"" + std::string(valueName) + "\" was not found in the key";
     if (const auto value = key->Value(valueName)) {
       using Type = RegistryType;
       const bool isText = value->type == Type::String || value->type == Type::ExpandString;
@@ -24,10 +28,11 @@ std::string ConfigFilePath(std::string_view valueName, std::string_view defaultN
         TraceOnChange(defaultName, "registry value \"", valueName, "\" refused: not text");
         throw ERegistryException(Format(kInvalidRegistryDataType, valueName));
       }
+      why = "the registry value \"" + std::string(valueName) + "\" is empty";
     }
   }
   const std::string besideProgram = ProgramFolder() + "/" + std::string(defaultName);
-  TraceOnChange(defaultName, defaultName, ": ", besideProgram, " (beside the program)");
+  TraceOnChange(defaultName, defaultName, ": ", besideProgram, " (beside the program): ", why);
   return besideProgram;
 }
 

@@ -50,7 +50,8 @@ struct TraceCase {
 
 void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.label; }
 
-class Trace : public ::testing::TestWithParam<TraceCase> {
+// The test's folder with its registry file, connection file and database.
+class TraceFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "iv-trace-XXXXXX").string();
@@ -130,6 +131,8 @@ class Trace : public ::testing::TestWithParam<TraceCase> {
 
   fs::path dir_;
 };
+
+class Trace : public TraceFolder, public ::testing::WithParamInterface<TraceCase> {};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -282,6 +285,81 @@ TEST_F(TraceReadablePassword, HoldsTheWarningOnce) {
   }
   EXPECT_EQ(found, 1);
 }
+
+// A registry file with a mistake in it brings back the default files, and
+// the trace says why: each line skipped, and the key or value not found.
+// Each case in a process of its own, since a fact traced once is not traced
+// again while it stays the same.
+struct RegistryCase {
+  const char* label;
+  // {file} stands for the connection file of the test's folder.
+  std::string registry;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const RegistryCase& c, std::ostream* os) { *os << c.label; }
+
+class TraceRegistry : public TraceFolder, public ::testing::WithParamInterface<RegistryCase> {};
+
+const std::string kRegHeader = "Windows Registry Editor Version 5.00\n\n";
+const std::string kRegKey = "[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings]\n";
+
+TEST_P(TraceRegistry, SaysWhyTheDefaultFilesAreUsed) {
+  std::string registry = GetParam().registry;
+  const std::string file = (dir_ / "dbxconnections.ini").string();
+  for (std::size_t at; (at = registry.find("{file}")) != std::string::npos;)
+    registry.replace(at, 6, file);
+  Write("issueview/registry.reg", registry);
+  ::testing::internal::CaptureStderr();
+  {
+    TSQLConnection connection(nullptr);
+    connection.SetName("SQLConnection1");
+    connection.SetConnectionName("OracleConnection");
+    EXPECT_THROW(ConnectCommand(connection), Exception);
+  }
+  const std::vector<std::string> lines = Lines(::testing::internal::GetCapturedStderr());
+  for (const std::string& part : GetParam().lines) {
+    const std::string expected = Expand(part);
+    int found = 0;
+    for (const std::string& line : lines) found += line.find(expected) != std::string::npos;
+    EXPECT_EQ(found, 1) << "not exactly one trace line holds: " << expected;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, TraceRegistry,
+    ::testing::Values(
+        RegistryCase{"no_header",
+                     kRegKey + "\"Connection Registry File\"=\"{file}\"\n",
+                     {"/issueview/registry.reg, line 1 skipped: the file's first line is neither "
+                      "\"Windows Registry Editor Version 5.00\" nor \"REGEDIT4\"",
+                      "/dbxconnections.ini (beside the program): the registry key "
+                      "HKEY_CURRENT_USER\\Software\\DataAccess\\Settings was not found"}},
+        RegistryCase{"key_misspelt",
+                     kRegHeader +
+                         "[HKEY_CURRENT_USER\\Software\\DataAcess\\Settings]\n\"Connection "
+                         "Registry File\"=\"{file}\"\n",
+                     {"/dbxconnections.ini (beside the program): the registry key "
+                      "HKEY_CURRENT_USER\\Software\\DataAccess\\Settings was not found"}},
+        RegistryCase{"value_name_misspelt",
+                     kRegHeader + kRegKey + "\"Connection Registry File\"=\"{file}\"\n" +
+                         "\"Driver Registry Flie\"=\"{file}\"\n",
+                     {"dbxconnections.ini: {dir}/dbxconnections.ini (registry value",
+                      "/dbxdrivers.ini (beside the program): the registry value \"Driver "
+                      "Registry File\" was not found in the key"}},
+        RegistryCase{"value_unquoted",
+                     kRegHeader + kRegKey + "\"Connection Registry File\"={file}\n",
+                     {"/issueview/registry.reg, line 4 skipped: the value is neither text in "
+                      "quotes, nor dword:, hex: or -",
+                      "/dbxconnections.ini (beside the program): the registry value "
+                      "\"Connection Registry File\" was not found in the key"}},
+        RegistryCase{"value_empty",
+                     kRegHeader + kRegKey + "\"Connection Registry File\"=\"\"\n",
+                     {"/dbxconnections.ini (beside the program): the registry value "
+                      "\"Connection Registry File\" is empty"}}),
+    [](const ::testing::TestParamInfo<RegistryCase>& info) {
+      return std::string(info.param.label);
+    });
 
 TEST(TraceOff, WritesNothing) {
   for (const char* value : {"", "0"}) {
