@@ -287,12 +287,14 @@ TEST_F(TraceReadablePassword, HoldsTheWarningOnce) {
 }
 
 // A registry file with a mistake in it brings back the default files, and
-// the trace says why: each line skipped, and the key or value not found.
+// the trace says why: each line skipped, and the key or value not found. A
+// value that names a missing file is traced as such.
 // Each case in a process of its own, since a fact traced once is not traced
 // again while it stays the same.
 struct RegistryCase {
   const char* label;
-  // {file} stands for the connection file of the test's folder.
+  // {file} stands for the connection file of the test's folder, {dir} for
+  // the folder.
   std::string registry;
   std::vector<std::string> lines;
 };
@@ -304,8 +306,8 @@ class TraceRegistry : public TraceFolder, public ::testing::WithParamInterface<R
 const std::string kRegHeader = "Windows Registry Editor Version 5.00\n\n";
 const std::string kRegKey = "[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings]\n";
 
-TEST_P(TraceRegistry, SaysWhyTheDefaultFilesAreUsed) {
-  std::string registry = GetParam().registry;
+TEST_P(TraceRegistry, SaysWhereTheFilesCameFromAndWhy) {
+  std::string registry = Expand(GetParam().registry);
   const std::string file = (dir_ / "dbxconnections.ini").string();
   for (std::size_t at; (at = registry.find("{file}")) != std::string::npos;)
     registry.replace(at, 6, file);
@@ -353,6 +355,12 @@ INSTANTIATE_TEST_SUITE_P(
                       "quotes, nor dword:, hex: or -",
                       "/dbxconnections.ini (beside the program): the registry value "
                       "\"Connection Registry File\" was not found in the key"}},
+        RegistryCase{"driver_file_missing",
+                     kRegHeader + kRegKey + "\"Connection Registry File\"=\"{file}\"\n" +
+                         "\"Driver Registry File\"=\"{dir}/none.ini\"\n",
+                     {"dbxdrivers.ini: {dir}/none.ini (registry value \"Driver Registry File\"); "
+                      "there is no such file, so every entry read from it is empty",
+                      "connect failed: SQLConnection1: DLL/Shared Library Name not Set."}},
         RegistryCase{"value_empty",
                      kRegHeader + kRegKey + "\"Connection Registry File\"=\"\"\n",
                      {"/dbxconnections.ini (beside the program): the registry value "
