@@ -215,9 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"database_missing",
                   "{driver}",
                   "libsqlite3.so.0",
-                  "unable to open database file",
+                  "unable to open database \"{dir}/none.db\": unable to open database file",
                   {"connect: database file {dir}/none.db (read only)",
-                   "connect failed: unable to open database file."},
+                   "connect failed: unable to open database \"{dir}/none.db\": unable to open "
+                   "database file."},
                   {"execute:", "open:"},
                   kTable,
                   "none.db"},

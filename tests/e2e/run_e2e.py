@@ -615,7 +615,7 @@ FAILURE_ROWS = [
     ("blob_size", {"dbxconnections.ini": CONNECTIONS.replace("BlobSize=-1", "BlobSize= lots ")}, None,
      "'lots' is not a valid integer value."),
     ("missing_database", {"dbxconnections.ini": CONNECTIONS.replace("demo.db", "none.db")}, None,
-     "unable to open database file."),
+     'unable to open database "{deploy}/none.db": unable to open database file.'),
     ("unreadable_file", {"dbxconnections.ini": FOLDER}, None,
      "Cannot open file {deploy}/dbxconnections.ini."),
     ("registry_not_text", {}, '"Driver Registry File"=dword:00000001\n',
