@@ -754,7 +754,7 @@ ODBC_VALUE_ROWS = [
 ODBC_FAILURE_ROWS = [
     ("no_such_data_source", lambda deploy, pg: odbc_connections("nosuchdsn"), None,
      lambda pg: "[unixODBC][Driver Manager]Data source name not found and no default driver"
-     " specified (SQLSTATE IM002)"),
+     ' specified (SQLSTATE IM002): data source "nosuchdsn"'),
     # unixODBC puts "[unixODBC]" before some of a driver's messages.
     ("refused_login", lambda deploy, pg: odbc_connections("issuespg", pg["PGUSER"], "not-the-password"),
      None, lambda pg: '...connection to server at "127.0.0.1", port ' + pg["PGPORT"] +
