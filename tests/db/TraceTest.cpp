@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -261,6 +262,33 @@ TEST_F(TraceSecondPress, TracesTheRefusedExecute) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "issueview: execute: \"select * from zorud21\" failed: SQLDataSet1: Cannot perform "
             "this operation on an open dataset.\n");
+}
+
+// Button2 before Button1: the stored profile's driver is missing, and the
+// trace says that the stored profile was used and what Button1 does.
+class TraceStoredProfile : public Trace {};
+
+TEST_F(TraceStoredProfile, SaysThatButton1SwitchesToTheFiles) {
+  TSQLConnection connection(nullptr);
+  connection.SetName("SQLConnection1");
+  connection.SetConnectionName("OracleConnection");
+  connection.SetDriverName("Oracle");
+  connection.SetLibraryName("oradrv.dll");
+  connection.SetVendorLib("oci.dll");
+  connection.SetGetDriverFunc("getSQLDriverORACLE");
+  connection.Params().Assign({"DriverName=Oracle", "Database=DAZ0"});
+  TSQLDataSet dataSet(nullptr);
+  dataSet.SetName("SQLDataSet1");
+  dataSet.SetSQLConnection(&connection);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(QueryCommand(dataSet), EDatabaseError);
+  const std::vector<std::string> lines = Lines(::testing::internal::GetCapturedStderr());
+  const std::vector<std::string> expected = {
+      "issueview: connect: with the profile stored with the window, since Button1 was not "
+      "pressed; Button1 switches to the configuration files",
+      "issueview: connect failed: Unable to Load oradrv.dll."};
+  for (const std::string& line : expected)
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
 }
 
 // A connection file that others may read: its password is used, and the

@@ -555,6 +555,8 @@ def scenario_installed(session, args):
                  f"driver library libdbxsqlite.so: loaded {folder}/libdbxsqlite.so",
                  "vendor library libsqlite3.so.0: loaded /",
                  "connect failed: Unable to Load oradrv.dll.",
+                 "connect: with the profile stored with the window, since Button1 was not "
+                 "pressed; Button1 switches to the configuration files",
                  # The package check runs it on an edited configuration.
                  "connect: database file /",
                  'execute: "select * from zorud21" ran in ',
