@@ -21,9 +21,9 @@ using RegistryKeys = std::map<std::string, RegistryKeyValues>;
 // The key path as the keys are indexed: lower case, without empty components.
 std::string NormalizedKeyPath(std::string_view path);
 
-// A line of the file that was not used, and why ("the value is not in
-// quotes, nor dword: or hex:"). Its number counts from 1; a value continued
-// over lines is numbered by its first.
+// A line of the file that was not used, and why ("no \"=\" after the
+// value's name"). Its number counts from 1; a value continued over lines is
+// numbered by its first.
 struct SkippedRegLine {
   std::size_t number;
   std::string reason;

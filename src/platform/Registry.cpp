@@ -31,9 +31,10 @@ std::optional<RegistryKey> OpenCurrentUserKey(std::string_view keyPath) {
   auto keys = ParseRegFile(file.content, &skipped);
   // Each line that is not used, once for as long as it stays so: the file is
   // read at every lookup, three times or more a connect.
-  for (const SkippedRegLine& line : skipped)
-    TraceOnChange("registry file line " + std::to_string(line.number), "registry file ",
-                  CurrentUserRegistryFile(), ", line ", line.number, " skipped: ", line.reason);
+  if (Tracing())
+    for (const SkippedRegLine& line : skipped)
+      TraceOnChange("registry file line " + std::to_string(line.number), "registry file ",
+                    CurrentUserRegistryFile(), ", line ", line.number, " skipped: ", line.reason);
   if (!keys) return std::nullopt;
   const auto it = keys->find(NormalizedKeyPath(keyPath));
   if (it == keys->end()) return std::nullopt;
