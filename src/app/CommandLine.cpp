@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <string_view>
+#include <vector>
 
 namespace iv {
 
@@ -12,7 +13,44 @@ std::string_view QtOptionName(std::string_view argument) {
   return argument;
 }
 
+// The standard options that Qt's documentation lists for QGuiApplication and
+// QApplication (qt6options(7)), and whether the next argument is their value;
+// each is also taken as "-name=value".
+struct QtOption {
+  std::string_view name;
+  bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {"-platform", true},        {"-platformpluginpath", true},
+    {"-platformtheme", true},   {"-plugin", true},
+    {"-qwindowgeometry", true}, {"-qwindowicon", true},
+    {"-qwindowtitle", true},    {"-session", true},
+    {"-display", true},         {"-geometry", true},
+    {"-style", true},           {"-stylesheet", true},
+    {"-widgetcount", false},    {"-reverse", false},
+    {"-qmljsdebugger", false},  {"-dialogs", false},
+    {"-fontengine", false},
+};
+
+const QtOption* FindQtOption(std::string_view argument) {
+  const std::string_view name = QtOptionName(argument);
+  for (const QtOption& option : kQtOptions) {
+    if (name == option.name) return &option;
+    if (name.size() > option.name.size() && name.starts_with(option.name) &&
+        name[option.name.size()] == '=')
+      return &option;
+  }
+  return nullptr;
+}
+
+// True for a Qt option whose value is the next argument.
 bool TakesValue(std::string_view argument) {
+  const QtOption* option = FindQtOption(argument);
+  return option != nullptr && option->takesValue &&
+         QtOptionName(argument).size() == option->name.size();
+}
+
+bool ChoosesDisplay(std::string_view argument) {
   const std::string_view name = QtOptionName(argument);
   return name == "-platform" || name == "-display";
 }
@@ -30,9 +68,24 @@ CommandLineRequest ReadCommandLine(int argc, const char* const* argv) {
 }
 
 bool CommandLineChoosesDisplay(int argc, const char* const* argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (TakesValue(argv[i])) return true;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (ChoosesDisplay(argv[i])) return true;
+    if (TakesValue(argv[i])) ++i;
+  }
   return false;
+}
+
+std::vector<const char*> WithoutQtOptions(int argc, const char* const* argv) {
+  std::vector<const char*> left;
+  if (argc > 0) left.push_back(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    if (FindQtOption(argv[i]) == nullptr) {
+      left.push_back(argv[i]);
+    } else if (TakesValue(argv[i])) {
+      ++i;
+    }
+  }
+  return left;
 }
 
 std::string IgnoredArgumentsText(int argc, const char* const* argv) {

@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Unit1.h"
 #include "app/CommandLine.h"
@@ -33,15 +36,21 @@ int main(int argc, char** argv) {
     case CommandLineRequest::OpenWindow:
       break;
   }
+  // What Qt will leave of the arguments, said also when no window can be
+  // shown at all.
+  const std::vector<const char*> left = WithoutQtOptions(argc, argv);
+  std::string ignored = IgnoredArgumentsText(static_cast<int>(left.size()), left.data());
   // Without any display Qt would end the process with a fatal error before a
-  // box could be shown; say what is wrong instead.
+  // box could be shown; say what is wrong instead. A run that can show no
+  // window fails (status 1), so that a script that starts the tool sees it.
   if (!CommandLineChoosesDisplay(argc, argv) && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY") &&
       !Set("QT_QPA_PLATFORM")) {
+    std::fputs(ignored.c_str(), stderr);
     std::fputs("issueview: there is no display to show the window on (DISPLAY is not set)\n",
                stderr);
-    return 0;
+    return 1;
   }
-  DisplayOpening opening;
+  DisplayOpening opening(std::move(ignored));
   // Qt takes its own options out of argc and argv; what is left is ignored.
   TApplication application(ProgramFileName(), argc, argv);
   opening.Opened();

@@ -105,13 +105,34 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   }
 }
 
+namespace {
+
+// What may stand on either side of a whole value: anything but a letter, a
+// digit, "_" or a byte of a multi-byte character.
+bool BoundsAValue(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  const bool word = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                    (byte >= '0' && byte <= '9') || byte == '_' || byte >= 0x80;
+  return !word;
+}
+
+}  // namespace
+
 std::string MaskSecrets(std::string_view text, std::initializer_list<std::string_view> secrets) {
   std::string masked(text);
   for (const std::string_view secret : secrets) {
     if (secret.empty()) continue;
-    for (std::size_t at = masked.find(secret); at != std::string::npos;
-         at = masked.find(secret, at + 3))
+    for (std::size_t at = masked.find(secret); at != std::string::npos;) {
+      const std::size_t end = at + secret.size();
+      const bool whole = (at == 0 || BoundsAValue(masked[at - 1])) &&
+                         (end == masked.size() || BoundsAValue(masked[end]));
+      if (!whole) {
+        at = masked.find(secret, at + 1);
+        continue;
+      }
       masked.replace(at, secret.size(), "***");
+      at = masked.find(secret, at + 3);
+    }
   }
   return masked;
 }

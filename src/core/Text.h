@@ -36,10 +36,16 @@ std::string_view WithoutUtf8Bom(std::string_view s);
 // the last '\n', even none, is one more line. The views point into `text`.
 std::vector<std::string_view> SplitLines(std::string_view text);
 
-// `text` with every occurrence of each of `secrets` replaced by "***", the
-// secrets taken in the order given (a longer form of a secret first); an
-// empty secret masks nothing. For texts shown or traced that might echo a
-// password.
+// `text` with each of `secrets` replaced by "***" wherever it stands as a
+// whole value: with no letter, digit, "_" or byte from 0x80 up right before
+// or after it (so bounded by the start or end of the text, blanks, quotes,
+// ";", "=", "{", "}", ",", and the "/", "@", ":" and other signs of a
+// connect string or a sentence). Where it is only part of a word ("a" in
+// "authentication", "server" in "servers") the text stays as it is, so that
+// a short password neither breaks the words it occurs in nor is given away
+// by them. The secrets are taken in the order given (a longer form of a
+// secret first); an empty secret masks nothing. For texts shown or traced
+// that might echo a password.
 std::string MaskSecrets(std::string_view text, std::initializer_list<std::string_view> secrets);
 
 }  // namespace iv

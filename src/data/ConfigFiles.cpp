@@ -2,14 +2,31 @@
 
 #include "core/Errors.h"
 #include "data/DbMessages.h"
+#include "data/IniFile.h"
 #include "platform/ProgramPath.h"
 #include "platform/Registry.h"
 #include "platform/Trace.h"
 
 namespace iv {
 
+namespace {
+
+// For the trace line of a path: that nothing is there. A missing file reads
+// as one without sections, so that a driver file named wrong gives only the
+// fixed "DLL/Shared Library Name not Set".
+std::string_view IfMissing(const std::string& path) {
+  return TIniFile::Exists(path) ? ""
+                                : "; there is no such file, so every entry read from it is empty";
+}
+
+}  // namespace
+
 std::string ConfigFilePath(std::string_view valueName, std::string_view defaultName) {
+  // Why the default is taken, for the trace.
+  std::string why =
+      "the registry key HKEY_CURRENT_USER" + std::string(kRegistryKey) + " was not found";
   if (const auto key = OpenCurrentUserKey(kRegistryKey)) {
+    why = "the registry value \"" + std::string(valueName) + "\" was not found in the key";
     if (const auto value = key->Value(valueName)) {
       using Type = RegistryType;
       const bool isText = value->type == Type::String || value->type == Type::ExpandString;
@@ -17,17 +34,19 @@ std::string ConfigFilePath(std::string_view valueName, std::string_view defaultN
       // any type counts as missing.
       if (isText && !value->data.empty()) {
         TraceOnChange(defaultName, defaultName, ": ", value->data, " (registry value \"", valueName,
-                      "\")");
+                      "\")", IfMissing(value->data));
         return value->data;
       }
       if (!isText && !value->data.empty()) {
         TraceOnChange(defaultName, "registry value \"", valueName, "\" refused: not text");
         throw ERegistryException(Format(kInvalidRegistryDataType, valueName));
       }
+      why = "the registry value \"" + std::string(valueName) + "\" is empty";
     }
   }
   const std::string besideProgram = ProgramFolder() + "/" + std::string(defaultName);
-  TraceOnChange(defaultName, defaultName, ": ", besideProgram, " (beside the program)");
+  TraceOnChange(defaultName, defaultName, ": ", besideProgram, " (beside the program): ", why,
+                IfMissing(besideProgram));
   return besideProgram;
 }
 

@@ -98,8 +98,8 @@ class TSQLConnection : public TComponent {
   // The status check: passes 0; raises EDatabaseError with the fixed text of
   // a framework status, or the driver's own text from `source` (the
   // connection object when null) for 255 and above, which then becomes the
-  // last error text. The driver's text never holds the password: each
-  // occurrence of it is shown as "***".
+  // last error text. The driver's text never holds the password: where it
+  // stands as a whole value it is shown as "***" (MaskSecrets).
   void CheckStatus(dbx::Status status, dbx::IErrorSource* source = nullptr);
   const std::string& LastErrorText() const { return lastError_; }
 

@@ -6,8 +6,8 @@
 #include "data/SQLDataSet.h"
 #include "db/Credentials.h"
 #include "db/Profile.h"
-#include "platform/Trace.h"
 #include "platform/Secrets.h"
+#include "platform/Trace.h"
 
 namespace iv {
 
@@ -18,6 +18,11 @@ namespace {
 void OpenConnection(TSQLConnection& connection) {
   if (connection.Connected()) return;
   if (!connection.LoadParamsOnConnect()) {
+    // Its driver is one this platform does not have ("Unable to Load
+    // oradrv.dll"): the trace says what the user can do.
+    Trace(
+        "connect: with the profile stored with the window, since Button1 was not pressed; "
+        "Button1 switches to the configuration files");
     StoredCredentials credentials;
     try {
       credentials = ReadStoredCredentials();

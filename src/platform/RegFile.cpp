@@ -92,7 +92,12 @@ struct ParsedData {
   RegistryValue value{RegistryType::Other, {}};
 };
 
-std::optional<ParsedData> ParseData(std::string_view data, bool version5) {
+// The data of a value line; nullopt, with `why` set, when it cannot be read.
+std::optional<ParsedData> ParseData(std::string_view data, bool version5, std::string* why) {
+  const auto refused = [&](const char* reason) -> std::optional<ParsedData> {
+    *why = reason;
+    return std::nullopt;
+  };
   ParsedData parsed;
   if (data == "-") {
     parsed.deleted = true;
@@ -101,32 +106,35 @@ std::optional<ParsedData> ParseData(std::string_view data, bool version5) {
   if (!data.empty() && data.front() == '"') {
     std::size_t pos = 0;
     auto text = ParseQuoted(data, pos);
-    if (!text || !Trim(data.substr(pos)).empty()) return std::nullopt;
+    if (!text) return refused("the value's text has no closing quote");
+    if (!Trim(data.substr(pos)).empty()) return refused("text follows the value's closing quote");
     parsed.value = {RegistryType::String, std::move(*text)};
     return parsed;
   }
   if (StartsWithNoCase(data, "dword:")) {
     const auto number = ParseHexNumber(Trim(data.substr(6)), 8);
-    if (!number) return std::nullopt;
+    if (!number) return refused("dword: takes 1 to 8 hex digits");
     std::string bytes(4, '\0');
     for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((*number >> (8 * i)) & 0xFF);
     parsed.value = {RegistryType::DWord, std::move(bytes)};
     return parsed;
   }
-  if (!StartsWithNoCase(data, "hex")) return std::nullopt;
+  if (!StartsWithNoCase(data, "hex"))
+    return refused("the value is neither text in quotes, nor dword:, hex: or -");
   std::uint32_t kind = 3;  // "hex:" is binary
   std::size_t colon = 3;
   if (data.size() > 3 && data[3] == '(') {
     const std::size_t close = data.find(')');
-    if (close == std::string_view::npos) return std::nullopt;
-    const auto n = ParseHexNumber(data.substr(4, close - 4), 8);
-    if (!n) return std::nullopt;
+    const auto n = close == std::string_view::npos ? std::nullopt
+                                                   : ParseHexNumber(data.substr(4, close - 4), 8);
+    if (!n) return refused("hex( takes a type of 1 to 8 hex digits and a closing )");
     kind = *n;
     colon = close + 1;
   }
-  if (colon >= data.size() || data[colon] != ':') return std::nullopt;
+  if (colon >= data.size() || data[colon] != ':')
+    return refused("the value is neither text in quotes, nor dword:, hex: or -");
   auto bytes = ParseHexBytes(data.substr(colon + 1));
-  if (!bytes) return std::nullopt;
+  if (!bytes) return refused("hex: takes bytes of 1 or 2 hex digits separated by commas");
   // Registry type numbers: 1 text, 2 expandable text, 3 binary, 4 dword.
   switch (kind) {
     case 1:
@@ -202,27 +210,47 @@ std::string NormalizedKeyPath(std::string_view path) {
   return normalized;
 }
 
-std::optional<RegistryKeys> ParseRegFile(std::string_view content) {
+std::optional<RegistryKeys> ParseRegFile(std::string_view content,
+                                         std::vector<SkippedRegLine>* skipped) {
   const std::vector<std::string> lines = TrimmedLines(ContentAsUtf8(content));
+  const auto skip = [&](std::size_t index, std::string reason) {
+    if (skipped) skipped->push_back(SkippedRegLine{index + 1, std::move(reason)});
+  };
   std::size_t i = 0;
   while (i < lines.size() && lines[i].empty()) ++i;
   if (i == lines.size()) return std::nullopt;
   const bool version5 = lines[i] == kVersion5Header;
-  if (!version5 && lines[i] != kVersion4Header) return std::nullopt;
+  if (!version5 && lines[i] != kVersion4Header) {
+    skip(i, std::string("the file's first line is neither \"") + std::string(kVersion5Header) +
+                "\" nor \"" + std::string(kVersion4Header) + "\", so it is no registry file");
+    return std::nullopt;
+  }
 
   RegistryKeys keys;
   std::optional<std::string> current;  // the key the value lines go to
+  // The number of the line of the key that the value lines go to when that
+  // key is not read (another root's, or a line that cannot be read); 0 for none.
+  std::size_t unreadKey = 0;
   for (++i; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       current.reset();
-      if (line.back() != ']') continue;
+      unreadKey = 0;
+      if (line.back() != ']') {
+        skip(i, "a key's line that does not end in \"]\"");
+        unreadKey = i + 1;
+        continue;
+      }
       std::string_view inner = std::string_view(line).substr(1, line.size() - 2);
       const bool remove = !inner.empty() && inner.front() == '-';
       if (remove) inner.remove_prefix(1);
       const auto path = CurrentUserPath(inner);
-      if (!path) continue;
+      if (!path) {
+        skip(i, "a key outside HKEY_CURRENT_USER, whose values are not read");
+        unreadKey = i + 1;
+        continue;
+      }
       if (remove) {
         DeleteKey(keys, *path);
       } else {
@@ -232,18 +260,26 @@ std::optional<RegistryKeys> ParseRegFile(std::string_view content) {
       continue;
     }
 
+    const std::size_t first = i;
     std::string name;
     std::size_t pos = 0;
     if (line.front() == '@') {
       pos = 1;
     } else {
       auto quoted = ParseQuoted(line, pos);
-      if (!quoted) continue;
+      if (!quoted) {
+        skip(i, line.front() == '"' ? "the value's name has no closing quote"
+                                    : "neither a key in [ ] nor a value whose name is in quotes");
+        continue;
+      }
       name = std::move(*quoted);
     }
     std::string_view rest = std::string_view(line).substr(pos);
     while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
-    if (rest.empty() || rest.front() != '=') continue;
+    if (rest.empty() || rest.front() != '=') {
+      skip(i, "no \"=\" after the value's name");
+      continue;
+    }
     std::string data = Trim(rest.substr(1));
     // A hex list goes on over lines that end in "\".
     if (StartsWithNoCase(data, "hex")) {
@@ -252,8 +288,21 @@ std::optional<RegistryKeys> ParseRegFile(std::string_view content) {
         data += lines[++i];
       }
     }
-    const auto parsed = ParseData(data, version5);
-    if (!parsed || !current) continue;
+    std::string why;
+    const auto parsed = ParseData(data, version5, &why);
+    if (!parsed) {
+      skip(first, why);
+      continue;
+    }
+    if (unreadKey != 0) {
+      skip(first,
+           "a value of the key on line " + std::to_string(unreadKey) + ", which is not read");
+      continue;
+    }
+    if (!current) {
+      skip(first, "a value before any key's line");
+      continue;
+    }
     RegistryKeyValues& values = keys[*current];
     if (parsed->deleted)
       values.erase(LowerCase(name));

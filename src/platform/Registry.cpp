@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include <vector>
+
 #include "core/Text.h"
 #include "platform/ConfigFolder.h"
 #include "platform/RegFile.h"
@@ -25,7 +27,14 @@ std::optional<RegistryKey> OpenCurrentUserKey(std::string_view keyPath) {
   TraceOnChange("registry file", "registry file ", CurrentUserRegistryFile(),
                 file.status == WholeFile::Status::Read ? ": read" : ": not read");
   if (file.status != WholeFile::Status::Read) return std::nullopt;
-  auto keys = ParseRegFile(file.content);
+  std::vector<SkippedRegLine> skipped;
+  auto keys = ParseRegFile(file.content, &skipped);
+  // Each line that is not used, once for as long as it stays so: the file is
+  // read at every lookup, three times or more a connect.
+  if (Tracing())
+    for (const SkippedRegLine& line : skipped)
+      TraceOnChange("registry file line " + std::to_string(line.number), "registry file ",
+                    CurrentUserRegistryFile(), ", line ", line.number, " skipped: ", line.reason);
   if (!keys) return std::nullopt;
   const auto it = keys->find(NormalizedKeyPath(keyPath));
   if (it == keys->end()) return std::nullopt;

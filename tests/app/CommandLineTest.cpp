@@ -49,7 +49,34 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{{"-display", "--help"}, R::OpenWindow, true},
         // An option without its value chooses nothing.
         ArgumentsCase{{"-platform"}, R::OpenWindow, false},
-        ArgumentsCase{{"-platformx", "y"}, R::OpenWindow, false}));
+        ArgumentsCase{{"-platformx", "y"}, R::OpenWindow, false},
+        // Qt's other options with a value: neither a request nor a display.
+        ArgumentsCase{{"-style", "--help"}, R::OpenWindow, false},
+        ArgumentsCase{{"-qwindowtitle", "-V", "-display", ":1"}, R::OpenWindow, true},
+        ArgumentsCase{{"-reverse", "--help"}, R::Help, false}));
+
+// What Qt's documented options leave: the program's name and every other
+// argument, in order; an option's value goes with it.
+TEST(WithoutQtOptions, LeavesTheOtherArguments) {
+  struct Case {
+    std::vector<const char*> arguments;
+    std::vector<std::string> left;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{}, {}},
+           {{"-platform", "xcb", "--bogus", "-display", ":1", "x.db"}, {"--bogus", "x.db"}},
+           {{"--style", "Fusion", "-style=Fusion", "-reverse", "-qmljsdebugger=port:1"}, {}},
+           {{"-stylex", "-reversed", "-platform"}, {"-stylex", "-reversed"}},
+       }) {
+    std::vector<const char*> argv{"issueview"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const std::vector<const char*> left =
+        WithoutQtOptions(static_cast<int>(argv.size()), argv.data());
+    std::vector<std::string> expected{"issueview"};
+    expected.insert(expected.end(), c.left.begin(), c.left.end());
+    EXPECT_EQ(std::vector<std::string>(left.begin(), left.end()), expected);
+  }
+}
 
 // What is left after Qt took its options: one line each, an option told
 // from any other argument.

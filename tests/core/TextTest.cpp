@@ -86,7 +86,7 @@ TEST(SplitLines, SplitsAtEachNewlineAndKeepsTheLastLine) {
   for (const auto& c : cases) EXPECT_EQ(SplitLines(c.text), c.lines) << c.text;
 }
 
-TEST(MaskSecrets, EveryOccurrenceOfEachSecretBecomesThreeStars) {
+TEST(MaskSecrets, EachSecretStandingAsAWholeValueBecomesThreeStars) {
   const struct {
     std::string_view text;
     std::initializer_list<std::string_view> secrets;
@@ -96,11 +96,23 @@ TEST(MaskSecrets, EveryOccurrenceOfEachSecretBecomesThreeStars) {
        {"Se;cr}}et", "Se;cr}et"},
        "Can't open lib 'PgU;UID=ann;PWD={***}'"},
       {"PWD=Se;cr}et : file not found", {"Se;cr}}et", "Se;cr}et"}, "PWD=*** : file not found"},
-      {"TIGRTIGR, TIGR.", {"TIGR"}, "******, ***."},
+      // Bounds on either side: blanks, quotes, the signs of a connect
+      // string and of a sentence.
+      {"TIGR \"TIGR\" 'TIGR' ;TIGR; =TIGR= {TIGR} ,TIGR,\tTIGR\nTIGR",
+       {"TIGR"},
+       "*** \"***\" '***' ;***; =***= {***} ,***,\t***\n***"},
+      {"scott/TIGR@DAZ0 (TIGR): TIGR. TIGR?", {"TIGR"}, "scott/***@DAZ0 (***): ***. ***?"},
+      // Only part of a word: the text is left intact, whatever the password.
+      {"Can't connect to servers on 'db1'", {"server"}, "Can't connect to servers on 'db1'"},
+      {"authentication failed for user \"ann\"", {"a"}, "authentication failed for user \"ann\""},
+      {"TIGRTIGR xTIGR TIGRx TIGR_1 1TIGR \xc3\xa9TIGR",
+       {"TIGR"},
+       "TIGRTIGR xTIGR TIGRx TIGR_1 1TIGR \xc3\xa9TIGR"},
+      {"TIGRTIGR, TIGR", {"TIGR"}, "TIGRTIGR, ***"},
       {"authentication failed", {""}, "authentication failed"},
       {"no password here", {"TIGR"}, "no password here"},
       // A secret that the mask itself would make again is masked once.
-      {"a*b", {"*"}, "a***b"},
+      {"a=* b", {"*"}, "a=*** b"},
       {"", {"x"}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.text, c.secrets), c.masked) << c.text;

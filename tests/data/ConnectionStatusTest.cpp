@@ -185,9 +185,10 @@ TEST_F(StatusSource, AGivenSourceIsAskedInPlaceOfTheConnection) {
 }
 
 // A driver text that echoes the password (a driver manager quoting the
-// whole connection string it was handed, say) shows "***" in its place, in
-// the box and as the last error text, whether the password came with the
-// stored profile or from the connection section, at the login or later.
+// whole connection string it was handed, say) shows "***" where it stands as
+// a whole value, in the box and as the last error text, whether the password
+// came with the stored profile or from the connection section, at the login
+// or later.
 TEST_F(StatusSource, TheDriversTextNeverHoldsThePassword) {
   struct Case {
     const char* label;
@@ -205,6 +206,9 @@ TEST_F(StatusSource, TheDriversTextNeverHoldsThePassword) {
        "Can't open lib 'PgU;UID=ann;PWD=***' : file not found"},
       {"more than once", "TIGR", "TIGR? TIGR!", "***? ***!"},
       {"no password", "", "password authentication failed", "password authentication failed"},
+      // A password that the text merely holds inside its words leaves it intact.
+      {"inside words", "a", "password authentication failed for user \"ann\"",
+       "password authentication failed for user \"ann\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

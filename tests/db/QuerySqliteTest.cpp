@@ -190,7 +190,8 @@ TEST_F(QueryOnSqlite, MissingColumnLeavesTheDataSetOpenAndLaterPressesAreRefused
 }
 
 TEST_F(QueryOnSqlite, MissingDatabaseFileIsAnErrorAndNoFileIsMade) {
-  EXPECT_EQ(QueryError(), "unable to open database file");
+  EXPECT_EQ(QueryError(),
+            "unable to open database \"" + database_ + "\": unable to open database file");
   EXPECT_FALSE(fs::exists(database_));
   EXPECT_FALSE(connection_->Connected());
 }

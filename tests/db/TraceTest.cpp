@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -50,7 +51,8 @@ struct TraceCase {
 
 void PrintTo(const TraceCase& c, std::ostream* os) { *os << c.label; }
 
-class Trace : public ::testing::TestWithParam<TraceCase> {
+// The test's folder with its registry file, connection file and database.
+class TraceFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "iv-trace-XXXXXX").string();
@@ -130,6 +132,8 @@ class Trace : public ::testing::TestWithParam<TraceCase> {
 
   fs::path dir_;
 };
+
+class Trace : public TraceFolder, public ::testing::WithParamInterface<TraceCase> {};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -212,9 +216,10 @@ INSTANTIATE_TEST_SUITE_P(
         TraceCase{"database_missing",
                   "{driver}",
                   "libsqlite3.so.0",
-                  "unable to open database file",
+                  "unable to open database \"{dir}/none.db\": unable to open database file",
                   {"connect: database file {dir}/none.db (read only)",
-                   "connect failed: unable to open database file."},
+                   "connect failed: unable to open database \"{dir}/none.db\": unable to open "
+                   "database file."},
                   {"execute:", "open:"},
                   kTable,
                   "none.db"},
@@ -259,6 +264,33 @@ TEST_F(TraceSecondPress, TracesTheRefusedExecute) {
             "this operation on an open dataset.\n");
 }
 
+// Button2 before Button1: the stored profile's driver is missing, and the
+// trace says that the stored profile was used and what Button1 does.
+class TraceStoredProfile : public Trace {};
+
+TEST_F(TraceStoredProfile, SaysThatButton1SwitchesToTheFiles) {
+  TSQLConnection connection(nullptr);
+  connection.SetName("SQLConnection1");
+  connection.SetConnectionName("OracleConnection");
+  connection.SetDriverName("Oracle");
+  connection.SetLibraryName("oradrv.dll");
+  connection.SetVendorLib("oci.dll");
+  connection.SetGetDriverFunc("getSQLDriverORACLE");
+  connection.Params().Assign({"DriverName=Oracle", "Database=DAZ0"});
+  TSQLDataSet dataSet(nullptr);
+  dataSet.SetName("SQLDataSet1");
+  dataSet.SetSQLConnection(&connection);
+  ::testing::internal::CaptureStderr();
+  EXPECT_THROW(QueryCommand(dataSet), EDatabaseError);
+  const std::vector<std::string> lines = Lines(::testing::internal::GetCapturedStderr());
+  const std::vector<std::string> expected = {
+      "issueview: connect: with the profile stored with the window, since Button1 was not "
+      "pressed; Button1 switches to the configuration files",
+      "issueview: connect failed: Unable to Load oradrv.dll."};
+  for (const std::string& line : expected)
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1) << line;
+}
+
 // A connection file that others may read: its password is used, and the
 // trace holds the warning once, among its other lines.
 class TraceReadablePassword : public Trace {};
@@ -282,6 +314,89 @@ TEST_F(TraceReadablePassword, HoldsTheWarningOnce) {
   }
   EXPECT_EQ(found, 1);
 }
+
+// A registry file with a mistake in it brings back the default files, and
+// the trace says why: each line skipped, and the key or value not found. A
+// value that names a missing file is traced as such.
+// Each case in a process of its own, since a fact traced once is not traced
+// again while it stays the same.
+struct RegistryCase {
+  const char* label;
+  // {file} stands for the connection file of the test's folder, {dir} for
+  // the folder.
+  std::string registry;
+  std::vector<std::string> lines;
+};
+
+void PrintTo(const RegistryCase& c, std::ostream* os) { *os << c.label; }
+
+class TraceRegistry : public TraceFolder, public ::testing::WithParamInterface<RegistryCase> {};
+
+const std::string kRegHeader = "Windows Registry Editor Version 5.00\n\n";
+const std::string kRegKey = "[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings]\n";
+
+TEST_P(TraceRegistry, SaysWhereTheFilesCameFromAndWhy) {
+  std::string registry = Expand(GetParam().registry);
+  const std::string file = (dir_ / "dbxconnections.ini").string();
+  for (std::size_t at; (at = registry.find("{file}")) != std::string::npos;)
+    registry.replace(at, 6, file);
+  Write("issueview/registry.reg", registry);
+  ::testing::internal::CaptureStderr();
+  {
+    TSQLConnection connection(nullptr);
+    connection.SetName("SQLConnection1");
+    connection.SetConnectionName("OracleConnection");
+    EXPECT_THROW(ConnectCommand(connection), Exception);
+  }
+  const std::vector<std::string> lines = Lines(::testing::internal::GetCapturedStderr());
+  for (const std::string& part : GetParam().lines) {
+    const std::string expected = Expand(part);
+    int found = 0;
+    for (const std::string& line : lines) found += line.find(expected) != std::string::npos;
+    EXPECT_EQ(found, 1) << "not exactly one trace line holds: " << expected;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mistakes, TraceRegistry,
+    ::testing::Values(
+        RegistryCase{"no_header",
+                     kRegKey + "\"Connection Registry File\"=\"{file}\"\n",
+                     {"/issueview/registry.reg, line 1 skipped: the file's first line is neither "
+                      "\"Windows Registry Editor Version 5.00\" nor \"REGEDIT4\"",
+                      "/dbxconnections.ini (beside the program): the registry key "
+                      "HKEY_CURRENT_USER\\Software\\DataAccess\\Settings was not found"}},
+        RegistryCase{"key_misspelt",
+                     kRegHeader +
+                         "[HKEY_CURRENT_USER\\Software\\DataAcess\\Settings]\n\"Connection "
+                         "Registry File\"=\"{file}\"\n",
+                     {"/dbxconnections.ini (beside the program): the registry key "
+                      "HKEY_CURRENT_USER\\Software\\DataAccess\\Settings was not found"}},
+        RegistryCase{"value_name_misspelt",
+                     kRegHeader + kRegKey + "\"Connection Registry File\"=\"{file}\"\n" +
+                         "\"Driver Registry Flie\"=\"{file}\"\n",
+                     {"dbxconnections.ini: {dir}/dbxconnections.ini (registry value",
+                      "/dbxdrivers.ini (beside the program): the registry value \"Driver "
+                      "Registry File\" was not found in the key"}},
+        RegistryCase{"value_unquoted",
+                     kRegHeader + kRegKey + "\"Connection Registry File\"={file}\n",
+                     {"/issueview/registry.reg, line 4 skipped: the value is neither text in "
+                      "quotes, nor dword:, hex: or -",
+                      "/dbxconnections.ini (beside the program): the registry value "
+                      "\"Connection Registry File\" was not found in the key"}},
+        RegistryCase{"driver_file_missing",
+                     kRegHeader + kRegKey + "\"Connection Registry File\"=\"{file}\"\n" +
+                         "\"Driver Registry File\"=\"{dir}/none.ini\"\n",
+                     {"dbxdrivers.ini: {dir}/none.ini (registry value \"Driver Registry File\"); "
+                      "there is no such file, so every entry read from it is empty",
+                      "connect failed: SQLConnection1: DLL/Shared Library Name not Set."}},
+        RegistryCase{"value_empty",
+                     kRegHeader + kRegKey + "\"Connection Registry File\"=\"\"\n",
+                     {"/dbxconnections.ini (beside the program): the registry value "
+                      "\"Connection Registry File\" is empty"}}),
+    [](const ::testing::TestParamInfo<RegistryCase>& info) {
+      return std::string(info.param.label);
+    });
 
 TEST(TraceOff, WritesNothing) {
   for (const char* value : {"", "0"}) {

@@ -235,9 +235,13 @@ TEST_F(OdbcSqliteTest, DataSourceNameOrConnectionString) {
     const std::string trace = ::testing::internal::GetCapturedStderr();
     unsetenv("ISSUEVIEW_TRACE");
     ASSERT_EQ(connected, dbx::kSuccess) << ErrorText(*connection_);
-    const std::string target = database.find('=') == std::string::npos
-                                   ? "connect: ODBC data source " + database + ", user scott\n"
-                                   : "connect: ODBC connection string, user scott\n";
+    // A connection string's data source is named, the rest of it never.
+    const std::string target =
+        database.find('=') == std::string::npos
+            ? "connect: ODBC data source " + database + ", user scott\n"
+        : database.starts_with("DSN=")
+            ? "connect: ODBC connection string of data source ivsqlite, user scott\n"
+            : "connect: ODBC connection string, user scott\n";
     EXPECT_NE(trace.find("issueview: " + target), std::string::npos) << trace;
     EXPECT_NE(trace.find("issueview: connect: connected to data source "), std::string::npos)
         << trace;
@@ -278,7 +282,9 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, OdbcSqliteFailureTest,
     ::testing::Values(
         FailureCase{"no_such_data_source", "nosuchdsn", "s3cret", nullptr,
-                    "Data source name not found|(SQLSTATE IM002)"},
+                    "Data source name not found|(SQLSTATE IM002): data source \"nosuchdsn\""},
+        FailureCase{"no_such_data_source_in_a_string", "DSN=nosuchdsn;Database=x", "s3cret",
+                    nullptr, "(SQLSTATE IM002): data source \"nosuchdsn\""},
         FailureCase{"no_such_driver", "DRIVER={No Such Driver};Database=x", "s3cret", nullptr,
                     "Can't open lib 'No Such Driver'|(SQLSTATE 01000)"},
         FailureCase{"driver_library_missing", "DRIVER=/nonexistent/libnone.so;Database=x", "s3cret",

@@ -67,7 +67,8 @@ TEST_F(SqliteDriverTest, MissingFileIsAnErrorAndCreatesNothing) {
   const std::string path = PathOf("missing.db");
   const dbx::Status status = Connect(path);
   EXPECT_GE(status, dbx::kDriverError);
-  EXPECT_EQ(ErrorText(*connection_), "unable to open database file");
+  EXPECT_EQ(ErrorText(*connection_),
+            "unable to open database \"" + path + "\": unable to open database file");
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_TRUE(std::filesystem::is_empty(folder_)) << "no journal or other file either";
   dbx::ISQLCommand* command = reinterpret_cast<dbx::ISQLCommand*>(&command);
@@ -83,6 +84,9 @@ TEST_F(SqliteDriverTest, RelativeNameIsTakenFromTheProgramFolderNotTheCurrentOne
   const std::string name = "dbxsqlite-relative-" + std::to_string(getpid()) + ".db";
   std::filesystem::rename(PathOf("relative.db"), PathOf(name));
   EXPECT_GE(Connect(name), dbx::kDriverError);
+  // The text names the path that was tried.
+  EXPECT_EQ(ErrorText(*connection_), "unable to open database \"" + ProgramFolder() + "/" + name +
+                                         "\": unable to open database file");
   connection_.reset();
 
   // The same name beside the program is the one that is opened.

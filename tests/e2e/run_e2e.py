@@ -555,6 +555,8 @@ def scenario_installed(session, args):
                  f"driver library libdbxsqlite.so: loaded {folder}/libdbxsqlite.so",
                  "vendor library libsqlite3.so.0: loaded /",
                  "connect failed: Unable to Load oradrv.dll.",
+                 "connect: with the profile stored with the window, since Button1 was not "
+                 "pressed; Button1 switches to the configuration files",
                  # The package check runs it on an edited configuration.
                  "connect: database file /",
                  'execute: "select * from zorud21" ran in ',
@@ -615,7 +617,7 @@ FAILURE_ROWS = [
     ("blob_size", {"dbxconnections.ini": CONNECTIONS.replace("BlobSize=-1", "BlobSize= lots ")}, None,
      "'lots' is not a valid integer value."),
     ("missing_database", {"dbxconnections.ini": CONNECTIONS.replace("demo.db", "none.db")}, None,
-     "unable to open database file."),
+     'unable to open database "{deploy}/none.db": unable to open database file.'),
     ("unreadable_file", {"dbxconnections.ini": FOLDER}, None,
      "Cannot open file {deploy}/dbxconnections.ini."),
     ("registry_not_text", {}, '"Driver Registry File"=dword:00000001\n',
@@ -754,7 +756,7 @@ ODBC_VALUE_ROWS = [
 ODBC_FAILURE_ROWS = [
     ("no_such_data_source", lambda deploy, pg: odbc_connections("nosuchdsn"), None,
      lambda pg: "[unixODBC][Driver Manager]Data source name not found and no default driver"
-     " specified (SQLSTATE IM002)"),
+     ' specified (SQLSTATE IM002): data source "nosuchdsn"'),
     # unixODBC puts "[unixODBC]" before some of a driver's messages.
     ("refused_login", lambda deploy, pg: odbc_connections("issuespg", pg["PGUSER"], "not-the-password"),
      None, lambda pg: '...connection to server at "127.0.0.1", port ' + pg["PGPORT"] +

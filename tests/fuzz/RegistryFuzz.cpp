@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "platform/RegFile.h"
@@ -34,7 +35,33 @@ const fuzzing::ScratchFile& RegistryFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view content = fuzzing::AsText(data, size);
-  const auto keys = ParseRegFile(content);
+  std::vector<SkippedRegLine> skipped;
+  const auto keys = ParseRegFile(content, &skipped);
+  // The same keys whether the skipped lines are asked for or not; each
+  // skipped line is one of the file's, in order, with a reason.
+  const auto unasked = ParseRegFile(content);
+  const auto sameKeys = [](const RegistryKeys& a, const RegistryKeys& b) {
+    if (a.size() != b.size()) return false;
+    for (const auto& [path, values] : a) {
+      const auto other = b.find(path);
+      if (other == b.end() || other->second.size() != values.size()) return false;
+      for (const auto& [name, value] : values) {
+        const auto it = other->second.find(name);
+        if (it == other->second.end() || it->second.type != value.type ||
+            it->second.data != value.data)
+          return false;
+      }
+    }
+    return true;
+  };
+  fuzzing::Check(unasked.has_value() == keys.has_value() && (!keys || sameKeys(*unasked, *keys)),
+                 "asking for the skipped lines changes nothing");
+  for (std::size_t i = 0; i < skipped.size(); ++i) {
+    fuzzing::Check(skipped[i].number >= 1 && !skipped[i].reason.empty(),
+                   "a skipped line has a number and a reason");
+    if (i > 0)
+      fuzzing::Check(skipped[i].number > skipped[i - 1].number, "skipped lines come in order");
+  }
   if (keys) {
     for (const auto& [path, values] : *keys) {
       fuzzing::Check(NormalizedKeyPath(path) == path, "keys are normalized", path);

@@ -5,8 +5,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "TempFolder.h"
+#include "platform/RegFile.h"
 #include "platform/Registry.h"
 #include "support/NotAFile.h"
 
@@ -231,6 +234,75 @@ TEST_F(RegistryFile, EveryOpeningReadsTheFileAnew) {
   EXPECT_EQ(after->Value("A")->data, "second");
   std::filesystem::remove(File());
   EXPECT_FALSE(OpenCurrentUserKey("\\Software\\DataAccess\\Settings").has_value());
+}
+
+// Each line that is not used is told with its number and why, so that a
+// mistake that brings back the default files is never silent.
+TEST(RegFileSkippedLines, EachWithItsNumberAndWhy) {
+  const std::string key = "[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings]\n";
+  const struct {
+    const char* title;
+    std::string content;
+    std::vector<std::pair<std::size_t, std::string>> skipped;  // number, part of the reason
+    bool registryFile = true;                                  // false: no keys at all
+  } cases[] = {
+      {"no header", key + "\"A\"=\"1\"\n", {{1, "first line is neither"}}, false},
+      {"no header after blank lines", "\n\n" + key, {{3, "first line is neither"}}, false},
+      {"a good file", kHeader + "; comment\n" + key + "\"A\"=\"1\"\n@=\"d\"\n\"B\"=-\n", {}},
+      {"unquoted text",
+       kHeader + key + "\"Connection Registry File\"=/home/ann/c.ini\n",
+       {{4, "neither text in quotes, nor dword:, hex: or -"}}},
+      {"unquoted name",
+       kHeader + key + "Connection Registry File=\"c.ini\"\n",
+       {{4, "neither a key in [ ] nor a value whose name is in quotes"}}},
+      {"name without closing quote", kHeader + key + "\"A=\"1\"\n", {{4, "no \"=\" after"}}},
+      {"text without closing quote",
+       kHeader + key + "\"A\"=\"1\n",
+       {{4, "text has no closing quote"}}},
+      {"text after the quote",
+       kHeader + key + "\"A\"=\"1\" x\n",
+       {{4, "text follows the value's closing quote"}}},
+      {"no equals sign", kHeader + key + "\"A\" \"1\"\n", {{4, "no \"=\" after the value's name"}}},
+      {"bad dword, hex and hex type",
+       kHeader + key + "\"A\"=dword:xyz\n\"B\"=hex:01,\\\n  zz\n\"C\"=hex(q):00\n",
+       {{4, "dword: takes 1 to 8 hex digits"}, {5, "hex: takes bytes"}, {7, "hex( takes a type"}}},
+      {"key line without bracket, and its value",
+       kHeader + "[HKEY_CURRENT_USER\\Software\\DataAccess\\Settings\n\"A\"=\"1\"\n",
+       {{3, "does not end in \"]\""}, {4, "a value of the key on line 3, which is not read"}}},
+      {"another root's key and its value",
+       kHeader + "[HKEY_LOCAL_MACHINE\\Software\\DataAccess\\Settings]\n\"A\"=\"1\"\n" + key +
+           "\"B\"=\"2\"\n",
+       {{3, "outside HKEY_CURRENT_USER"}, {4, "a value of the key on line 3"}}},
+      {"value before any key",
+       kHeader + "\"A\"=\"1\"\n" + key,
+       {{3, "a value before any key's line"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    std::vector<SkippedRegLine> skipped;
+    const auto keys = ParseRegFile(c.content, &skipped);
+    EXPECT_EQ(keys.has_value(), c.registryFile);
+    ASSERT_EQ(skipped.size(), c.skipped.size());
+    for (std::size_t i = 0; i < skipped.size(); ++i) {
+      EXPECT_EQ(skipped[i].number, c.skipped[i].first) << skipped[i].reason;
+      EXPECT_NE(skipped[i].reason.find(c.skipped[i].second), std::string::npos)
+          << skipped[i].reason;
+    }
+  }
+}
+
+// The trace names each skipped line once, however often the file is read.
+TEST_F(RegistryFile, TracesEachSkippedLineOnce) {
+  Write(kHeader + kKey + "\"Connection Registry File\"=/home/ann/c.ini\n\"A\"=\"1\"\n");
+  setenv("ISSUEVIEW_TRACE", "1", 1);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(OpenCurrentUserKey("\\Software\\DataAccess\\Settings"));
+  const std::string trace = testing::internal::GetCapturedStderr();
+  unsetenv("ISSUEVIEW_TRACE");
+  EXPECT_EQ(trace, "issueview: registry file " + File().string() +
+                       ": read\nissueview: registry file " + File().string() +
+                       ", line 4 skipped: the value is neither text in quotes, nor dword:, hex: "
+                       "or -\n");
 }
 
 // Whatever is in the registry file's place but a regular file within the

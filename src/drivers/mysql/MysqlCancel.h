@@ -10,10 +10,12 @@
 #include <string>
 
 #include "MysqlApi.h"
-#include "MysqlHosts.h"
 #include "dbxcommon/CallCanceller.h"
+#include "dbxcommon/HostList.h"
 
 namespace mysqldrv {
+
+using dbxcommon::Host;
 
 // The text of a call ended by shutting down its connection.
 inline constexpr const char* kCancelledByClosing =

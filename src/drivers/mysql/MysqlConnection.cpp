@@ -52,7 +52,7 @@ std::vector<std::string> MysqlConnection::SessionSetup() const {
 
 dbx::Status MysqlConnection::Open(const char* database, const char* user, const char* password) {
   std::string error;
-  std::optional<std::vector<Host>> hosts = ParseHostList(hostName_, &error);
+  std::optional<std::vector<Host>> hosts = dbxcommon::ParseHostList(hostName_, &error);
   if (!hosts) return Fail(dbx::kDriverError, error);
   auto session = std::make_shared<Session>(
       api_, Login{std::move(*hosts), database, user, password, SessionSetup()}, canceller_);

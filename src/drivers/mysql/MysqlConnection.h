@@ -17,7 +17,7 @@ class MysqlConnection final : public dbxcommon::Connection {
   explicit MysqlConnection(const MysqlApi& api)
       : api_(api), canceller_(std::make_shared<Canceller>(api)) {}
 
-  // Kept for the connect: HostName (the servers to try, see MysqlHosts.h),
+  // Kept for the connect: HostName (the servers to try, see dbxcommon/HostList.h),
   // WaitOnLocks (false: a statement that would wait for a lock fails at
   // once), TransIsolation (the isolation of the read-only transactions). The
   // others are accepted and mean nothing here.

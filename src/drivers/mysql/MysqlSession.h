@@ -21,10 +21,12 @@
 
 #include "MysqlApi.h"
 #include "MysqlCancel.h"
-#include "MysqlHosts.h"
 #include "dbx/DbxDriver.h"
+#include "dbxcommon/HostList.h"
 
 namespace mysqldrv {
+
+using dbxcommon::Host;
 
 // Seconds the client library waits for a server to take a connection, and
 // for each read or write after that.

@@ -134,11 +134,14 @@ dbx::Status OdbcConnection::Open(const char* database, const char* user, const c
   api_.SetConnectAttr(connection->handle(), SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(kLoginTimeoutSeconds), 0);
 
-  // A connection string is not traced: it may hold a password.
+  // A connection string is not traced: it may hold a password. Its data
+  // source, when it names one, is.
+  const std::string dataSource = DataSourceOf(name);
   ivleaf::Trace("connect: ODBC ",
-                   connectionString ? std::string("connection string")
-                                    : "data source " + std::string(name),
-                   ", user ", login.empty() ? std::string("(none)") : std::string(login));
+                connectionString ? std::string("connection string") +
+                                       (dataSource.empty() ? "" : " of data source " + dataSource)
+                                 : "data source " + dataSource,
+                ", user ", login.empty() ? std::string("(none)") : std::string(login));
   SQLRETURN rc;
   if (connectionString) {
     rc = holdsPassword ? ConnectUntraced(connection->handle(), text.text)
@@ -155,7 +158,7 @@ dbx::Status OdbcConnection::Open(const char* database, const char* user, const c
   }
   if (!Succeeded(rc)) {
     return Fail(dbx::kDriverError,
-                connection->Diagnostics("The ODBC data source refused the login"));
+                connection->Diagnostics("The ODBC data source refused the login", dataSource));
   }
   connection->SetLoggedIn();
   {

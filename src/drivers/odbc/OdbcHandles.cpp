@@ -42,7 +42,7 @@ std::shared_ptr<OdbcHandle> OdbcHandle::Allocate(const OdbcApi& api, SQLSMALLINT
   return std::make_shared<OdbcHandle>(api, type, handle, std::move(parent));
 }
 
-std::string OdbcHandle::Diagnostics(std::string_view fallback) const {
+std::string OdbcHandle::Diagnostics(std::string_view fallback, std::string_view dataSource) const {
   std::vector<Diagnostic> records;
   for (SQLSMALLINT number = 1;; ++number) {
     SQLWCHAR state[6] = {};
@@ -63,7 +63,7 @@ std::string OdbcHandle::Diagnostics(std::string_view fallback) const {
         Diagnostic{Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(state), 5)),
                    native, Utf16ToUtf8(message)});
   }
-  return DiagnosticText(records, fallback);
+  return DiagnosticText(records, fallback, dataSource);
 }
 
 }  // namespace odbcdrv

@@ -38,9 +38,9 @@ class OdbcHandle {
   // A connection handle that logged in: disconnected before it is freed.
   void SetLoggedIn() { loggedIn_ = true; }
 
-  // Every diagnostic record of this handle as one text; `fallback` when it
-  // has none.
-  std::string Diagnostics(std::string_view fallback) const;
+  // Every diagnostic record of this handle as one text (DiagnosticText, an
+  // IM002 naming `dataSource`); `fallback` when it has none.
+  std::string Diagnostics(std::string_view fallback, std::string_view dataSource = {}) const;
 
   // A connection handle: SQLCancel on each of its live statements, from any
   // thread; a statement is freed only once no cancel is on it.

@@ -255,7 +255,26 @@ std::string WithLogin(std::string_view connection, std::string_view user,
   return result;
 }
 
-std::string DiagnosticText(const std::vector<Diagnostic>& records, std::string_view fallback) {
+std::string DataSourceOf(std::string_view database) {
+  if (!IsConnectionString(database)) return std::string(database);
+  for (const Attribute& attribute : SplitAttributes(database).list) {
+    const std::size_t equals = attribute.text.find('=');
+    if (!SameKeyword(attribute.keyword, "DSN") || equals == std::string_view::npos) continue;
+    std::string_view value = TrimBlanks(attribute.text.substr(equals + 1));
+    if (value.size() < 2 || value.front() != '{' || value.back() != '}') return std::string(value);
+    std::string unbraced;
+    value = value.substr(1, value.size() - 2);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      unbraced += value[i];
+      if (value[i] == '}' && i + 1 < value.size() && value[i + 1] == '}') ++i;
+    }
+    return unbraced;
+  }
+  return {};
+}
+
+std::string DiagnosticText(const std::vector<Diagnostic>& records, std::string_view fallback,
+                           std::string_view dataSource) {
   std::string text;
   for (const Diagnostic& record : records) {
     std::string_view message = record.message;
@@ -265,6 +284,8 @@ std::string DiagnosticText(const std::vector<Diagnostic>& records, std::string_v
     text += " (SQLSTATE ";
     text += record.sqlState;
     text += ')';
+    if (record.sqlState == "IM002" && !dataSource.empty())
+      text.append(": data source \"").append(dataSource).append("\"");
   }
   return text.empty() ? std::string(fallback) : text;
 }

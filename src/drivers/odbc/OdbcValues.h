@@ -80,6 +80,11 @@ bool HoldsPassword(std::string_view connection);
 std::string WithLogin(std::string_view connection, std::string_view user,
                       std::string_view password);
 
+// The data source that `database` names: the name itself, or the value of a
+// connection string's DSN attribute (its braces taken off); empty when a
+// connection string has none.
+std::string DataSourceOf(std::string_view database);
+
 // One diagnostic record of SQLGetDiagRec.
 struct Diagnostic {
   std::string sqlState;  // five characters
@@ -89,7 +94,10 @@ struct Diagnostic {
 
 // The records as the driver's error text: each message, trailing blanks and
 // line breaks removed, followed by " (SQLSTATE xxxxx)"; one line a record.
+// A record of IM002 (the driver manager found no such data source) names
+// `dataSource` after it, when that is not empty, as ': data source "x"'.
 // `fallback` when there is no record.
-std::string DiagnosticText(const std::vector<Diagnostic>& records, std::string_view fallback);
+std::string DiagnosticText(const std::vector<Diagnostic>& records, std::string_view fallback,
+                           std::string_view dataSource = {});
 
 }  // namespace odbcdrv

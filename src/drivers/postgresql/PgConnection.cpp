@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "PgCommand.h"
+#include "PgHosts.h"
 #include "ivleaf/TraceLine.h"
 
 namespace pgdrv {
@@ -31,8 +32,8 @@ void TraceTarget(const PgApi& api, const PGconn* connection) {
     return text != nullptr && *text != '\0' ? std::string(text) : std::string("(none)");
   };
   ivleaf::Trace("connect: host ", shown(api.host(connection)), ", port ",
-                   shown(api.port(connection)), ", database ", shown(api.db(connection)), ", user ",
-                   shown(api.user(connection)));
+                shown(api.port(connection)), ", database ", shown(api.db(connection)), ", user ",
+                shown(api.user(connection)));
 }
 
 }  // namespace
@@ -62,9 +63,9 @@ std::string PgConnection::SessionOptions(const char* database) const {
   // Text the driver reads exactly (a result with a column that has no
   // binary reading comes as text), and the text it writes for a binary value
   // as the server would: ISO dates, floating-point values in their shortest
-  // exact form, bytea in hex. Nothing in the session writes. Without waiting on locks, a statement that would wait for one
-  // fails after a millisecond (lock_timeout has no "at once"). Sent with the
-  // login, after the user's own options, so they cost no round trip and win.
+  // exact form, bytea in hex. Nothing in the session writes. Without waiting on locks, a statement
+  // that would wait for one fails after a millisecond (lock_timeout has no "at once"). Sent with
+  // the login, after the user's own options, so they cost no round trip and win.
   std::string options = UserOptions(database);
   if (!options.empty()) options += ' ';
   options +=
@@ -108,7 +109,10 @@ dbx::Status PgConnection::Open(const char* database, const char* user, const cha
   // Entries before dbname give way to a connection string in it; entries
   // after it win over the string, when they are not empty.
   const std::string options = SessionOptions(database);
-  const std::array<const char*, 14> keywords{"connect_timeout",
+  std::string problem;
+  const std::optional<LibpqHosts> hosts = HostsForLibpq(hostName_, &problem);
+  if (!hosts) return Fail(dbx::kDriverError, problem);
+  const std::array<const char*, 15> keywords{"connect_timeout",
                                              "keepalives",
                                              "keepalives_idle",
                                              "keepalives_interval",
@@ -117,12 +121,13 @@ dbx::Status PgConnection::Open(const char* database, const char* user, const cha
                                              "application_name",
                                              "dbname",
                                              "host",
+                                             "port",
                                              "user",
                                              "password",
                                              "client_encoding",
                                              "options",
                                              nullptr};
-  const std::array<const char*, 14> values{kConnectTimeoutSeconds,
+  const std::array<const char*, 15> values{kConnectTimeoutSeconds,
                                            "1",
                                            kKeepalivesIdleSeconds,
                                            kKeepalivesIntervalSeconds,
@@ -130,7 +135,8 @@ dbx::Status PgConnection::Open(const char* database, const char* user, const cha
                                            kTcpUserTimeoutMilliseconds,
                                            "issueview",
                                            NonEmpty(database),
-                                           hostName_.c_str(),
+                                           hosts->host.c_str(),
+                                           hosts->port.c_str(),
                                            NonEmpty(user),
                                            NonEmpty(password),
                                            "UTF8",

@@ -30,10 +30,10 @@ class PgConnection final : public dbxcommon::Connection {
   explicit PgConnection(const PgApi& api)
       : api_(api), canceller_(std::make_shared<Canceller>(api)) {}
 
-  // Kept for the connect: HostName (the server's host), RoleName (SET ROLE
-  // after the login), WaitOnLocks (false: a statement that would wait for a
-  // lock fails at once), TransIsolation (the isolation of the read-only
-  // transaction). The others are accepted and mean nothing here.
+  // Kept for the connect: HostName (the servers to try, see PgHosts.h),
+  // RoleName (SET ROLE after the login), WaitOnLocks (false: a statement that
+  // would wait for a lock fails at once), TransIsolation (the isolation of
+  // the read-only transaction). The others are accepted and mean nothing here.
   dbx::Status setOption(dbx::ConnectionOption option, std::int64_t value) override;
   dbx::Status setStringOption(dbx::ConnectionOption option, const char* value) override;
 

@@ -47,7 +47,11 @@ dbx::Status SqliteConnection::Open(const char* database, const char*, const char
   sqlite3* handle = nullptr;
   const int rc = api_.open_v2(opening.name.c_str(), &handle, opening.flags, nullptr);
   if (rc != SQLITE_OK) {
-    const std::string message = handle != nullptr ? api_.errmsg(handle) : api_.errstr(rc);
+    // SQLite's text does not name the file, and a relative Database was
+    // taken from the program's folder: the text says which path was tried,
+    // in the words of SQLite's own shell.
+    const std::string message = "unable to open database \"" + path + "\": " +
+                                (handle != nullptr ? api_.errmsg(handle) : api_.errstr(rc));
     api_.close_v2(handle);
     return Fail(SqliteStatus(rc), message);
   }

@@ -323,6 +323,40 @@ TEST_F(PgDriverTest, DatabaseMayBeANameAUriOrKeyValuePairs) {
   ASSERT_EQ(status, dbx::kSuccess) << ErrorText(connection);
 }
 
+// HostName is read as the MySQL driver reads it: host:port, [address]:port,
+// a socket folder, or a list tried in order; its ports win over the
+// database's, and an entry that is none of these is refused by name.
+TEST_F(PgDriverTest, HostNameIsAHostAPortASocketFolderOrAListTriedInOrder) {
+  const std::string host = env_["PGHOST"], port = env_["PGPORT"];
+  const std::string refused = host + ":1";  // nothing listens on port 1
+  const struct {
+    std::string hostName;
+    std::string database;
+    std::string error;  // part of the text; empty: it connects
+  } cases[] = {
+      {host + ":" + port, "issueview_test", ""},
+      {"[" + host + "]:" + port, "issueview_test", ""},
+      {refused + "," + host + ":" + port, "issueview_test", ""},
+      {env_["PG_SOCKET_DIR"], "port=" + port + " dbname=issueview_test", ""},
+      {host + ":" + port, "port=1 dbname=issueview_test", ""},
+      {refused, "port=" + port + " dbname=issueview_test", "port 1 failed"},
+      {host + ":x", "issueview_test", "HostName '" + host + ":x' is not a host, host:port or"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hostName + " / " + c.database);
+    dbx::ISQLConnection& connection = NewConnection();
+    connection.setStringOption(dbx::ConnectionOption::HostName, c.hostName.c_str());
+    const dbx::Status status =
+        connection.connect(c.database.c_str(), env_["PGUSER"].c_str(), env_["PGPASSWORD"].c_str());
+    if (c.error.empty()) {
+      EXPECT_EQ(status, dbx::kSuccess) << ErrorText(connection);
+    } else {
+      EXPECT_NE(status, dbx::kSuccess);
+      EXPECT_NE(ErrorText(connection).find(c.error), std::string::npos) << ErrorText(connection);
+    }
+  }
+}
+
 TEST_F(PgDriverTest, WithoutAPasswordLibpqsPasswordFileIsUsed) {
   unsetenv("PGPASSWORD");  // a developer's own would stand in for the file
   const std::filesystem::path file =
@@ -604,7 +638,7 @@ TEST_F(PgDriverTest, TheUsersOwnOptionsReachTheSessionAndTheDriversSettingsWin) 
   // the key=value string, from a URI, or from PGOPTIONS when the string has
   // none. A setting the driver reads by (DateStyle) stays the driver's.
   struct Case {
-    std::string database;  // after the host and port
+    std::string database;   // after the host and port
     const char* pgoptions;  // null: not set
     std::string settings;
   };
@@ -623,8 +657,8 @@ TEST_F(PgDriverTest, TheUsersOwnOptionsReachTheSessionAndTheDriversSettingsWin) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.database);
     if (c.pgoptions != nullptr) setenv("PGOPTIONS", c.pgoptions, 1);
-    const dbx::Status status = NewConnection().connect(
-        c.database.c_str(), env_["PGUSER"].c_str(), env_["PGPASSWORD"].c_str());
+    const dbx::Status status = NewConnection().connect(c.database.c_str(), env_["PGUSER"].c_str(),
+                                                       env_["PGPASSWORD"].c_str());
     unsetenv("PGOPTIONS");
     ASSERT_EQ(status, dbx::kSuccess) << ErrorText(*connection_);
     auto cursor = Query(

@@ -1,8 +1,8 @@
-#include "MysqlHosts.h"
+#include "dbxcommon/HostList.h"
 
 #include "dbxcommon/ParseNumber.h"
 
-namespace mysqldrv {
+namespace dbxcommon {
 namespace {
 
 std::string_view Trimmed(std::string_view text) {
@@ -13,7 +13,7 @@ std::string_view Trimmed(std::string_view text) {
 
 bool ParsePort(std::string_view text, unsigned* port) {
   if (text.empty() || text.front() == '-') return false;
-  const std::optional<std::int64_t> number = dbxcommon::ParseWholeNumber(text);
+  const std::optional<std::int64_t> number = ParseWholeNumber(text);
   if (!number || *number < 1 || *number > 65535) return false;
   *port = static_cast<unsigned>(*number);
   return true;
@@ -63,4 +63,4 @@ std::optional<std::vector<Host>> ParseHostList(std::string_view hostName, std::s
   return hosts;
 }
 
-}  // namespace mysqldrv
+}  // namespace dbxcommon
