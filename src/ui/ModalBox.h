@@ -5,9 +5,11 @@ class QDialog;
 
 namespace iv {
 
-// Shows `box` application-modal, so that every other window is blocked while
-// it is up, and returns when the user has closed it; the window that was
-// active before is activated again and the keyboard focus returns to where it was.
+// Shows `box` application-modal and returns when the user has closed it.
+// While it is up every other window of the process is disabled (no input,
+// and reported insensitive to assistive technology); afterwards those windows
+// are enabled again, the window that was active before is activated again and
+// the keyboard focus returns to where it was.
 void ExecModal(QDialog& box);
 
 }  // namespace iv
