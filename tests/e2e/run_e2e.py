@@ -374,6 +374,44 @@ def under_box_row(row):
     return scenario
 
 
+# A close request of the main window near a box is never lost: it is taken
+# when it comes or at once after the box has gone. Rows: (name, seconds after
+# the Return that closes the value box that the close request is sent, None:
+# while the box is up, before the Return). Each row runs the program anew
+# CLOSE_NEAR_BOX_RUNS times, since a request lost to a race is lost in some
+# runs only.
+CLOSE_NEAR_BOX_ROWS = [("under_the_box", None), ("with_the_return", 0.0),
+                       ("after_the_return", 0.05)]
+CLOSE_NEAR_BOX_RUNS = 8
+
+
+def close_near_box_row(row):
+    _name, after_return = row
+
+    def scenario(session, args):
+        deploy = session.copy_deployment(args.deploy)
+        for run in range(CLOSE_NEAR_BOX_RUNS):
+            program = Program(session, deploy)
+            program.show()
+            press(program, "Button1")
+            press(program, "Button2")
+            check_value_box(program, program.wait_box(), DEMO_VALUE)
+            if after_return is None:
+                program.x.request_close(program.form_wid)
+                time.sleep(SETTLE)
+                program.x.key("Return")  # should the box still be up
+            else:
+                program.x.key_then_close("Return", program.form_wid, after_return)
+            try:
+                status = program.process.wait(WAIT)
+            except Failure:
+                raise Failure(f"run {run + 1}: the close request was lost") from None
+            check_equal(status, 0, f"run {run + 1}: exit status")
+            session.processes.remove(program.process)
+
+    return scenario
+
+
 def scenario_command_line(session, args):
     """Qt's -display option reaches Qt, other arguments are ignored: the window
     opens on the display named on the command line alone. Started outside a
@@ -1081,6 +1119,7 @@ SCENARIOS = {
     "large_texts.one_gb": scenario_one_gb,
     "copy_boxes": scenario_copy_boxes,
     **{f"under_box.{row[0]}": under_box_row(row) for row in UNDER_BOX_ROWS},
+    **{f"close_near_box.{row[0]}": close_near_box_row(row) for row in CLOSE_NEAR_BOX_ROWS},
     **{f"failure_rows.{row[0]}": failure_row(row, "Button1") for row in FAILURE_ROWS},
     **{f"failure_rows.{row[0]}": failure_row(row, "Button2") for row in STORED_PROFILE_ROWS},
     **{f"odbc.{row[0]}": odbc_value_row(row) for row in ODBC_VALUE_ROWS},

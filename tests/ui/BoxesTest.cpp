@@ -97,7 +97,9 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
   EXPECT_EQ(seen.text, "Table zorud21 does not exist.");
   EXPECT_TRUE(seen.stopIcon);
   EXPECT_EQ(seen.buttons, 1);
-  EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+  // Modal to no window of its own (it has no parent): the other windows are
+  // disabled instead, so that a close request of the main window still comes in.
+  EXPECT_EQ(seen.modality, Qt::WindowModal);
   EXPECT_TRUE(seen.formBlocked);
   EXPECT_TRUE(seen.buttonsDisabled);
   EXPECT_EQ(seen.pressActions, QStringList());
@@ -171,7 +173,7 @@ TEST_P(InformationBox, ShowsTheTextAndClosesByEnterEscapeOrClick) {
   EXPECT_TRUE(seen.okIsDefault);
   EXPECT_EQ(seen.buttons, 1);
   EXPECT_EQ(seen.pixmapLabels, 0);
-  EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+  EXPECT_EQ(seen.modality, Qt::WindowModal);
   const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
   EXPECT_LE((seen.centre - screenCentre).manhattanLength(), 2);
 }
