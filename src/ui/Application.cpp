@@ -156,6 +156,13 @@ void TApplication::Terminate() {
       Qt::QueuedConnection);
 }
 
+void TApplication::RequestClose() {
+  if (mainForm_)
+    mainForm_->close();
+  else
+    Terminate();
+}
+
 void TApplication::HandleException(const std::exception& error) {
   if (dynamic_cast<const EAbort*>(&error)) return;
   if (const auto* e = dynamic_cast<const Exception*>(&error)) {

@@ -2,6 +2,7 @@
 // driven through the buttons, against the test driver.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QCursor>
@@ -20,6 +21,7 @@
 #include "core/Errors.h"
 #include "support/TestDriver.h"
 #include "ui/Application.h"
+#include "ui/CloseSignals.h"
 #include "ui/MessageBox.h"
 
 namespace iv {
@@ -282,6 +284,26 @@ TEST_F(Form1Test, ClosingTheWindowDuringAWaitingCallCancelsItAndEndsTheToolWitho
         form_->Button1->Click();
         TestDriver().blockingCall = "execute";
         OnceWaiting([&] { form_->close(); });
+        form_->Button2->Click();
+        QCoreApplication::processEvents();
+        const bool ended = errors_.empty() && shown_.empty() && CountOf("cancel") == 1 &&
+                           Application->Terminated() && form_->isVisible() == false;
+        std::exit(ended ? 3 : 1);
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
+// SIGTERM during such a call is the same close request: read on the loop
+// that waits for the call, it cancels the call and ends the tool without a box.
+TEST_F(Form1Test, SigtermDuringAWaitingCallCancelsItAndEndsTheToolWithoutABox) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const TCloseSignals closeSignals([&] { form_->close(); });
+        ResultWithValue("the issue");
+        form_->Button1->Click();
+        TestDriver().blockingCall = "execute";
+        OnceWaiting([] { ::raise(SIGTERM); });
         form_->Button2->Click();
         QCoreApplication::processEvents();
         const bool ended = errors_.empty() && shown_.empty() && CountOf("cancel") == 1 &&
