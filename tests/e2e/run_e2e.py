@@ -429,8 +429,10 @@ def close_near_box_row(row):
             check_value_box(program, program.wait_box(), DEMO_VALUE)
             if when == "under":
                 program.x.request_close(program.form_wid)
-                time.sleep(SETTLE)
-                program.x.key("Return")  # should the box still be up
+                with contextlib.suppress(subprocess.TimeoutExpired):
+                    program.process.popen.wait(SETTLE)
+                if program.process.running():
+                    program.x.key("Return")  # the box is still up: the request waits for it
             else:
                 program.x.key_then_close("Return", program.form_wid,
                                          0.0 if isinstance(when, str) else when,
