@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QMetaObject>
+#include <cstdlib>
 #include <exception>
+#include <string_view>
 
 #include "ui/AppIcon.h"
 #include "ui/CallWaiter.h"
@@ -64,6 +66,42 @@ class FirstShow {
   std::exception_ptr error_;
 };
 
+// The platform plugin that Qt will load, as far as it shows before Qt starts:
+// the -platform argument, else QT_QPA_PLATFORM, else Wayland in a Wayland
+// session; only its name, without options or the names of fallbacks.
+std::string_view PlatformToBeUsed(int argc, char** argv) {
+  std::string_view chosen;
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option == "-platform" || option == "--platform") chosen = argv[i + 1];
+  }
+  if (chosen.empty()) {
+    const char* variable = std::getenv("QT_QPA_PLATFORM");
+    if (variable != nullptr) chosen = variable;
+  }
+  if (chosen.empty()) {
+    const char* session = std::getenv("XDG_SESSION_TYPE");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (session != nullptr && std::string_view(session) == "wayland" && wayland != nullptr &&
+        *wayland != '\0')
+      return "wayland";
+    return "xcb";
+  }
+  return chosen.substr(0, chosen.find_first_of(";:"));
+}
+
+// The forms scale their font, size and controls to the screen's pixels per
+// inch themselves (TForm::Loaded) and keep their stored position in the
+// screen's pixels. Qt's own scaling by the screen's factor would scale the
+// stored position too (190,104 at 285,156 on a 144 dpi screen), so it is off,
+// unless the user asked for it. A Wayland compositor places the windows
+// itself and scales by its own factor: there Qt's scaling stays.
+void LeaveScalingToTheForms(int argc, char** argv) {
+  if (qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) return;
+  if (PlatformToBeUsed(argc, argv).starts_with("wayland")) return;
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
 }  // namespace
 
 TApplication::TApplication(std::string_view programFileName)
@@ -76,6 +114,7 @@ TApplication::TApplication(std::string_view programFileName, int& argc, char** a
     fakeArgv[0] = fakeArg0.data();
   }
   QuietenQtStartMessages();
+  LeaveScalingToTheForms(argc, argv);
   qt_ = std::make_unique<GuardedApplication>(argc, argv);
   qt_->setQuitOnLastWindowClosed(false);
   // After the Qt application is made: it has set the user's locale, by whose
@@ -154,6 +193,13 @@ void TApplication::Terminate() {
         QCoreApplication::exit(0);
       },
       Qt::QueuedConnection);
+}
+
+void TApplication::RequestClose() {
+  if (mainForm_)
+    mainForm_->close();
+  else
+    Terminate();
 }
 
 void TApplication::HandleException(const std::exception& error) {

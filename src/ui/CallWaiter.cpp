@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/Errors.h"
+#include "ui/CloseSignals.h"
 
 namespace iv {
 
@@ -150,6 +151,7 @@ void TWindowCallWaiter::Wait(const std::function<void()>& call,
   const UnderWay marked(underWay_);
   Progress progress;
   std::thread worker([&call, &progress] {
+    KeepCloseSignalsOffThisThread();
     try {
       call();
     } catch (...) {
@@ -186,6 +188,7 @@ void TWindowCallWaiter::Wait(const std::function<void()>& call,
       }
       try {
         canceller = std::thread([&cancel, &progress] {
+          KeepCloseSignalsOffThisThread();
           try {
             cancel();
           } catch (...) {

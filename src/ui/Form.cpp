@@ -139,6 +139,10 @@ void TForm::ApplyFont() {
 }
 
 void TForm::ScaleBy(int multiplier, int divisor) {
+  // The position stays: it is where the window opens on the screen.
+  width_ = MulDiv(width_, multiplier, divisor);
+  height_ = MulDiv(height_, multiplier, divisor);
+  ApplyBounds();
   font_.height = MulDiv(font_.height, multiplier, divisor);
   ApplyFont();
   for (TControl* c : controls_) c->ScaleBy(multiplier, divisor);

@@ -76,7 +76,8 @@ class TForm : public QWidget, public TComponent, public TControlParent {
   int TextHeight() const { return textHeight_; }
   void SetTextHeight(int v) { textHeight_ = v; }
 
-  // Scales the font and the controls' bounds by multiplier / divisor.
+  // Scales the window's outer size, the font and the controls' bounds by
+  // multiplier / divisor; the window's position stays.
   void ScaleBy(int multiplier, int divisor);
 
   // Controls in the order they became children; tab order sorts them.
