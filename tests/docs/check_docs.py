@@ -67,7 +67,7 @@ check("CommLog=1" in guide and "sed -i 's/^CommLog=1$/CommLog=0/' /etc/odbcinst.
 # Every driver section of the deployed dbxdrivers.ini is named in the changelog.
 drivers = configparser.ConfigParser(comment_prefixes=(";",))
 drivers.read(os.path.join(deploy, "dbxdrivers.ini"))
-changelog = read("packaging/changelog.Debian.in")
+changelog = read("debian/changelog")
 check(len(drivers.sections()) >= 4, "the deployed dbxdrivers.ini has the driver sections")
 for section in drivers.sections():
     check(re.search(rf"\b{re.escape(section)}\b", changelog) is not None,
