@@ -18,6 +18,9 @@ import time
 
 # The most a bytea in a row the server sends can hold: 1 GiB less 64 bytes.
 GIB_VALUE = 2**30 - 64
+# The goals of each bytea value against the least libpq program.
+TIME_GOAL = 1.15
+MEMORY_GOAL = 1.1
 
 
 def run_once(argv, env, address_space_mb=0):
@@ -135,18 +138,17 @@ def main():
             add(f"{database}, password", whole)
 
     if not args.no_bytea:
-        for size, database in (("64 MiB", "bench_bytea_64m"), ("512 MiB", "bench_bytea_512m")):
+        gib = f"{password} dbname=bench_bytea_1g"
+        for size, database in (("64 MiB", "bench_bytea_64m"), ("512 MiB", "bench_bytea_512m"),
+                               ("1 GiB - 64 B", "bench_bytea_1g")):
             case = f"bytea {size}, password"
             result = in_turns(pair(f"{password} dbname={database}"), env, args.bytea_runs)
             add(case, result)
             command, least = result["query command"], result["least libpq"]
             ratio_goal(f"bytea {size}: query command / least libpq, time",
-                       command[0] / least[0], 1.25)
+                       command[0] / least[0], TIME_GOAL)
             ratio_goal(f"bytea {size}: query command / least libpq, peak memory",
-                       command[1] / least[1], 1.25)
-        gib = f"{password} dbname=bench_bytea_1g"
-        result = in_turns(pair(gib), env, 1)
-        add("bytea 1 GiB - 64 B, password", result)
+                       command[1] / least[1], MEMORY_GOAL)
         shown = result["query command"][2]
         goals.append(("bytea 1 GiB - 64 B: the value the box shows, bytes", shown,
                       str(GIB_VALUE), shown == str(GIB_VALUE)))

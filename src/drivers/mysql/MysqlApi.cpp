@@ -16,6 +16,8 @@ void Bind(dbxcommon::FunctionBinder& bind, MysqlApi& api) {
   bind("mysql_errno", &api.errorNumber);
   bind("mysql_error", &api.error);
   bind("mysql_real_query", &api.realQuery);
+  bind("mysql_next_result", &api.nextResult);
+  bind("mysql_more_results", &api.moreResults);
   bind("mysql_use_result", &api.useResult);
   bind("mysql_field_count", &api.fieldCount);
   bind("mysql_affected_rows", &api.affectedRows);
