@@ -36,7 +36,11 @@ void Bind(dbxcommon::FunctionBinder& bind, MysqlApi& api) {
 }  // namespace
 
 const MysqlApi* LoadMysqlApi(const std::string& vendorLib, std::string* problem) {
-  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem);
+  // The client library pulls in its TLS library, whose thousands of calls a
+  // session mostly never makes: bound at the first call, the load costs
+  // less (bench/mariadb_run.sh).
+  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem,
+                                      dbxcommon::Binding::AtFirstCall);
 }
 
 }  // namespace mysqldrv
