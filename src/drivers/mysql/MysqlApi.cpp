@@ -39,8 +39,7 @@ const MysqlApi* LoadMysqlApi(const std::string& vendorLib, std::string* problem)
   // The client library pulls in its TLS library, whose thousands of calls a
   // session mostly never makes: bound at the first call, the load costs
   // less (bench/mariadb_run.sh).
-  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem,
-                                      dbxcommon::Binding::AtFirstCall);
+  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem, dbxcommon::Binding::AtFirstCall);
 }
 
 }  // namespace mysqldrv
