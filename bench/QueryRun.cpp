@@ -48,13 +48,13 @@ double SecondsSince(std::chrono::steady_clock::time_point& start) {
 
 }  // namespace
 
-std::string RunQueryCommand(const std::string& databaseFile, const std::string& driverLibrary) {
+std::size_t RunQueryCommand(const std::string& databaseFile, const std::string& driverLibrary) {
   // The data set is declared last so that it goes first.
   TSQLConnection connection(nullptr);
   SetProfile(connection, databaseFile, driverLibrary);
   TSQLDataSet dataSet(nullptr);
   dataSet.SetSQLConnection(&connection);
-  return QueryCommand(dataSet);
+  return QueryCommand(dataSet).size();
 }
 
 StepTimes TimeQuerySteps(const std::string& databaseFile, const std::string& driverLibrary) {
@@ -72,8 +72,7 @@ StepTimes TimeQuerySteps(const std::string& databaseFile, const std::string& dri
     times.execute = SecondsSince(start);
     dataSet->Open();
     times.open = SecondsSince(start);
-    const std::string value = dataSet->FieldByName(kShownColumn).AsString();
-    times.valueBytes = value.size();
+    times.valueBytes = dataSet->FieldByName(kShownColumn).AsStringView().size();
     times.read = SecondsSince(start);
     dataSet.reset();
     connection.reset();

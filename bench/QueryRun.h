@@ -16,8 +16,8 @@ namespace bench {
 std::string DriverLibraryPath();
 
 // Runs the query command once on `databaseFile` (an absolute path) and
-// returns the text of the value.
-std::string RunQueryCommand(const std::string& databaseFile,
+// returns the length of the value's text, taken while the data set holds it.
+std::size_t RunQueryCommand(const std::string& databaseFile,
                             const std::string& driverLibrary = DriverLibraryPath());
 
 // Wall time in seconds of each step of one query command, the same steps as

@@ -1,14 +1,14 @@
 // The least possible program doing the query command's work on SQLite, the
 // yardstick the command is measured against side by side: open the file
 // read-only; prepare and step the statement, reset it (the execute
-// operation, its result released unread); prepare and step it again and copy
-// the first column of "ISSUE_DATA" once (the opening and the field's value).
-// Prints the length of the value.
+// operation, its result released unread); prepare and step it again and take
+// the first row's "ISSUE_DATA" where SQLite holds it (the opening and the
+// field's value, which the field lends without a copy). Prints the length of
+// the value.
 
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <string>
 
 namespace {
 
@@ -59,14 +59,13 @@ int main(int argc, char** argv) {
          sqlite3_stricmp(sqlite3_column_name(opened, column), "ISSUE_DATA") != 0) {
     ++column;
   }
-  std::string value;
+  int size = 0;
   if (column < sqlite3_column_count(opened)) {
+    // The pointer is taken before the size, as SQLite's documentation asks.
     const void* data = sqlite3_column_blob(opened, column);
-    const int size = sqlite3_column_bytes(opened, column);
-    if (data != nullptr)
-      value.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+    size = data != nullptr ? sqlite3_column_bytes(opened, column) : 0;
   }
-  std::printf("%zu\n", value.size());
+  std::printf("%d\n", size);
   sqlite3_finalize(opened);
   sqlite3_close_v2(database);
   return 0;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Creates the three SQLite files the query benchmark reads, in the folder given
+# Creates the four SQLite files the query benchmark reads, in the folder given
 # (default build-bench/bench-data under the repository):
 #   rows_1.db      table zorud21 with 1 row
 #   rows_10m.db    table zorud21 with 10,000,000 rows
 #   blob_64mb.db   table zorud21 with 1 row holding a 64 MB BLOB of random bytes
+#   blob_512mb.db  the same with a 512 MB BLOB
 # A file is built under a temporary name and renamed once complete, so an
 # existing file is complete and is kept.
 set -euo pipefail
@@ -15,6 +16,7 @@ mkdir -p "$out"
 
 rows_10m=10000000
 blob_bytes=$((64 * 1024 * 1024))
+large_blob_bytes=$((512 * 1024 * 1024))
 
 # make FILE CHECK_SQL EXPECTED SQL: builds FILE by SQL unless it exists and
 # CHECK_SQL gives EXPECTED.
@@ -50,3 +52,7 @@ make rows_10m.db "select max(ID) from zorud21" "$rows_10m" "
 make blob_64mb.db "select length(ISSUE_DATA) from zorud21" "$blob_bytes" "
   create table zorud21(ID INTEGER PRIMARY KEY, ISSUE_DATA BLOB);
   insert into zorud21 values (1, randomblob($blob_bytes));"
+
+make blob_512mb.db "select length(ISSUE_DATA) from zorud21" "$large_blob_bytes" "
+  create table zorud21(ID INTEGER PRIMARY KEY, ISSUE_DATA BLOB);
+  insert into zorud21 values (1, randomblob($large_blob_bytes));"

@@ -20,6 +20,7 @@ struct MYSQL;
 struct MYSQL_RES;
 MYSQL* mysql_init(MYSQL*);
 int mysql_options(MYSQL*, int, const void*);
+char mysql_ssl_set(MYSQL*, const char*, const char*, const char*, const char*, const char*);
 MYSQL* mysql_real_connect(MYSQL*, const char*, const char*, const char*, const char*, unsigned,
                           const char*, unsigned long);
 int mysql_real_query(MYSQL*, const char*, unsigned long);
@@ -46,6 +47,8 @@ MYSQL* LogIn(const char* host, unsigned port, const char* database) {
   MYSQL* mysql = mysql_init(nullptr);
   mysql_options(mysql, kSetCharsetName, "utf8mb4");
   mysql_options(mysql, kNonBlock, nullptr);
+  // TLS when the server offers it, as the driver asks for it.
+  mysql_ssl_set(mysql, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (mysql_real_connect(mysql, host, std::getenv("MARIADB_USER"), std::getenv("MARIADB_PASSWORD"),
                          database, port, nullptr, 0) == nullptr) {
     std::fprintf(stderr, "%s\n", mysql_error(mysql));

@@ -58,7 +58,7 @@ def main():
         command = results[(database, "query command")]
         floor = results[(database, "libmariadb floor")]
         ratios.append((f"{database}: query command / libmariadb floor, time",
-                       command[0] / floor[0], "<= 1.25"))
+                       command[0] / floor[0], "<= 1.15"))
         ratios.append((f"{database}: query command / libmariadb floor, peak memory",
                        command[1] / floor[1], ""))
     for label, value, goal in ratios:

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
                                 "BlobSize=-1"});
     TSQLDataSet dataSet(nullptr);
     dataSet.SetSQLConnection(&connection);
-    const std::string value = QueryCommand(dataSet);
+    const std::string_view value = QueryCommand(dataSet);
     std::printf("%zu\n", value.size());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());

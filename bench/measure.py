@@ -20,7 +20,13 @@ CASES = [
     ("10M rows", "rows_10m.db", "select * from zorud21 limit 1"),
     ("64 MB BLOB", "blob_64mb.db",
      "select writefile('/dev/null', ISSUE_DATA) from zorud21 limit 1"),
+    ("512 MB BLOB", "blob_512mb.db",
+     "select writefile('/dev/null', ISSUE_DATA) from zorud21 limit 1"),
 ]
+BLOBS = ("64 MB BLOB", "512 MB BLOB")
+# The goals against the least program on each BLOB.
+TIME_GOAL = 1.15
+MEMORY_GOAL = 1.1
 
 
 def bench_medians(bench_bin, files, repetitions, min_time):
@@ -121,7 +127,8 @@ def print_least(args):
     the same work (least_query), per file, with the ratios and the goals on
     the BLOB."""
     print("query command beside the least possible program (SQLite alone: prepare and step,")
-    print("reset; prepare and step, one copy of the column), both as processes, run alternately:")
+    print("reset; prepare and step, the column where SQLite holds it), both as processes, run")
+    print("alternately:")
     print()
     header = ("case", "query_once ms", "least ms", "time ratio", "query_once RSS MB",
               "least RSS MB", "memory ratio")
@@ -135,13 +142,16 @@ def print_least(args):
         ratios[name] = (once_ms / least_ms, once_kb / least_kb)
         print(f"| {name} | {once_ms:.2f} | {least_ms:.2f} | {once_ms / least_ms:.2f} "
               f"| {once_kb / 1024:.1f} | {least_kb / 1024:.1f} | {once_kb / least_kb:.2f} |")
-    time_ratio, memory_ratio = ratios["64 MB BLOB"]
     print()
-    print(f"goal: BLOB time <= 1.25x the least program ...... "
-          f"{'met' if time_ratio <= 1.25 else 'MISSED'} ({time_ratio:.2f}x)")
-    print(f"goal: BLOB peak memory <= 1.1x the least program  "
-          f"{'met' if memory_ratio <= 1.1 else 'MISSED'} ({memory_ratio:.2f}x)")
-    return time_ratio <= 1.25 and memory_ratio <= 1.1
+    met = True
+    for name in BLOBS:
+        time_ratio, memory_ratio = ratios[name]
+        print(f"goal: {name} time <= {TIME_GOAL}x the least program ....... "
+              f"{'met' if time_ratio <= TIME_GOAL else 'MISSED'} ({time_ratio:.2f}x)")
+        print(f"goal: {name} peak memory <= {MEMORY_GOAL}x the least program  "
+              f"{'met' if memory_ratio <= MEMORY_GOAL else 'MISSED'} ({memory_ratio:.2f}x)")
+        met = met and time_ratio <= TIME_GOAL and memory_ratio <= MEMORY_GOAL
+    return met
 
 
 def main():
@@ -202,7 +212,7 @@ def main():
                          for key in ("connect", "execute", "open", "read", "close"))
         print(f"  {r['case']:<11} {r['floor']:8.3f} | {steps}")
 
-    one, many, blob = rows
+    one, many, blob = rows[:3]
     # Rows: the 10M-row command within 1.5x (or 0.2 ms) of the 1-row one, and its
     # peak memory within 1 MB.
     time_ok = many["query"] <= max(1.5 * one["query"], one["query"] + 0.2)

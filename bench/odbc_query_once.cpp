@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
          "Password=" + bench::EnvText("IV_BENCH_PASSWORD"), "RowsetSize=20", "BlobSize=-1"});
     TSQLDataSet dataSet(nullptr);
     dataSet.SetSQLConnection(&connection);
-    const std::string value = QueryCommand(dataSet);
+    const std::string_view value = QueryCommand(dataSet);
     std::printf("%zu %ld\n", value.size(), bench::PeakKilobytes());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());

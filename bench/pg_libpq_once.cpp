@@ -1,9 +1,10 @@
 // The least possible libpq program doing the query command's work: connect,
 // declare the statement as a cursor in a read-only transaction and end it
 // unread, declare it again, fetch the first set of 20 rows in binary form,
-// copy the first row's ISSUE_DATA once (the field's value) and print its
-// length. Each statement group is one round trip; nothing else is sent. The
-// floor the driver is measured against, for rows and for bytea alike.
+// take the first row's ISSUE_DATA where the result holds it (the field's
+// value, which the field lends without a copy) and print its length. Each
+// statement group is one round trip; nothing else is sent. The floor the
+// driver is measured against, for rows and for bytea alike.
 //
 // With --whole it does what a driver that brings whole results to the client
 // does instead: the statement run plainly, twice, every row sent each time.
@@ -12,7 +13,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -65,12 +65,10 @@ int main(int argc, char** argv) {
   }
   if (ok) {
     const int column = PQfnumber(rows, "issue_data");
-    std::string value;
-    if (PQntuples(rows) > 0 && column >= 0) {
-      value.assign(PQgetvalue(rows, 0, column),
-                   static_cast<std::size_t>(PQgetlength(rows, 0, column)));
-    }
-    std::printf("%zu\n", value.size());
+    int size = 0;
+    if (PQntuples(rows) > 0 && column >= 0 && PQgetvalue(rows, 0, column) != nullptr)
+      size = PQgetlength(rows, 0, column);
+    std::printf("%d\n", size);
     PQclear(rows);
   }
   PQfinish(connection);

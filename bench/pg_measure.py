@@ -4,8 +4,8 @@ libpq program doing the same work, in one run: each group of programs runs
 in turns, the order rotating each round, so the machine's state is the same
 for all. Prints the medians of wall time and of peak resident memory, the
 ratios and their goals: 1 row with a trust login and with a password, 10 M
-rows against 1 row, bytea values of 64 MiB and 512 MiB, the 1 GiB value, and
-the 1 GiB value under an address-space limit that cannot hold it. Used by
+rows against 1 row, bytea values of 64 MiB, 512 MiB and 1 GiB, and the 1 GiB
+value under an address-space limit in which libpq cannot hold it. Used by
 bench/pg_run.sh."""
 
 import argparse
@@ -18,6 +18,11 @@ import time
 
 # The most a bytea in a row the server sends can hold: 1 GiB less 64 bytes.
 GIB_VALUE = 2**30 - 64
+# libpq's failure when it cannot hold a row.
+LIBPQ_OUT_OF_MEMORY = "out of memory for query result"
+# The goals of each bytea value against the least libpq program.
+TIME_GOAL = 1.15
+MEMORY_GOAL = 1.1
 
 
 def run_once(argv, env, address_space_mb=0):
@@ -78,7 +83,7 @@ def main():
     parser.add_argument("--bytea-runs", type=int, default=5)
     parser.add_argument("--whole-runs", type=int, default=3,
                         help="runs of the whole-result program (seconds each on 10M rows)")
-    parser.add_argument("--as-limit-mb", type=int, default=2400,
+    parser.add_argument("--as-limit-mb", type=int, default=1500,
                         help="address-space limit of the 1 GiB run that must not fit (0: none)")
     parser.add_argument("--no-bytea", action="store_true")
     args = parser.parse_args()
@@ -135,27 +140,29 @@ def main():
             add(f"{database}, password", whole)
 
     if not args.no_bytea:
-        for size, database in (("64 MiB", "bench_bytea_64m"), ("512 MiB", "bench_bytea_512m")):
+        gib = f"{password} dbname=bench_bytea_1g"
+        for size, database in (("64 MiB", "bench_bytea_64m"), ("512 MiB", "bench_bytea_512m"),
+                               ("1 GiB - 64 B", "bench_bytea_1g")):
             case = f"bytea {size}, password"
             result = in_turns(pair(f"{password} dbname={database}"), env, args.bytea_runs)
             add(case, result)
             command, least = result["query command"], result["least libpq"]
             ratio_goal(f"bytea {size}: query command / least libpq, time",
-                       command[0] / least[0], 1.25)
+                       command[0] / least[0], TIME_GOAL)
             ratio_goal(f"bytea {size}: query command / least libpq, peak memory",
-                       command[1] / least[1], 1.25)
-        gib = f"{password} dbname=bench_bytea_1g"
-        result = in_turns(pair(gib), env, 1)
-        add("bytea 1 GiB - 64 B, password", result)
+                       command[1] / least[1], MEMORY_GOAL)
         shown = result["query command"][2]
         goals.append(("bytea 1 GiB - 64 B: the value the box shows, bytes", shown,
                       str(GIB_VALUE), shown == str(GIB_VALUE)))
         if args.as_limit_mb:
-            seconds, peak, output, _ = run_once([args.driver, gib], env, args.as_limit_mb)
+            # The command holds no copy of the value: where libpq cannot take
+            # the row, libpq's own words are the command's failure.
+            seconds, peak, output, status = run_once([args.driver, gib], env, args.as_limit_mb)
             table.append((f"bytea 1 GiB - 64 B, {args.as_limit_mb} MiB address space",
                           "query command", seconds, peak, output))
             goals.append((f"bytea 1 GiB - 64 B under {args.as_limit_mb} MiB of address space",
-                          output, "Out of memory.", output == "Out of memory."))
+                          output[:30], LIBPQ_OUT_OF_MEMORY,
+                          status == 1 and LIBPQ_OUT_OF_MEMORY in output))
 
     print(f"{'case':<40} {'program':<20} {'median s':>9} {'peak MiB':>9}  output")
     for case, program, seconds, peak, output in table:

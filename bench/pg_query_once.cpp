@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         {std::string("Database=") + argv[1], "RowsetSize=20", "BlobSize=-1"});
     TSQLDataSet dataSet(nullptr);
     dataSet.SetSQLConnection(&connection);
-    const std::string value = QueryCommand(dataSet);
+    const std::string_view value = QueryCommand(dataSet);
     std::printf("%zu\n", value.size());
   } catch (const std::bad_alloc&) {
     // What the program's box says.

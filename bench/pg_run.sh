@@ -8,7 +8,7 @@
 # libpq program, and stops the server. Not part of the test command.
 #   bench/pg_run.sh
 # Environment: BUILD, RUNS, BYTEA_RUNS, WHOLE_RUNS, AS_LIMIT_MB (the
-# address-space limit under which the 1 GiB value does not fit; 0: none),
+# address-space limit under which libpq cannot take the 1 GiB value; 0: none),
 # NO_BYTEA=1 (rows only: skips the 1.6 GB of bytea tables).
 set -euo pipefail
 
@@ -55,4 +55,4 @@ fi
 python3 "$repo/bench/pg_measure.py" --driver "$build/bench/pg_query_once" \
   --libpq "$build/bench/pg_libpq_once" --env "$dir/env" --runs "${RUNS:-31}" \
   --bytea-runs "${BYTEA_RUNS:-5}" --whole-runs "${WHOLE_RUNS:-3}" \
-  --as-limit-mb "${AS_LIMIT_MB:-2400}" ${NO_BYTEA:+--no-bytea}
+  --as-limit-mb "${AS_LIMIT_MB:-1500}" ${NO_BYTEA:+--no-bytea}

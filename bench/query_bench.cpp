@@ -43,9 +43,8 @@ std::vector<std::string> DatabaseFiles(int argc, char** argv) {
 void QueryCommand(benchmark::State& state, const std::string& file, const std::string& driver) {
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string value = bench::RunQueryCommand(file, driver);
-    bytes = value.size();
-    benchmark::DoNotOptimize(value.data());
+    bytes = bench::RunQueryCommand(file, driver);
+    benchmark::DoNotOptimize(bytes);
   }
   state.counters["value_bytes"] = static_cast<double>(bytes);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));

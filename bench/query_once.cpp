@@ -14,8 +14,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const std::string value = bench::RunQueryCommand(bench::AbsolutePath(argv[1]));
-    std::printf("%zu\n", value.size());
+    std::printf("%zu\n", bench::RunQueryCommand(bench::AbsolutePath(argv[1])));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

@@ -25,28 +25,28 @@ bool TField::Fetch() {
 
 bool TField::IsNull() { return !Fetch(); }
 
-std::string TField::AsString() { return Fetch() ? ValueText() : std::string(); }
+std::string_view TField::AsStringView() { return Fetch() ? ValueText() : std::string_view(); }
 
-// One copy from the driver's bytes where it lends them; otherwise its size,
-// then its bytes into a buffer of that size.
-bool TField::ReadWholeValue(dbx::ISQLCursor& row, std::string& out) {
+// The driver's bytes where it lends them, no copy; otherwise its size, then
+// its bytes into the field's buffer of that size.
+bool TField::ReadWholeValue(dbx::ISQLCursor& row, std::string_view& out) {
   const char* data = nullptr;
   std::int64_t size = 0;
   bool isNull = false;
+  out = {};
   const dbx::Status lent = row.getBytesView(FieldNo(), &data, &size, &isNull);
   if (lent != dbx::kNotSupported) {
     Check(lent);
     if (isNull) return false;
-    if (size > 0 && data != nullptr)
-      out.assign(data, static_cast<std::size_t>(size));
-    else
-      out.clear();
+    if (size > 0 && data != nullptr) out = std::string_view(data, static_cast<std::size_t>(size));
     return true;
   }
+  buffer_.clear();
   Check(row.getValueSize(FieldNo(), &size, &isNull));
   if (isNull) return false;
-  out.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-  if (!out.empty()) Check(row.getBytes(FieldNo(), out.data(), size));
+  buffer_.assign(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+  if (!buffer_.empty()) Check(row.getBytes(FieldNo(), buffer_.data(), size));
+  out = buffer_;
   return true;
 }
 
@@ -58,15 +58,15 @@ TStringField::TStringField(TFieldRowSource& source, int fieldNo, std::string fie
 
 bool TStringField::ReadValue(dbx::ISQLCursor& row) {
   if (!ReadWholeValue(row, value_)) return false;
-  value_.resize(UpToNul(value_).size());
+  value_ = UpToNul(value_);
   return true;
 }
 
-std::string TStringField::ValueText() { return HandOver(value_); }
+std::string_view TStringField::ValueText() { return Lend(value_); }
 
 // --- whole numbers
 
-std::string TWholeNumberField::ValueText() { return std::to_string(value_); }
+std::string_view TWholeNumberField::ValueText() { return Hold(std::to_string(value_)); }
 
 TIntegerField::TIntegerField(TFieldRowSource& source, int fieldNo, std::string fieldName,
                              TFieldType dataType)
@@ -90,7 +90,9 @@ TFloatField::TFloatField(TFieldRowSource& source, int fieldNo, std::string field
                          TFieldType dataType)
     : TCursorValueField(source, fieldNo, std::move(fieldName), dataType) {}
 
-std::string TFloatField::ValueText() { return FloatToText(value_, CurrentFormatSettings()); }
+std::string_view TFloatField::ValueText() {
+  return Hold(FloatToText(value_, CurrentFormatSettings()));
+}
 
 TCurrencyField::TCurrencyField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TFloatField(source, fieldNo, std::move(fieldName), TFieldType::ftCurrency) {}
@@ -113,8 +115,8 @@ TBCDField::TBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName
       precision_(precision),
       scale_(scale) {}
 
-std::string TBCDField::ValueText() {
-  return BcdToText(value_, precision_, scale_, CurrentFormatSettings());
+std::string_view TBCDField::ValueText() {
+  return Hold(BcdToText(value_, precision_, scale_, CurrentFormatSettings()));
 }
 
 TFMTBCDField::TFMTBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName,
@@ -122,8 +124,8 @@ TFMTBCDField::TFMTBCDField(TFieldRowSource& source, int fieldNo, std::string fie
     : TExactNumberField(source, fieldNo, std::move(fieldName), TFieldType::ftFMTBcd),
       size_(FmtBcdFieldSize(columnPrecision, columnScale)) {}
 
-std::string TFMTBCDField::ValueText() {
-  return FmtBcdToText(value_, size_, CurrentFormatSettings());
+std::string_view TFMTBCDField::ValueText() {
+  return Hold(FmtBcdToText(value_, size_, CurrentFormatSettings()));
 }
 
 // --- dates and times
@@ -131,23 +133,23 @@ std::string TFMTBCDField::ValueText() {
 TDateField::TDateField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftDate) {}
 
-std::string TDateField::ValueText() {
-  return DateToText(value_.year, value_.month, value_.day, CurrentFormatSettings());
+std::string_view TDateField::ValueText() {
+  return Hold(DateToText(value_.year, value_.month, value_.day, CurrentFormatSettings()));
 }
 
 TTimeField::TTimeField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftTime) {}
 
-std::string TTimeField::ValueText() {
-  return TimeToText(value_.hour, value_.minute, value_.second, CurrentFormatSettings());
+std::string_view TTimeField::ValueText() {
+  return Hold(TimeToText(value_.hour, value_.minute, value_.second, CurrentFormatSettings()));
 }
 
 TSQLTimeStampField::TSQLTimeStampField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftTimeStamp) {}
 
-std::string TSQLTimeStampField::ValueText() {
-  return TimeStampToText(value_.year, value_.month, value_.day, value_.hour, value_.minute,
-                         value_.second, CurrentFormatSettings());
+std::string_view TSQLTimeStampField::ValueText() {
+  return Hold(TimeStampToText(value_.year, value_.month, value_.day, value_.hour, value_.minute,
+                              value_.second, CurrentFormatSettings()));
 }
 
 // --- booleans
@@ -155,7 +157,7 @@ std::string TSQLTimeStampField::ValueText() {
 TBooleanField::TBooleanField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftBoolean) {}
 
-std::string TBooleanField::ValueText() { return value_ ? "True" : "False"; }
+std::string_view TBooleanField::ValueText() { return value_ ? "True" : "False"; }
 
 // --- bytes
 
@@ -165,7 +167,7 @@ TBytesField::TBytesField(TFieldRowSource& source, int fieldNo, std::string field
 
 bool TBytesField::ReadValue(dbx::ISQLCursor& row) { return ReadWholeValue(row, value_); }
 
-std::string TBytesField::ValueText() { return HandOver(value_); }
+std::string_view TBytesField::ValueText() { return Lend(value_); }
 
 TVarBytesField::TVarBytesField(TFieldRowSource& source, int fieldNo, std::string fieldName,
                                int size)
@@ -182,7 +184,7 @@ bool TBlobField::ReadValue(dbx::ISQLCursor& row) {
   return ReadWholeValue(row, value_);
 }
 
-std::string TBlobField::ValueText() { return HandOver(value_); }
+std::string_view TBlobField::ValueText() { return Lend(value_); }
 
 TMemoField::TMemoField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TBlobField(source, fieldNo, std::move(fieldName), TFieldType::ftMemo) {}

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/NumberText.h"
 #include "dbx/DbxDriver.h"
@@ -71,26 +72,41 @@ class TField {
   bool IsNull();
   // The value as text by the rules of the field's kind, with the current
   // regional settings; empty for NULL. Reads the value like IsNull().
-  std::string AsString();
+  std::string AsString() { return std::string(AsStringView()); }
+  // The same text without a copy of its own. A string, bytes, memo or BLOB
+  // value is lent: the text points at the driver's bytes of the current row
+  // (or at the field's own buffer when the driver lends none). Any other kind
+  // points at the text the field made. Valid until the data set's cursor is
+  // called again: any field's value read (this one's included), the data set
+  // moved, closed or opened again.
+  std::string_view AsStringView();
 
  protected:
   // Reads the value of column FieldNo() from `row` into the field; returns
   // false for NULL.
   virtual bool ReadValue(dbx::ISQLCursor& row) = 0;
-  // The text of the value read last (never NULL), for AsString().
-  virtual std::string ValueText() = 0;
-  // Fields that hold a whole value (strings, bytes, memos, BLOBs) hand it
-  // over rather than copy it, and read it from the row again when it is
-  // asked for once more.
-  std::string HandOver(std::string& value) {
+  // The text of the value read last (never NULL), for AsStringView(); valid
+  // as long as that.
+  virtual std::string_view ValueText() = 0;
+  // Keeps a text the field made, for ValueText().
+  std::string_view Hold(std::string text) {
+    text_ = std::move(text);
+    return text_;
+  }
+  // Fields that lend a whole value (strings, bytes, memos, BLOBs) read it
+  // from the row again when it is asked for once more: by then another read
+  // may have ended what was lent.
+  std::string_view Lend(std::string_view value) {
     read_ = false;
-    return std::move(value);
+    return value;
   }
 
   TFieldRowSource& Source() { return source_; }
   void Check(dbx::Status status) { source_.CheckCursorStatus(status); }
-  // The whole value of a string, bytes, memo or BLOB column; false for NULL.
-  bool ReadWholeValue(dbx::ISQLCursor& row, std::string& out);
+  // The whole value of a string, bytes, memo or BLOB column, lent by the
+  // driver where it can (valid as AsStringView() says), else read into the
+  // field's own buffer; false for NULL.
+  bool ReadWholeValue(dbx::ISQLCursor& row, std::string_view& out);
 
  private:
   bool Fetch();
@@ -101,6 +117,8 @@ class TField {
   TFieldType dataType_;
   bool read_ = false;
   bool null_ = true;
+  std::string text_;    // a text the field made (Hold)
+  std::string buffer_;  // a whole value of a driver that lends none
 };
 
 // Character strings, fixed or variable width: the characters as delivered, up
@@ -113,11 +131,11 @@ class TStringField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() override;
+  std::string_view ValueText() override;
 
  private:
   int size_;
-  std::string value_;
+  std::string_view value_;
 };
 
 // A field whose value one getter of the cursor delivers as a `Value`: the
@@ -145,7 +163,7 @@ class TWholeNumberField : public TCursorValueField<std::int64_t, &dbx::ISQLCurso
   std::int64_t Value() const { return value_; }
 
  protected:
-  std::string ValueText() override;
+  std::string_view ValueText() override;
 };
 
 // Whole numbers up to 32 bits (unsigned 32-bit values included).
@@ -184,7 +202,7 @@ class TFloatField : public TCursorValueField<double, &dbx::ISQLCursor::getDouble
   double Value() const { return value_; }
 
  protected:
-  std::string ValueText() override;
+  std::string_view ValueText() override;
 };
 
 class TCurrencyField : public TFloatField {
@@ -214,7 +232,7 @@ class TBCDField : public TExactNumberField {
   int Size() const { return scale_; }
 
  protected:
-  std::string ValueText() override;
+  std::string_view ValueText() override;
 
  private:
   int precision_;
@@ -233,7 +251,7 @@ class TFMTBCDField : public TExactNumberField {
   int Size() const { return size_.scale; }
 
  protected:
-  std::string ValueText() override;
+  std::string_view ValueText() override;
 
  private:
   FmtBcdSize size_;
@@ -245,7 +263,7 @@ class TDateField : public TCursorValueField<dbx::Date, &dbx::ISQLCursor::getDate
   TDateField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  std::string ValueText() override;
+  std::string_view ValueText() override;
 };
 
 // The long time format.
@@ -254,7 +272,7 @@ class TTimeField : public TCursorValueField<dbx::TimeOfDay, &dbx::ISQLCursor::ge
   TTimeField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  std::string ValueText() override;
+  std::string_view ValueText() override;
 };
 
 // The date, then the time unless it is midnight exactly; no fractions.
@@ -264,7 +282,7 @@ class TSQLTimeStampField
   TSQLTimeStampField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  std::string ValueText() override;
+  std::string_view ValueText() override;
 };
 
 // "True" or "False".
@@ -273,7 +291,7 @@ class TBooleanField : public TCursorValueField<bool, &dbx::ISQLCursor::getBoolea
   TBooleanField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  std::string ValueText() override;
+  std::string_view ValueText() override;
 };
 
 // Fixed-length bytes: the bytes, one character each, NULs included.
@@ -285,11 +303,11 @@ class TBytesField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() override;
+  std::string_view ValueText() override;
 
  private:
   int size_;
-  std::string value_;
+  std::string_view value_;
 };
 
 class TVarBytesField : public TBytesField {
@@ -306,10 +324,10 @@ class TBlobField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string ValueText() override;
+  std::string_view ValueText() override;
 
  private:
-  std::string value_;
+  std::string_view value_;
 };
 
 // Character large objects.

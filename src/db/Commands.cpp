@@ -44,7 +44,7 @@ void ConnectCommand(TSQLConnection& connection) {
   OpenConnection(connection);
 }
 
-std::string QueryCommand(TSQLDataSet& dataSet) {
+std::string_view QueryCommand(TSQLDataSet& dataSet) {
   if (!dataSet.SQLConnection())
     throw EDatabaseError(NamedMessage(dataSet.Name(), std::string(kMissingConnection)));
   OpenConnection(*dataSet.SQLConnection());
@@ -52,9 +52,9 @@ std::string QueryCommand(TSQLDataSet& dataSet) {
   dataSet.ExecSQL();
   dataSet.Open();
   const std::string step = std::string("value of ") + kShownColumn;
-  std::string value;
+  std::string_view value;
   try {
-    value = dataSet.FieldByName(kShownColumn).AsString();
+    value = dataSet.FieldByName(kShownColumn).AsStringView();
   } catch (...) {
     TraceFailure(step);
     throw;

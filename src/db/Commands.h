@@ -1,7 +1,7 @@
 #pragma once
 // The two commands of the main window, apart from the window itself.
 
-#include <string>
+#include <string_view>
 
 namespace iv {
 
@@ -15,6 +15,8 @@ void ConnectCommand(TSQLConnection& connection);
 // Opens the data set's connection if needed, runs the fixed statement once
 // by the execute operation and again by opening the data set, and returns
 // the text of the shown column in the first row (empty for no row or NULL).
-std::string QueryCommand(TSQLDataSet& dataSet);
+// The text is lent as TField::AsStringView() lends it: valid while the data
+// set stays open on that row and nothing else reads from it.
+std::string_view QueryCommand(TSQLDataSet& dataSet);
 
 }  // namespace iv

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "core/FormatSettings.h"
 #include "DatasetFixture.h"
+#include "core/FormatSettings.h"
 
 namespace iv {
 
@@ -166,6 +166,33 @@ TEST_F(LargeValueTest, BlobIsReadWholeFromTheDriversBytesOrWithItsSizeThenItsByt
     EXPECT_EQ(dataSet->FieldByName("BIG").AsString(), big) << lends;
     EXPECT_EQ(Count("getValue BIG"), reads) << lends;
     EXPECT_TRUE(dataSet->FieldByName("NOTHING").IsNull()) << lends;
+    dataSet->Close();
+  }
+}
+
+// A whole value is the driver's own bytes, never a copy of them: the text
+// points where the driver lent it, the same text as a copy would hold (a
+// string up to its NUL).
+TEST_F(LargeValueTest, WholeValuesAreLentTheDriversBytesWithoutACopy) {
+  const std::string withNul("ab\0cd", 5);
+  struct Case {
+    const char* name;
+    ColumnKind kind;
+    std::string text;
+  };
+  const Case cases[] = {{"S", ColumnKind::String, "ab"},      {"F", ColumnKind::FixedString, "ab"},
+                        {"V", ColumnKind::VarBytes, withNul}, {"Y", ColumnKind::Bytes, withNul},
+                        {"M", ColumnKind::Memo, withNul},     {"B", ColumnKind::Blob, withNul}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result({{c.name, c.kind, 9}}, {{withNul}});
+    Driver().lendsBytes = true;
+    dataSet->Open();
+    Driver().lastLent = nullptr;
+    const std::string_view text = dataSet->FieldByName(c.name).AsStringView();
+    EXPECT_EQ(text, c.text);
+    ASSERT_NE(Driver().lastLent, nullptr);
+    EXPECT_EQ(text.data(), Driver().lastLent);
     dataSet->Close();
   }
 }

@@ -77,7 +77,7 @@ class QueryOnSqlite : public ::testing::Test {
     sqlite3_close(db);
   }
 
-  std::string Query() { return QueryCommand(*dataSet_); }
+  std::string Query() { return std::string(QueryCommand(*dataSet_)); }
 
   std::string QueryError() {
     try {

@@ -967,9 +967,10 @@ def odbc_failure_row(row):
 SHOWN_BYTES = 32 * 1024
 GIB = 1 << 30
 # Room for the program and a few copies of a 1 GB value; and room for the
-# program with less than one such copy.
+# program with less than one such copy (the engine's, which the program
+# lends without a copy of its own).
 ONE_GB_LIMIT = 8 * GIB
-NO_ROOM_LIMIT = GIB + GIB // 2
+NO_ROOM_LIMIT = GIB
 
 
 def not_shown_note(shown, total):
@@ -1068,8 +1069,9 @@ def scenario_ten_mb(session, args):
 
 def scenario_one_gb(session, args):
     """A 1 GB value under an address-space limit: its box fits, shows the
-    beginning and says how much is not shown; then the same value where it
-    cannot be held in memory: "Out of memory.", and the program goes on."""
+    beginning and says how much is not shown; then the same value where
+    SQLite cannot hold it in memory: SQLite's own words, and the program goes
+    on."""
     if sanitized(os.path.join(args.deploy, "issueview")):
         # A sanitizer's shadow memory does not fit under an address-space
         # limit, and without one a fault could take the machine's memory.
@@ -1090,7 +1092,7 @@ def scenario_one_gb(session, args):
     print("--- the same value where it cannot be held in memory")
     program, box = show_value(session, args, "one_gb_no_room", database,
                               address_space=NO_ROOM_LIMIT, timeout=3 * WAIT)
-    check_error_box(program, box, "Out of memory.")
+    check_error_box(program, box, "out of memory.")
     press_and_close_box(program, "Return")
     check_equal(program.close(), 0, "exit status after the memory error")
 

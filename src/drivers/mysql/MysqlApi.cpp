@@ -16,6 +16,8 @@ void Bind(dbxcommon::FunctionBinder& bind, MysqlApi& api) {
   bind("mysql_errno", &api.errorNumber);
   bind("mysql_error", &api.error);
   bind("mysql_real_query", &api.realQuery);
+  bind("mysql_next_result", &api.nextResult);
+  bind("mysql_more_results", &api.moreResults);
   bind("mysql_use_result", &api.useResult);
   bind("mysql_field_count", &api.fieldCount);
   bind("mysql_affected_rows", &api.affectedRows);
@@ -34,7 +36,10 @@ void Bind(dbxcommon::FunctionBinder& bind, MysqlApi& api) {
 }  // namespace
 
 const MysqlApi* LoadMysqlApi(const std::string& vendorLib, std::string* problem) {
-  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem);
+  // The client library pulls in its TLS library, whose thousands of calls a
+  // session mostly never makes: bound at the first call, the load costs
+  // less (bench/mariadb_run.sh).
+  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem, dbxcommon::Binding::AtFirstCall);
 }
 
 }  // namespace mysqldrv

@@ -88,6 +88,10 @@ inline constexpr int MYSQL_OPT_WRITE_TIMEOUT = 12;
 // Lets the calls ending in _start return instead of waiting for the server.
 inline constexpr int MYSQL_OPT_NONBLOCK = 6000;
 
+// The client flag that lets one packet hold several statements, run in
+// order; the server runs none after one that failed.
+inline constexpr unsigned long CLIENT_MULTI_STATEMENTS = 1UL << 16;
+
 // What a _start or _cont call that did not finish waits for (a bit mask).
 inline constexpr int MYSQL_WAIT_READ = 1;
 
@@ -108,6 +112,10 @@ struct MysqlApi {
   unsigned int (*errorNumber)(MYSQL* mysql);
   const char* (*error)(MYSQL* mysql);
   int (*realQuery)(MYSQL* mysql, const char* query, unsigned long length);
+  // mysql_next_result: 0 when the next statement's result is there, -1 when
+  // there is none, above 0 when that statement failed.
+  int (*nextResult)(MYSQL* mysql);
+  char (*moreResults)(MYSQL* mysql);  // mysql_more_results: nonzero when results follow
   MYSQL_RES* (*useResult)(MYSQL* mysql);
   unsigned int (*fieldCount)(MYSQL* mysql);
   unsigned long long (*affectedRows)(MYSQL* mysql);

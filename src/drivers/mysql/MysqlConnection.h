@@ -36,7 +36,7 @@ class MysqlConnection final : public dbxcommon::Connection {
   // later, the session's socket shut down (MysqlCancel.h).
   dbx::Status cancel() override { return canceller_->Cancel(); }
 
-  // The statements that set up a new session.
+  // The settings that every statement of the session runs under.
   std::vector<std::string> SessionSetup() const;
 
   const MysqlApi& api_;

@@ -103,7 +103,7 @@ bool Session::LogInTo(const Host& host, std::string* error) {
   api_.sslSet(handle, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (api_.realConnect(handle, NullIfEmpty(host.host), login_.user.c_str(), login_.password.c_str(),
                        NullIfEmpty(login_.database), host.port, NullIfEmpty(host.socket),
-                       0) == nullptr) {
+                       CLIENT_MULTI_STATEMENTS) == nullptr) {
     const char* text = api_.error(handle);
     *error = text != nullptr && *text != '\0' ? text : "The server gave no answer";
     api_.close(handle);
@@ -112,14 +112,6 @@ bool Session::LogInTo(const Host& host, std::string* error) {
   const int socket = api_.socket(handle);
   WatchForDeadPeer(socket);
   canceller_->Arm(handle, KillLogin{host, login_.user, login_.password});
-  for (const std::string& statement : login_.setup) {
-    if (api_.realQuery(handle, statement.data(), statement.size()) != 0) {
-      *error = canceller_->ClosedByCancel() ? kCancelledByClosing : api_.error(handle);
-      canceller_->Disarm(handle);
-      api_.close(handle);
-      return false;
-    }
-  }
   handle_ = handle;
   socket_ = socket;
   return true;
@@ -139,6 +131,51 @@ bool Session::LogIn(std::string* error) {
   return false;
 }
 
+std::string Session::Packet(const std::string& sql) const {
+  std::string packet;
+  for (const std::string& setting : login_.setup) packet.append(setting).append("; ");
+  return packet.append(sql);
+}
+
+bool Session::Failed(std::string* error) {
+  if (canceller_->ClosedByCancel()) {
+    // Stopped by another thread: never tried again, and the next statement
+    // logs in.
+    *error = kCancelledByClosing;
+    Abort();
+  } else {
+    *error = LastError();
+  }
+  return false;
+}
+
+bool Session::Send(const std::string& sql, std::string* error) {
+  const std::string packet = Packet(sql);
+  if (api_.realQuery(handle_, packet.data(), packet.size()) != 0) {
+    const unsigned number = api_.errorNumber(handle_);
+    if (canceller_->ClosedByCancel() ||
+        (number != CR_SERVER_GONE_ERROR && number != CR_SERVER_LOST))
+      return Failed(error);
+    // The connection was lost since the last statement: log in again and
+    // try once more.
+    if (!LogIn(error)) return false;
+    if (api_.realQuery(handle_, packet.data(), packet.size()) != 0) return Failed(error);
+  }
+  // The first setting's result has come; each next one is the next
+  // setting's, and the last the statement's.
+  for (std::size_t setting = 0; setting < login_.setup.size(); ++setting) {
+    const int next = api_.nextResult(handle_);
+    if (next > 0) return Failed(error);
+    if (next < 0) {
+      // `sql` holds no statement (blanks, a comment): alone it has the
+      // server's own answer, in the session the settings have set up.
+      if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) return Failed(error);
+      break;
+    }
+  }
+  return true;
+}
+
 bool Session::Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* affected,
                   std::string* error) {
   *result = nullptr;
@@ -146,38 +183,14 @@ bool Session::Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* aff
   ++statement_;
   if (result_ != nullptr) GiveUpResult();
   if (handle_ == nullptr && !LogIn(error)) return false;
-  if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) {
-    const unsigned number = api_.errorNumber(handle_);
-    if (canceller_->ClosedByCancel()) {
-      // Stopped by another thread: never tried again, and the next
-      // statement logs in.
-      *error = kCancelledByClosing;
-      Abort();
-      return false;
-    }
-    if (number != CR_SERVER_GONE_ERROR && number != CR_SERVER_LOST) {
-      *error = LastError();
-      return false;
-    }
-    // The connection was lost since the last statement: log in again and
-    // try once more.
-    if (!LogIn(error)) return false;
-    if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) {
-      *error = canceller_->ClosedByCancel() ? kCancelledByClosing : LastError();
-      if (canceller_->ClosedByCancel()) Abort();
-      return false;
-    }
-  }
+  if (!Send(sql, error)) return false;
   if (api_.fieldCount(handle_) == 0) {
     *affected = api_.affectedRows(handle_);
+    if (api_.moreResults(handle_)) Abort();
     return true;
   }
   result_ = api_.useResult(handle_);
-  if (result_ == nullptr) {
-    *error = canceller_->ClosedByCancel() ? kCancelledByClosing : LastError();
-    if (canceller_->ClosedByCancel()) Abort();
-    return false;
-  }
+  if (result_ == nullptr) return Failed(error);
   *result = result_;
   return true;
 }
@@ -190,8 +203,7 @@ void Session::EndResult(std::uint64_t statement, bool complete) {
   } else if (!complete) {
     GiveUpResult();
   } else {
-    api_.freeResult(result_);
-    result_ = nullptr;
+    FreeEndedResult();
   }
 }
 
@@ -200,8 +212,13 @@ void Session::GiveUpResult() {
     Abort();
     return;
   }
+  FreeEndedResult();
+}
+
+void Session::FreeEndedResult() {
   api_.freeResult(result_);
   result_ = nullptr;
+  if (api_.moreResults(handle_)) Abort();
 }
 
 bool Session::ReadRestThatCame() {

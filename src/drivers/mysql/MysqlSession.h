@@ -13,6 +13,13 @@
 // in again. A connection lost to the server (stopped, restarted) logs in
 // again the same way, and the statement is tried once more: every statement
 // of the session is read-only.
+//
+// The session's settings (read-only, the isolation, the lock waits) cost no
+// round trip of their own: they go in the same packet as each statement,
+// before it, and the server runs nothing after a statement that failed, so
+// no statement runs outside them. A statement text of several statements
+// runs them all; the results after the first are not read, and the
+// connection is closed after it (the next statement logs in).
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +45,7 @@ struct Login {
   std::string database;
   std::string user;
   std::string password;
-  std::vector<std::string> setup;  // statements run after each login
+  std::vector<std::string> setup;  // settings sent before each statement, in its packet
 };
 
 class Session {
@@ -53,12 +60,12 @@ class Session {
   const MysqlApi& api() const { return api_; }
   Canceller& canceller() const { return *canceller_; }
 
-  // Logs in to the first host of the list that takes the login, and sets the
-  // session up. False with *error the client library's or server's text
+  // Logs in to the first host of the list that takes the login (the settings
+  // go with each statement). False with *error the client library's or server's text
   // (one line per host tried, when there are several).
   bool LogIn(std::string* error);
 
-  // Runs `sql`, ending the result still open first. On success *result is
+  // Runs `sql` under the settings, ending the result still open first. On success *result is
   // the streamed result, owned by the session until EndResult (null for a
   // statement without rows: *affected is then its count of changed rows).
   bool Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* affected, std::string* error);
@@ -80,6 +87,17 @@ class Session {
 
  private:
   bool LogInTo(const Host& host, std::string* error);
+  // The settings, then `sql`: one packet.
+  std::string Packet(const std::string& sql) const;
+  // Sends the packet of `sql` and steps over the settings' results to the
+  // statement's; false with *error when a setting or the statement failed.
+  bool Send(const std::string& sql, std::string* error);
+  // Sets *error to the failure of the last call; a connection a cancel shut
+  // down is closed. Returns false.
+  bool Failed(std::string* error);
+  // Frees the result read to its end; with results of further statements
+  // behind it, which the next statement cannot pass, closes the connection.
+  void FreeEndedResult();
   // Ends the open result before its last row was read: the connection goes
   // on when the rest has already come, else it is aborted.
   void GiveUpResult();

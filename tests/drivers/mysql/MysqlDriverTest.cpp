@@ -163,20 +163,25 @@ TEST_F(MysqlDriverTest, TheSessionIsUtf8mb4ReadOnlyAtTheChosenIsolation) {
                       {{dbx::ConnectionOption::TransIsolation, static_cast<std::int64_t>(level)}}),
               dbx::kSuccess)
         << ErrorText(*connection_);
+    // The test role may write; the session may not, from its first
+    // statement on (the settings come in the same packet) to its last.
+    const auto expectWriteRefused = [this] {
+      dbx::ISQLCommand& insert = Command();
+      ASSERT_EQ(insert.prepare("insert into zorud21 values (99, 'written')"), dbx::kSuccess);
+      dbx::ISQLCursor* cursor = nullptr;
+      EXPECT_GE(insert.execute(&cursor), dbx::kDriverError);
+      EXPECT_EQ(cursor, nullptr);
+      EXPECT_NE(ErrorText(insert).find("Cannot execute statement in a READ ONLY transaction"),
+                std::string::npos)
+          << ErrorText(insert);
+    };
+    expectWriteRefused();
     EXPECT_EQ(FirstText("select @@tx_isolation"), server);
     EXPECT_EQ(FirstText("select concat(@@character_set_client, ' ', @@character_set_results, ' ', "
                         "@@character_set_connection, ' ', @@tx_read_only)"),
               "utf8mb4 utf8mb4 utf8mb4 ON");
     EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
-    // The test role may write; the session may not.
-    dbx::ISQLCommand& insert = Command();
-    ASSERT_EQ(insert.prepare("insert into zorud21 values (99, 'written')"), dbx::kSuccess);
-    dbx::ISQLCursor* cursor = nullptr;
-    EXPECT_GE(insert.execute(&cursor), dbx::kDriverError);
-    EXPECT_EQ(cursor, nullptr);
-    EXPECT_NE(ErrorText(insert).find("Cannot execute statement in a READ ONLY transaction"),
-              std::string::npos)
-        << ErrorText(insert);
+    expectWriteRefused();
   }
 }
 

@@ -242,6 +242,7 @@ dbx::Status TestCursor::getBytesView(std::int32_t column, const char** data, std
   if (cell == nullptr) return dbx::kSuccess;
   *data = cell->data();
   *size = static_cast<std::int64_t>(cell->size());
+  Control().lastLent = *data;
   return dbx::kSuccess;
 }
 

@@ -48,6 +48,9 @@ struct TestDriverControl {
   // without it, it is a driver that holds no bytes of its own: kNotSupported,
   // unlogged.
   bool lendsBytes = false;
+  // The bytes getBytesView lent last, so that a test sees where a field's
+  // text points.
+  const char* lastLent = nullptr;
 
   // A call that waits on a server that does not answer: the call of this
   // name (as in `statuses`) logs itself and then waits until the
