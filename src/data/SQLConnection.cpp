@@ -326,6 +326,10 @@ void TSQLConnection::Close() {
   paramsLoaded_ = false;
 }
 
+void TSQLConnection::StartLockWait() {
+  if (connection_) connection_->setOption(dbx::ConnectionOption::LockWaitStart, 0);
+}
+
 void TSQLConnection::CloseIfIdle() {
   if (!Connected() || keepConnection_ || IsLoading()) return;
   if (Owner() && Owner()->IsLoading()) return;

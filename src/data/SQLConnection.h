@@ -92,6 +92,11 @@ class TSQLConnection : public TComponent {
   void DetachClient(TSQLConnectionClient* client);
   std::size_t ClientCount() const { return clients_.size(); }
 
+  // The statements run from now until the next call share one bound on their
+  // waits for other sessions' locks, where the driver bounds them
+  // (ConnectionOption::LockWaitStart); nothing when the connection is closed.
+  void StartLockWait();
+
   // The driver's connection object while open; null otherwise.
   dbx::ISQLConnection* DriverConnection() const { return connection_.get(); }
 

@@ -6,8 +6,8 @@
 #include "data/SQLDataSet.h"
 #include "db/Credentials.h"
 #include "db/Profile.h"
-#include "platform/Trace.h"
 #include "platform/Secrets.h"
+#include "platform/Trace.h"
 
 namespace iv {
 
@@ -43,6 +43,9 @@ std::string QueryCommand(TSQLDataSet& dataSet) {
   if (!dataSet.SQLConnection())
     throw EDatabaseError(NamedMessage(dataSet.Name(), std::string(kMissingConnection)));
   OpenConnection(*dataSet.SQLConnection());
+  // The press waits for a writer's lock once, not once for each statement;
+  // a press that the open data set refuses runs nothing.
+  if (!dataSet.Active()) dataSet.SQLConnection()->StartLockWait();
   dataSet.SetCommandText(kQueryStatement);
   dataSet.ExecSQL();
   dataSet.Open();
