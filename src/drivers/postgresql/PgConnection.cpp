@@ -31,8 +31,8 @@ void TraceTarget(const PgApi& api, const PGconn* connection) {
     return text != nullptr && *text != '\0' ? std::string(text) : std::string("(none)");
   };
   ivleaf::Trace("connect: host ", shown(api.host(connection)), ", port ",
-                   shown(api.port(connection)), ", database ", shown(api.db(connection)), ", user ",
-                   shown(api.user(connection)));
+                shown(api.port(connection)), ", database ", shown(api.db(connection)), ", user ",
+                shown(api.user(connection)));
 }
 
 }  // namespace
@@ -62,9 +62,9 @@ std::string PgConnection::SessionOptions(const char* database) const {
   // Text the driver reads exactly (a result with a column that has no
   // binary reading comes as text), and the text it writes for a binary value
   // as the server would: ISO dates, floating-point values in their shortest
-  // exact form, bytea in hex. Nothing in the session writes. Without waiting on locks, a statement that would wait for one
-  // fails after a millisecond (lock_timeout has no "at once"). Sent with the
-  // login, after the user's own options, so they cost no round trip and win.
+  // exact form, bytea in hex. Nothing in the session writes. Without waiting on locks, a statement
+  // that would wait for one fails after a millisecond (lock_timeout has no "at once"). Sent with
+  // the login, after the user's own options, so they cost no round trip and win.
   std::string options = UserOptions(database);
   if (!options.empty()) options += ' ';
   options +=

@@ -604,7 +604,7 @@ TEST_F(PgDriverTest, TheUsersOwnOptionsReachTheSessionAndTheDriversSettingsWin) 
   // the key=value string, from a URI, or from PGOPTIONS when the string has
   // none. A setting the driver reads by (DateStyle) stays the driver's.
   struct Case {
-    std::string database;  // after the host and port
+    std::string database;   // after the host and port
     const char* pgoptions;  // null: not set
     std::string settings;
   };
@@ -623,8 +623,8 @@ TEST_F(PgDriverTest, TheUsersOwnOptionsReachTheSessionAndTheDriversSettingsWin) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.database);
     if (c.pgoptions != nullptr) setenv("PGOPTIONS", c.pgoptions, 1);
-    const dbx::Status status = NewConnection().connect(
-        c.database.c_str(), env_["PGUSER"].c_str(), env_["PGPASSWORD"].c_str());
+    const dbx::Status status = NewConnection().connect(c.database.c_str(), env_["PGUSER"].c_str(),
+                                                       env_["PGPASSWORD"].c_str());
     unsetenv("PGOPTIONS");
     ASSERT_EQ(status, dbx::kSuccess) << ErrorText(*connection_);
     auto cursor = Query(
