@@ -3,7 +3,9 @@
 // library by file name, finds its entry point by name, and opens, checks and
 // closes the connection through the driver interface (DbxDriver.h). Once its
 // parameters have given it a password (loaded, or at a login) the process is
-// not dumpable (HoldingPassword); its copy for the login is wiped after it.
+// not dumpable (HoldingPassword); its copy for the login is wiped after it,
+// and once the connection is open its parameters keep the password sealed
+// (TStrings::SealValue).
 
 #include <memory>
 #include <string>

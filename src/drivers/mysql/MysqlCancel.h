@@ -12,6 +12,7 @@
 #include "MysqlApi.h"
 #include "MysqlHosts.h"
 #include "dbxcommon/CallCanceller.h"
+#include "ivleaf/Wiping.h"
 
 namespace mysqldrv {
 
@@ -23,7 +24,7 @@ inline constexpr const char* kCancelledByClosing =
 struct KillLogin {
   Host host;
   std::string user;
-  std::string password;
+  ivleaf::SealedText password;
 };
 
 class Canceller : public dbxcommon::CallCanceller {

@@ -101,9 +101,9 @@ bool Session::LogInTo(const Host& host, std::string* error) {
   api_.options(handle, MYSQL_OPT_NONBLOCK, nullptr);
   // TLS when the server offers it; a server without it is reached in the clear.
   api_.sslSet(handle, nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (api_.realConnect(handle, NullIfEmpty(host.host), login_.user.c_str(), login_.password.c_str(),
-                       NullIfEmpty(login_.database), host.port, NullIfEmpty(host.socket),
-                       0) == nullptr) {
+  if (api_.realConnect(handle, NullIfEmpty(host.host), login_.user.c_str(),
+                       login_.password.Plain().text.c_str(), NullIfEmpty(login_.database),
+                       host.port, NullIfEmpty(host.socket), 0) == nullptr) {
     const char* text = api_.error(handle);
     *error = text != nullptr && *text != '\0' ? text : "The server gave no answer";
     api_.close(handle);

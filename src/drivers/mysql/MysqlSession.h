@@ -23,6 +23,7 @@
 #include "MysqlCancel.h"
 #include "MysqlHosts.h"
 #include "dbx/DbxDriver.h"
+#include "ivleaf/Wiping.h"
 
 namespace mysqldrv {
 
@@ -35,7 +36,7 @@ struct Login {
   std::vector<Host> hosts;  // tried in order; the first that logs in serves
   std::string database;
   std::string user;
-  std::string password;
+  ivleaf::SealedText password;     // kept sealed for the next login
   std::vector<std::string> setup;  // statements run after each login
 };
 
