@@ -1027,13 +1027,16 @@ def connect_and_show(program, value):
     check_value_box(program, box, value)
 
 
-def check_no_password_copy(session, program, password):
+def check_no_password_copy(session, program, password, library_copy=None):
     """No copy of `password` in a core of the live program, taken as a root
-    debugger takes one."""
+    debugger takes one; `library_copy`, the form the client library was given,
+    is there (the core shows what the library keeps)."""
     core = os.path.join(session.dir, "live.core")
     cores.take_core(program.process.pid, core, WAIT)
     found = cores.copies(core, password)
+    kept = cores.copies(core, library_copy) if library_copy else [()]
     os.remove(core)
+    check(kept, "the client library's own copy of the password in the core")
     check_equal([(form, before) for form, _, before in found], [],
                 "copies of the password in a core of the live session (form, the bytes before)")
 

@@ -13,6 +13,7 @@ shared server, named after its process, and drops them again. Exit status:
 
 import contextlib
 import os
+import secrets
 import socket
 import sqlite3
 import subprocess
@@ -20,6 +21,7 @@ import sys
 import threading
 import time
 
+import cores
 import run_e2e
 from expect import FACTOR, SETTLE, WAIT, Failure, check, check_equal, wait_until
 from run_e2e import (Program, Skip, check_error_box, check_value_box, close_box, odbc_connections,
@@ -773,8 +775,34 @@ def value_row(row):
     return scenario
 
 
+def scenario_pg_password_copies(session, args):
+    """Button1 and Button2 with a password in the connection file: a core of
+    the live session holds no copy the program made. libpq is reached through
+    a stand-in that hands it the password in upper case (the account's), so
+    libpq's own copies are upper case and every lower-case copy is the
+    program's."""
+    why = cores.can_take_cores()
+    if why:
+        raise Skip(why)
+    env = read_env(args.pg_dir)
+    password = "w" + secrets.token_hex(16)
+    role = "issueview_wipe"
+    if not admin_sql(env, f"SELECT 1 FROM pg_roles WHERE rolname = '{role}'"):
+        admin_sql(env, f"CREATE ROLE {role} LOGIN")
+    admin_sql(env, f"ALTER ROLE {role} PASSWORD '{password.upper()}'")
+    admin_sql(env, f"GRANT SELECT ON zorud21 TO {role}", database=env["PGDATABASE"])
+    drivers = DRIVERS.replace("libpq.so.5", args.upper_password_client)
+    program = Program(session, deployment(session, args, "pg-password-copies", connections(
+        env, user=role, password=password), drivers))
+    run_e2e.connect_and_show(program, FIRST_ROW)
+    run_e2e.check_no_password_copy(session, program, password, password.upper())
+    close_box(program, "Escape")
+    check_equal(program.close(), 0, "exit status")
+
+
 SCENARIOS = {
     "pg_happy_path": scenario_pg_happy_path,
+    "pg_password_copies": scenario_pg_password_copies,
     "pg_server_restart": scenario_pg_server_restart,
     "pg_frozen.escape": scenario_pg_frozen_escape,
     "pg_frozen.close": scenario_pg_frozen_close,
@@ -795,6 +823,8 @@ def add_arguments(parser):
     parser.add_argument("--pg-cluster", help="the replicated cluster's folder")
     parser.add_argument("--pg-odbc", help="PostgreSQL's ODBC driver library")
     parser.add_argument("--sqlite-odbc", help="SQLite's ODBC driver library")
+    parser.add_argument("--upper-password-client",
+                        help="libpq's stand-in that logs in with the password in upper case")
 
 
 if __name__ == "__main__":
