@@ -53,6 +53,13 @@ std::string Session::LastError() const {
   return error.empty() ? "The server gave no answer" : error;
 }
 
+bool Session::Silent(std::chrono::steady_clock::time_point started) const {
+  if (handle_ == nullptr) return false;
+  const unsigned number = api_.errorNumber(handle_);
+  return (number == CR_SERVER_LOST || number == CR_SERVER_GONE_ERROR) &&
+         std::chrono::steady_clock::now() - started >= std::chrono::seconds(kReadTimeoutSeconds);
+}
+
 std::string Session::PendingError() const {
   if (handle_ == nullptr || api_.errorNumber(handle_) == 0) return "";
   if (canceller_->ClosedByCancel()) return kCancelledByClosing;
@@ -146,12 +153,20 @@ bool Session::Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* aff
   ++statement_;
   if (result_ != nullptr) GiveUpResult();
   if (handle_ == nullptr && !LogIn(error)) return false;
+  auto started = std::chrono::steady_clock::now();
   if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) {
     const unsigned number = api_.errorNumber(handle_);
     if (canceller_->ClosedByCancel()) {
       // Stopped by another thread: never tried again, and the next
       // statement logs in.
       *error = kCancelledByClosing;
+      Abort();
+      return false;
+    }
+    if (Silent(started)) {
+      // Tried again it would wait as long once more: the next statement
+      // logs in.
+      *error = dbxcommon::kServerSilent;
       Abort();
       return false;
     }
@@ -162,9 +177,13 @@ bool Session::Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* aff
     // The connection was lost since the last statement: log in again and
     // try once more.
     if (!LogIn(error)) return false;
+    started = std::chrono::steady_clock::now();
     if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) {
-      *error = canceller_->ClosedByCancel() ? kCancelledByClosing : LastError();
-      if (canceller_->ClosedByCancel()) Abort();
+      const bool silent = Silent(started);
+      *error = canceller_->ClosedByCancel() ? kCancelledByClosing
+               : silent                     ? dbxcommon::kServerSilent
+                                            : LastError();
+      if (canceller_->ClosedByCancel() || silent) Abort();
       return false;
     }
   }

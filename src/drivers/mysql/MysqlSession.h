@@ -14,6 +14,7 @@
 // again the same way, and the statement is tried once more: every statement
 // of the session is read-only.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,14 +24,15 @@
 #include "MysqlCancel.h"
 #include "MysqlHosts.h"
 #include "dbx/DbxDriver.h"
+#include "dbxcommon/ServerSilence.h"
 #include "ivleaf/Wiping.h"
 
 namespace mysqldrv {
 
 // Seconds the client library waits for a server to take a connection, and
-// for each read or write after that.
+// for each read or write after that (dbxcommon/ServerSilence.h).
 inline constexpr unsigned kConnectTimeoutSeconds = 10;
-inline constexpr unsigned kReadTimeoutSeconds = 60;
+inline constexpr unsigned kReadTimeoutSeconds = dbxcommon::kSilenceSeconds;
 
 struct Login {
   std::vector<Host> hosts;  // tried in order; the first that logs in serves
@@ -72,6 +74,10 @@ class Session {
 
   // The text of the last failure on the handle.
   std::string LastError() const;
+  // Whether the last call, begun at `started`, failed by the client
+  // library's read timeout: the connection was lost once the bound had
+  // passed (the server sent nothing for kReadTimeoutSeconds).
+  bool Silent(std::chrono::steady_clock::time_point started) const;
   // The text of the failure of the last call, empty when it succeeded
   // (kCancelledByClosing for a call a cancel ended by shutting down the
   // connection).

@@ -21,6 +21,7 @@
 #include "PgApi.h"
 #include "PgCancel.h"
 #include "dbx/DbxDriver.h"
+#include "dbxcommon/ServerSilence.h"
 
 namespace pgdrv {
 
@@ -52,14 +53,9 @@ class Result {
   PGresult* result_;
 };
 
-// How long a call waits for the server's next byte. A server that keeps the
-// connection and sends nothing (stopped, overloaded, or a peer in between
-// that stopped passing data on, which TCP keepalives do not find) ends the
-// call after that: its connection is shut down and the call fails with
-// kServerSilent; the next statement logs in again.
-inline constexpr int kSilenceMilliseconds = 60000;
-inline constexpr const char* kServerSilent =
-    "the server sent nothing for 60 seconds, so the connection was closed";
+// How long a call waits for the server's next byte (dbxcommon/ServerSilence.h).
+inline constexpr int kSilenceMilliseconds = dbxcommon::kSilenceSeconds * 1000;
+using dbxcommon::kServerSilent;
 
 class Session {
  public:
