@@ -6,7 +6,8 @@
 // apart from the program's, which keep it as the program was given it.
 //
 // Built once for each library: IV_LIBPQ for libpq (PQconnectdbParams),
-// IV_LIBMARIADB for libmariadb (mysql_real_connect).
+// IV_LIBMARIADB for libmariadb (mysql_real_connect), IV_LIBODBC for
+// unixODBC's driver manager (SQLConnectW, whose texts are UTF-16).
 
 #include <dlfcn.h>
 #include <string.h>
@@ -22,6 +23,7 @@ void* Real(const char* library, const char* name) {
   return dlsym(dlopen(library, RTLD_LAZY | RTLD_NOLOAD), name);
 }
 
+#if defined(IV_LIBPQ) || defined(IV_LIBMARIADB)
 // `password` in upper case, in `buffer`.
 const char* Upper(const char* password, std::string& buffer) {
   if (password == nullptr) return nullptr;
@@ -34,6 +36,7 @@ void WipeText(std::string& text) {
   explicit_bzero(text.data(), text.size());
   text.clear();
 }
+#endif
 
 }  // namespace
 
@@ -69,5 +72,32 @@ extern "C" __attribute__((visibility("default"))) MYSQL* mysql_real_connect(
   MYSQL* connected = real(mysql, host, user, Upper(password, upper), database, port, socket, flags);
   WipeText(upper);
   return connected;
+}
+#endif
+
+#if defined(IV_LIBODBC)
+// unixODBC's types, as the driver declares them: a wide character is 16 bits.
+using SQLRETURN = short;
+using SQLSMALLINT = short;
+constexpr SQLSMALLINT kNullTerminated = -3;  // SQL_NTS
+
+extern "C" __attribute__((visibility("default"))) SQLRETURN SQLConnectW(
+    void* connection, char16_t* source, SQLSMALLINT sourceLength, char16_t* user,
+    SQLSMALLINT userLength, char16_t* password, SQLSMALLINT passwordLength) {
+  using Connect =
+      SQLRETURN (*)(void*, char16_t*, SQLSMALLINT, char16_t*, SQLSMALLINT, char16_t*, SQLSMALLINT);
+  static const auto real = reinterpret_cast<Connect>(Real("libodbc.so.2", "SQLConnectW"));
+  std::u16string upper;
+  if (password != nullptr) {
+    upper = passwordLength == kNullTerminated
+                ? std::u16string(password)
+                : std::u16string(password, static_cast<std::size_t>(passwordLength));
+    for (char16_t& c : upper)
+      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  }
+  const SQLRETURN rc = real(connection, source, sourceLength, user, userLength,
+                            password != nullptr ? upper.data() : nullptr, passwordLength);
+  explicit_bzero(upper.data(), upper.size() * sizeof(char16_t));
+  return rc;
 }
 #endif
