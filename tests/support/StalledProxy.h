@@ -5,14 +5,18 @@
 // (a peer that is alive and says nothing, which keepalives do not find).
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "support/WaitUntil.h"
 
 namespace iv::testsupport {
 
@@ -107,5 +111,28 @@ class StalledProxy {
   std::atomic<bool> stop_{false};
   std::atomic<bool> stalled_{false};
 };
+
+// What a server driver does behind `proxy` once it stalls: `press` (a
+// statement's first value, or the failure's text) shows `value`; with the
+// proxy stalled it ends with the text of a server that sent nothing for the
+// bound; passing data again, the next press logs in anew and shows `value`.
+// A watchdog runs `cancel` when the stalled press has not ended after 180 s
+// (times the factor), so that the test fails rather than hangs.
+template <class Press, class Cancel>
+void ExpectSilenceToEndThePress(StalledProxy& proxy, Press press, Cancel cancel,
+                                const std::string& value) {
+  EXPECT_EQ(press(), value);
+  proxy.Stall();
+  std::atomic<bool> ended{false};
+  std::thread watchdog([&] {
+    if (!WaitUntil([&] { return ended.load(); }, 180)) cancel();
+  });
+  const std::string stalled = press();
+  ended = true;
+  watchdog.join();
+  proxy.Resume();
+  EXPECT_EQ(stalled, "the server sent nothing for 60 seconds, so the connection was closed");
+  EXPECT_EQ(press(), value);
+}
 
 }  // namespace iv::testsupport

@@ -3,13 +3,10 @@
 // not tried again (it would wait as long once more), with a text that says
 // why; the next press logs in again.
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 #include "MysqlFixture.h"
 #include "support/StalledProxy.h"
-#include "support/WaitUntil.h"
 
 namespace mysqltest {
 namespace {
@@ -46,22 +43,8 @@ TEST_F(MysqlSilentServerTest, AStatementEndsWhenTheServerSendsNothingForAMinute)
   ASSERT_NE(proxy.port(), 0);
   ASSERT_EQ(Connect("127.0.0.1:" + std::to_string(proxy.port())), dbx::kSuccess)
       << ErrorText(*connection_);
-  EXPECT_EQ(Press(kQuery), kFirstRow);
-
-  proxy.Stall();
-  // Watchdog: a statement that never ends is cancelled, so that the test
-  // fails rather than hangs.
-  std::atomic<bool> ended{false};
-  std::thread watchdog([&] {
-    if (!iv::testsupport::WaitUntil([&] { return ended.load(); }, 180)) connection_->cancel();
-  });
-  const std::string stalled = Press(kQuery);
-  ended = true;
-  watchdog.join();
-  EXPECT_EQ(stalled, "the server sent nothing for 60 seconds, so the connection was closed");
-
-  proxy.Resume();
-  EXPECT_EQ(Press(kQuery), kFirstRow);
+  iv::testsupport::ExpectSilenceToEndThePress(
+      proxy, [&] { return Press(kQuery); }, [&] { connection_->cancel(); }, kFirstRow);
 }
 
 }  // namespace
