@@ -1027,6 +1027,16 @@ def connect_and_show(program, value):
     check_value_box(program, box, value)
 
 
+def skip_unless_cores(args):
+    """Skips a scenario that takes a core where none can be taken, and in a
+    sanitizer build, whose core would hold its shadow memory (tens of GB)."""
+    why = cores.can_take_cores()
+    if not why and sanitized(os.path.join(args.deploy, "issueview")):
+        why = "a sanitizer build's core is not taken"
+    if why:
+        raise Skip(why)
+
+
 def check_no_password_copy(session, program, password, library_copy=None):
     """No copy of `password` in a core of the live program, taken as a root
     debugger takes one; `library_copy`, the form the client library was given,
@@ -1047,9 +1057,7 @@ def password_copies_row(length):
     core is the program's): a core of the live session holds none."""
 
     def scenario(session, args):
-        why = cores.can_take_cores()
-        if why:
-            raise Skip(why)
+        skip_unless_cores(args)
         password = ("w" + secrets.token_hex(32))[:length]
         deploy = session.copy_deployment(args.deploy, name="password_copies")
         connections = os.path.join(deploy, "dbxconnections.ini")

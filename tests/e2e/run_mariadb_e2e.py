@@ -23,7 +23,6 @@ import subprocess
 import sys
 import time
 
-import cores
 import run_e2e
 from expect import FACTOR, WAIT, check, wait_until
 from run_e2e import (Program, check_error_box, check_value_box, close_box, press, read_env_file,
@@ -606,9 +605,7 @@ def scenario_native_password_copies(session, args):
     library is reached through a stand-in that hands it the password in upper
     case (the account's), so its own copies are upper case and every
     lower-case copy is the program's."""
-    why = cores.can_take_cores()
-    if why:
-        raise run_e2e.Skip(why)
+    run_e2e.skip_unless_cores(args)
     server = single(args)
     env = server.env
     password = "w" + secrets.token_hex(16)

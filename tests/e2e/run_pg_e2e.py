@@ -21,7 +21,6 @@ import sys
 import threading
 import time
 
-import cores
 import run_e2e
 from expect import FACTOR, SETTLE, WAIT, Failure, check, check_equal, wait_until
 from run_e2e import (Program, Skip, check_error_box, check_value_box, close_box, odbc_connections,
@@ -793,9 +792,7 @@ def scenario_pg_password_copies(session, args):
     a stand-in that hands it the password in upper case (the account's), so
     libpq's own copies are upper case and every lower-case copy is the
     program's."""
-    why = cores.can_take_cores()
-    if why:
-        raise Skip(why)
+    run_e2e.skip_unless_cores(args)
     env = read_env(args.pg_dir)
     role, password = upper_password_role(env)
     drivers = DRIVERS.replace("libpq.so.5", args.upper_password_client)
@@ -811,9 +808,7 @@ def scenario_pg_odbc_password_copies(session, args):
     """The same through the ODBC driver and psqlODBC, by a data source name: the
     driver manager is reached through a stand-in that hands it the password in
     upper case; no copy of the program's in UTF-8 or UTF-16."""
-    why = cores.can_take_cores()
-    if why:
-        raise Skip(why)
+    run_e2e.skip_unless_cores(args)
     env = read_env(args.pg_dir)
     role, password = upper_password_role(env)
     deploy = session.copy_deployment(args.deploy, name="pg-odbc-password-copies")
