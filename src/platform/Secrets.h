@@ -20,7 +20,7 @@ using ivleaf::WipedOnExit;
 // The process holds a password (a non-empty `password` only; an empty one
 // changes nothing): from now on until it ends it is not dumpable
 // (prctl(PR_SET_DUMPABLE, 0)). Never undone, since copies the program cannot
-// reach (a client library's, freed memory) stay until the end.
+// reach (a client library's) stay until the end.
 void HoldingPassword(std::string_view password);
 
 }  // namespace iv
