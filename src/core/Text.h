@@ -10,6 +10,8 @@ namespace iv {
 
 // Removes characters of code 32 (blank) and below at both ends.
 std::string Trim(std::string_view s);
+// The same, as a part of `s` (no copy).
+std::string_view TrimmedView(std::string_view s);
 std::string TrimLeft(std::string_view s);
 
 // Letter case of ASCII letters only; other bytes are kept as they are.

@@ -47,8 +47,9 @@ std::string OctalMode(mode_t mode) {
 // read is used, with one line on standard error (once a run for each file
 // and mode) that names the file and the chmod that makes it private.
 void WarnOfReadablePassword(const std::string& path, const TStrings& params) {
-  if (params.Value("Password").empty()) return;
-  const WholeFile file = ReadWholeFile(path);
+  if (!params.HasValue("Password")) return;
+  WholeFile file = ReadWholeFile(path);
+  Wipe(file.content);  // only its mode counts here
   if (!file.regular || (file.mode & (S_IRGRP | S_IROTH)) == 0) return;
   // Named as the file it is: the installed one beside the program is a link
   // to the one in /etc/issueview.
@@ -221,6 +222,9 @@ void TSQLConnection::OpenNow() {
     throw;
   }
   state_ = State::Open;
+  // The login is done: the parameters keep the password sealed, for the
+  // masking of the driver's texts and the next opening.
+  params_.SealValue("PASSWORD");
   const std::vector<TSQLConnectionClient*> clients = clients_;
   for (TSQLConnectionClient* client : clients) client->ConnectionOpened();
 }
@@ -324,6 +328,10 @@ void TSQLConnection::Close() {
     driver_.reset();
   }
   paramsLoaded_ = false;
+}
+
+void TSQLConnection::StartLockWait() {
+  if (connection_) connection_->setOption(dbx::ConnectionOption::LockWaitStart, 0);
 }
 
 void TSQLConnection::CloseIfIdle() {

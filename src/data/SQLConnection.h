@@ -3,7 +3,9 @@
 // library by file name, finds its entry point by name, and opens, checks and
 // closes the connection through the driver interface (DbxDriver.h). Once its
 // parameters have given it a password (loaded, or at a login) the process is
-// not dumpable (HoldingPassword); its copy for the login is wiped after it.
+// not dumpable (HoldingPassword); its copy for the login is wiped after it,
+// and once the connection is open its parameters keep the password sealed
+// (TStrings::SealValue).
 
 #include <memory>
 #include <string>
@@ -91,6 +93,11 @@ class TSQLConnection : public TComponent {
   void AttachClient(TSQLConnectionClient* client);
   void DetachClient(TSQLConnectionClient* client);
   std::size_t ClientCount() const { return clients_.size(); }
+
+  // The statements run from now until the next call share one bound on their
+  // waits for other sessions' locks, where the driver bounds them
+  // (ConnectionOption::LockWaitStart); nothing when the connection is closed.
+  void StartLockWait();
 
   // The driver's connection object while open; null otherwise.
   dbx::ISQLConnection* DriverConnection() const { return connection_.get(); }

@@ -48,6 +48,9 @@ std::string_view QueryCommand(TSQLDataSet& dataSet) {
   if (!dataSet.SQLConnection())
     throw EDatabaseError(NamedMessage(dataSet.Name(), std::string(kMissingConnection)));
   OpenConnection(*dataSet.SQLConnection());
+  // The press waits for a writer's lock once, not once for each statement;
+  // a press that the open data set refuses runs nothing.
+  if (!dataSet.Active()) dataSet.SQLConnection()->StartLockWait();
   dataSet.SetCommandText(kQueryStatement);
   dataSet.ExecSQL();
   dataSet.Open();

@@ -15,20 +15,6 @@
 
 namespace iv {
 
-namespace {
-
-void SetLine(TStrings& params, const std::string& name, const std::string& value) {
-  std::vector<std::string> lines = params.Lines();
-  const int index = params.IndexOfName(name);
-  if (index >= 0)
-    lines[index] = name + "=" + value;
-  else
-    lines.push_back(name + "=" + value);
-  params.Assign(std::move(lines));
-}
-
-}  // namespace
-
 std::string CredentialsFilePath() { return UserConfigFolder() + "/credentials"; }
 
 StoredCredentials ParseStoredCredentials(std::string_view text, std::string_view fileName) {
@@ -79,8 +65,8 @@ StoredCredentials ReadStoredCredentials(const std::string& path) {
 }
 
 void SupplyStoredCredentials(TSQLConnection& connection, const StoredCredentials& credentials) {
-  SetLine(connection.Params(), "User_Name", credentials.userName);
-  SetLine(connection.Params(), "Password", credentials.password);
+  connection.Params().Put("User_Name", credentials.userName);
+  connection.Params().Put("Password", credentials.password);
 }
 
 }  // namespace iv

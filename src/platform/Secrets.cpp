@@ -1,6 +1,5 @@
 #include "platform/Secrets.h"
 
-#include <string.h>
 #include <sys/prctl.h>
 
 #include <string_view>
@@ -8,14 +7,6 @@
 #include "platform/Trace.h"
 
 namespace iv {
-
-void WipeBytes(void* data, std::size_t size) { explicit_bzero(data, size); }
-
-void Wipe(std::string& text) {
-  text.resize(text.capacity());
-  WipeBytes(text.data(), text.size());
-  text.clear();
-}
 
 void HoldingPassword(std::string_view password) {
   if (password.empty()) return;

@@ -5,35 +5,22 @@
 // themselves: it writes no core file, and no other process of the same user
 // may attach to it or read its memory (root still may).
 
-#include <cstddef>
-#include <string>
 #include <string_view>
+
+#include "ivleaf/Wiping.h"
 
 namespace iv {
 
-// Overwrites `size` bytes at `data` with zeros; never left out as a dead
-// store.
-void WipeBytes(void* data, std::size_t size);
-
-// Overwrites all the room of `text`, then empties it.
-void Wipe(std::string& text);
-
-// Wipes a text when it goes out of scope, on every way out.
-class WipedOnExit {
- public:
-  explicit WipedOnExit(std::string& text) : text_(text) {}
-  ~WipedOnExit() { Wipe(text_); }
-  WipedOnExit(const WipedOnExit&) = delete;
-  WipedOnExit& operator=(const WipedOnExit&) = delete;
-
- private:
-  std::string& text_;
-};
+// The program's one home for wiping copies of a password (ivleaf/Wiping.h).
+using ivleaf::SealedText;
+using ivleaf::Wipe;
+using ivleaf::WipeBytes;
+using ivleaf::WipedOnExit;
 
 // The process holds a password (a non-empty `password` only; an empty one
 // changes nothing): from now on until it ends it is not dumpable
 // (prctl(PR_SET_DUMPABLE, 0)). Never undone, since copies the program cannot
-// reach (a client library's, freed memory) stay until the end.
+// reach (a client library's) stay until the end.
 void HoldingPassword(std::string_view password);
 
 }  // namespace iv

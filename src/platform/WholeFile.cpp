@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+
+#include "ivleaf/Wiping.h"
 
 namespace iv {
 
 namespace {
 
 using Status = WholeFile::Status;
+using ivleaf::Wipe;
+using ivleaf::WipeBytes;
 
 // The one open descriptor of a read, closed when the read ends.
 class Descriptor {
@@ -36,11 +41,31 @@ Status StatPath(const std::string& path, struct stat& st) {
   return (errno == ENOENT || errno == ENOTDIR) ? Status::Missing : Status::Unreadable;
 }
 
+// Appends `n` bytes to `content`. A file may hold a password: a text that
+// outgrows its room leaves no copy behind in the room it had.
+void Append(std::string& content, const char* bytes, std::size_t n) {
+  if (content.size() + n > content.capacity()) {
+    std::string larger;
+    larger.reserve(2 * (content.size() + n));
+    larger = content;
+    Wipe(content);
+    content.swap(larger);
+  }
+  content.append(bytes, n);
+}
+
 // Reads `fd` to its end; false on a read error or past `limit` bytes. The size
 // that fstat reports is not trusted: files under /proc report 0, and a file
-// may grow while it is read.
-bool ReadAll(int fd, std::size_t limit, std::string& content) {
+// may grow while it is read. Room for `expected` bytes is made at once.
+bool ReadAll(int fd, std::size_t limit, std::size_t expected, std::string& content) {
   char buffer[64 * 1024];
+  std::size_t used = 0;
+  struct WipeBuffer {
+    char* bytes;
+    const std::size_t& used;
+    ~WipeBuffer() { WipeBytes(bytes, used); }
+  } wipeBuffer{buffer, used};
+  content.reserve(std::min(expected, limit) + 1);
   for (;;) {
     const std::size_t room = limit - content.size() + 1;  // one byte more tells "too long"
     const ssize_t n = ::read(fd, buffer, room < sizeof buffer ? room : sizeof buffer);
@@ -49,7 +74,8 @@ bool ReadAll(int fd, std::size_t limit, std::string& content) {
       return false;
     }
     if (n == 0) return true;
-    content.append(buffer, static_cast<std::size_t>(n));
+    used = std::max(used, static_cast<std::size_t>(n));
+    Append(content, buffer, static_cast<std::size_t>(n));
     if (content.size() > limit) return false;
   }
 }
@@ -79,8 +105,8 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
   }
   file.owner = st.st_uid;
   file.mode = st.st_mode;
-  if (!ReadAll(fd.get(), limit, file.content)) {
-    file.content.clear();
+  if (!ReadAll(fd.get(), limit, static_cast<std::size_t>(st.st_size), file.content)) {
+    Wipe(file.content);
     return file;
   }
   file.status = Status::Read;

@@ -211,6 +211,14 @@ TEST_F(Form1Test, Button2ShowsTheFirstRowsValueOnceAndThenRefusesWithoutTouching
       CountOf("prepare select * from zorud21") + CountOf("executeImmediate select * from zorud21"),
       2);
   EXPECT_EQ(CountOf("command.setOption RowsetSize=7"), 2);
+  // Both statements share one lock wait, started once before the first.
+  const auto& calls = TestDriver().calls;
+  const auto lockWait = std::find(calls.begin(), calls.end(), "setOption LockWaitStart=0");
+  EXPECT_EQ(CountOf("setOption LockWaitStart=0"), 1);
+  EXPECT_LT(lockWait - calls.begin(),
+            std::find_if(calls.begin(), calls.end(), [](const std::string& call) {
+              return call.find("select *") != call.npos;
+            }) - calls.begin());
   EXPECT_EQ(CountOf("cursor.next"), 1);
   EXPECT_GT(CountOf("getValue Issue_Data"), 0);
   EXPECT_EQ(CountOf("getValue ID"), 0);

@@ -3,6 +3,7 @@
 // that holds one), the process is not dumpable, whether the login succeeds
 // or fails. Each case runs in a child process of its own.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,6 +17,7 @@ namespace iv {
 namespace {
 
 using namespace connection_test;
+using ::testing::Contains;
 
 class ConnectionPassword : public ConnectionFixture {};
 
@@ -69,6 +71,40 @@ TEST_F(ConnectionPassword, TheProcessIsNotDumpableOnceItHoldsOne) {
     ASSERT_TRUE(outcome.ran);
     EXPECT_EQ(outcome.dumpable, c.dumpable);
   }
+}
+
+// Open, the connection keeps the password sealed: its line holds the name
+// alone, and the password serves as before. A driver's text that holds it
+// is masked; closed and opened again with the same parameters, the
+// connection logs in with it.
+TEST_F(ConnectionPassword, OnceOpenTheParametersKeepThePasswordSealed) {
+  auto connection =
+      MakeStoredConnection({"Database=DAZ0", "User_Name=scott", "Password=TIGR-sealed"});
+  connection->SetConnected(true);
+  ASSERT_TRUE(connection->Connected());
+  EXPECT_EQ(connection->Params().Lines(),
+            (std::vector<std::string>{"Database=DAZ0", "User_Name=scott", "Password="}));
+  EXPECT_EQ(connection->ParamValue("Password"), "TIGR-sealed");
+  TestDriver().errorMessage = "login TIGR-sealed refused";
+  EXPECT_THROW(
+      {
+        try {
+          connection->CheckStatus(dbx::kDriverError);
+        } catch (const EDatabaseError& e) {
+          EXPECT_EQ(e.Message(), "login *** refused");
+          throw;
+        }
+      },
+      EDatabaseError);
+
+  connection->SetConnected(false);
+  TakeCalls();
+  connection->SetConnected(true);
+  EXPECT_THAT(TakeCalls(), Contains("connect database=DAZ0 user=scott password=TIGR-sealed"));
+  // A value put in its place ends the seal.
+  connection->Params().Put("Password", "new");
+  EXPECT_EQ(connection->Params().Lines().back(), "Password=new");
+  EXPECT_EQ(connection->ParamValue("Password"), "new");
 }
 
 // Where this machine writes core files beside the crashing process, a child

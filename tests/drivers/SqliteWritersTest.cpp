@@ -12,10 +12,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ReadOnlyOpening.h"
@@ -63,6 +66,24 @@ class Child {
   pid_t pid_ = -1;
 };
 
+// The first value of the first row of `sql` run on `connection`, as text; a
+// failure gives the failing object's text.
+std::string FirstValue(dbx::ISQLConnection& connection, const std::string& sql) {
+  dbx::ISQLCommand* made = nullptr;
+  if (connection.getSQLCommand(&made) != dbx::kSuccess) return ErrorText(connection);
+  const Owned<dbx::ISQLCommand> command(made);
+  dbx::ISQLCursor* raw = nullptr;
+  if (made->executeImmediate(sql.c_str(), &raw) != dbx::kSuccess) return ErrorText(*made);
+  const Owned<dbx::ISQLCursor> cursor(raw);
+  if (cursor == nullptr) return "no cursor";
+  if (cursor->next() != dbx::kSuccess) return ErrorText(*cursor);
+  const char* data = nullptr;
+  std::int64_t size = 0;
+  bool isNull = true;
+  if (cursor->getBytesView(1, &data, &size, &isNull) != dbx::kSuccess) return ErrorText(*cursor);
+  return isNull ? "NULL" : std::string(data, static_cast<std::size_t>(size));
+}
+
 class SqliteWritersTest : public SqliteFixture {
  protected:
   // One read as the tool does it: a new connection, the statement, the first
@@ -72,21 +93,7 @@ class SqliteWritersTest : public SqliteFixture {
     dbx::ISQLConnection* connection = MakeConnection();
     if (connection == nullptr) return "no connection";
     if (connection->connect(path.c_str(), "", "") != dbx::kSuccess) return ErrorText(*connection);
-    dbx::ISQLCommand* made = nullptr;
-    if (connection->getSQLCommand(&made) != dbx::kSuccess) return ErrorText(*connection);
-    command_.reset(made);
-    dbx::ISQLCursor* raw = nullptr;
-    if (made->executeImmediate(sql.c_str(), &raw) != dbx::kSuccess) return ErrorText(*made);
-    dbx::Owned<dbx::ISQLCursor> cursor(raw);
-    if (cursor == nullptr) return "no cursor";
-    if (cursor->next() != dbx::kSuccess) return ErrorText(*cursor);
-    const char* data = nullptr;
-    std::int64_t size = 0;
-    bool isNull = true;
-    if (cursor->getBytesView(1, &data, &size, &isNull) != dbx::kSuccess) return ErrorText(*cursor);
-    const std::string value = isNull ? "NULL" : std::string(data, static_cast<std::size_t>(size));
-    cursor.reset();
-    command_.reset();
+    const std::string value = FirstValue(*connection, sql);
     connection->disconnect();
     return value;
   }
@@ -132,6 +139,48 @@ class SqliteWritersTest : public SqliteFixture {
     std::ofstream(path) << text;
     return path;
   }
+
+  // A writer that has taken the exclusive lock of `path` (in the middle of
+  // an update) and holds it until Release(); `name` tells its files apart.
+  class LockHolder {
+   public:
+    LockHolder(SqliteWritersTest& test, const std::string& path, const std::string& name)
+        : release_(test.PathOf(name + ".release")),
+          writer_({IV_SQLITE3_SHELL, "-batch", path}, Script(test, name, release_)) {
+      const std::string locked = test.PathOf(name + ".locked");
+      holds_ = writer_.started() &&
+               testsupport::WaitUntil([&] { return std::filesystem::exists(locked); });
+    }
+    ~LockHolder() { Release(); }
+
+    // The writer took the lock.
+    bool holds() const { return holds_; }
+    // Lets go of the lock; the writer's exit status.
+    int Release() {
+      if (!released_) std::ofstream(release_).put('\n');
+      released_ = true;
+      return writer_.Wait();
+    }
+
+   private:
+    // The shell's script: the lock taken, "<name>.locked" made, then a wait
+    // for the file `release`.
+    static std::string Script(SqliteWritersTest& test, const std::string& name,
+                              const std::string& release) {
+      const std::string hold =
+          test.WriteFile(name + ".sh", "while [ ! -e '" + release + "' ]; do sleep 0.05; done\n");
+      return test.WriteFile(name + ".sql",
+                            ".timeout 10000\nBEGIN EXCLUSIVE;\n"
+                            "UPDATE t SET v = 'second';\n.shell touch '" +
+                                test.PathOf(name + ".locked") + "'\n.shell sh '" + hold +
+                                "'\nROLLBACK;\n");
+    }
+
+    std::string release_;
+    Child writer_;
+    bool holds_ = false;
+    bool released_ = false;
+  };
 };
 
 // A writer in WAL mode that starts a new shell for each transaction; each
@@ -236,20 +285,41 @@ INSTANTIATE_TEST_SUITE_P(
 // after the wait, and the next read once the writer is gone succeeds.
 TEST_F(SqliteWritersTest, LockHeldBeyondTheWaitIsReportedThenCleared) {
   const std::string path = MakeDatabase("create table t(v text); insert into t values('first');");
-  const std::string locked = PathOf("locked");
-  const std::string release = PathOf("release");
-  const std::string hold =
-      WriteFile("hold.sh", "while [ ! -e '" + release + "' ]; do sleep 0.05; done\n");
-  const std::string script = WriteFile(
-      "writer.sql", ".timeout 10000\nBEGIN EXCLUSIVE;\nUPDATE t SET v = 'second';\n.shell touch '" +
-                        locked + "'\n.shell sh '" + hold + "'\nROLLBACK;\n");
-  Child writer({IV_SQLITE3_SHELL, "-batch", path}, script);
-  ASSERT_TRUE(writer.started());
-  ASSERT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::exists(locked); }));
+  LockHolder writer(*this, path, "writer");
+  ASSERT_TRUE(writer.holds());
   EXPECT_EQ(ReadOnce(path, "select v from t"), "database is locked");
-  std::ofstream(release).put('\n');
-  EXPECT_EQ(writer.Wait(), 0);
+  EXPECT_EQ(writer.Release(), 0);
   EXPECT_EQ(ReadOnce(path, "select v from t"), "first");
+}
+
+// The statements of one press share one lock wait, counted from the press's
+// start. The first statement waits a while for one writer; the second then
+// meets another writer, which lets go after a time that a wait of the
+// second statement's own would outlast, but only once the press's wait is
+// over: the second statement fails. Each writer never lets go while a
+// statement of the press runs.
+TEST_F(SqliteWritersTest, TheStatementsOfOnePressShareOneLockWait) {
+  using std::chrono::milliseconds;
+  const std::string path = MakeDatabase("create table t(v text); insert into t values('first');");
+  dbx::ISQLConnection* connection = MakeConnection();
+  ASSERT_NE(connection, nullptr);
+  ASSERT_EQ(connection->connect(path.c_str(), "", ""), dbx::kSuccess);
+  LockHolder first(*this, path, "first");
+  ASSERT_TRUE(first.holds());
+  ASSERT_EQ(connection->setOption(dbx::ConnectionOption::LockWaitStart, 0), dbx::kSuccess);
+  auto read =
+      std::async(std::launch::async, [&] { return FirstValue(*connection, "select v from t"); });
+  std::this_thread::sleep_for(milliseconds(2500));
+  EXPECT_EQ(first.Release(), 0);
+  EXPECT_EQ(read.get(), "first");
+
+  LockHolder second(*this, path, "second");
+  ASSERT_TRUE(second.holds());
+  read = std::async(std::launch::async, [&] { return FirstValue(*connection, "select v from t"); });
+  // At least 6 s after the press began, 1.5 s before the statement's own wait would end.
+  read.wait_for(milliseconds(3500));
+  EXPECT_EQ(second.Release(), 0);
+  EXPECT_EQ(read.get(), "database is locked");
 }
 
 // A file that can be written is opened with SQLite's locking whatever its

@@ -19,6 +19,7 @@ import argparse
 import contextlib
 import os
 import re
+import secrets
 import shutil
 import signal
 import subprocess
@@ -26,6 +27,7 @@ import sys
 import time
 import traceback
 
+import cores
 import session as e2e_session
 from expect import FACTOR, SETTLE, WAIT, Failure, Timeout, check, check_equal, wait_until
 from x11 import X
@@ -1138,6 +1140,62 @@ def scenario_copy_boxes(session, args):
     check_equal(program.close(), 0, "exit status")
 
 
+def connect_and_show(program, value):
+    """Button1, then Button2; checks the value box, which stays up."""
+    program.show()
+    program.wait_focus("Button1")
+    program.x.key("Return")
+    move_focus(program, "Tab", "Button2")
+    program.x.key("Return")
+    box = program.wait_box()
+    check_value_box(program, box, value)
+
+
+def skip_unless_cores(args):
+    """Skips a scenario that takes a core where none can be taken, and in a
+    sanitizer build, whose core would hold its shadow memory (tens of GB)."""
+    why = cores.can_take_cores()
+    if not why and sanitized(os.path.join(args.deploy, "issueview")):
+        why = "a sanitizer build's core is not taken"
+    if why:
+        raise Skip(why)
+
+
+def check_no_password_copy(session, program, password, library_copy=None):
+    """No copy of `password` in a core of the live program, taken as a root
+    debugger takes one; `library_copy`, the form the client library was given,
+    is there (the core shows what the library keeps)."""
+    core = os.path.join(session.dir, "live.core")
+    cores.take_core(program.process.pid, core, WAIT)
+    found = cores.copies(core, password)
+    kept = cores.copies(core, library_copy) if library_copy else [()]
+    os.remove(core)
+    check(kept, "the client library's own copy of the password in the core")
+    check_equal([(form, before) for form, _, before in found], [],
+                "copies of the password in a core of the live session (form, the bytes before)")
+
+
+def password_copies_row(length):
+    """Button1 and Button2 with a password of `length` characters in the
+    connection file (SQLite, whose library never sees it: every copy in the
+    core is the program's): a core of the live session holds none."""
+
+    def scenario(session, args):
+        skip_unless_cores(args)
+        password = ("w" + secrets.token_hex(32))[:length]
+        deploy = session.copy_deployment(args.deploy, name="password_copies")
+        connections = os.path.join(deploy, "dbxconnections.ini")
+        put_in_place(connections, CONNECTIONS + f"User_Name=scott\nPassword={password}\n")
+        os.chmod(connections, 0o600)
+        program = Program(session, deploy)
+        connect_and_show(program, DEMO_VALUE)
+        check_no_password_copy(session, program, password)
+        press_and_close_box(program, "Escape")
+        check_equal(program.close(), 0, "exit status")
+
+    return scenario
+
+
 SCENARIOS = {
     "start": scenario_start,
     "missing_connection_file": scenario_missing_connection_file,
@@ -1160,6 +1218,9 @@ SCENARIOS = {
     **{f"dpi.{dpi}": dpi_row(dpi) for dpi in (144, 192)},
     **{f"under_box.{row[0]}": under_box_row(row) for row in UNDER_BOX_ROWS},
     **{f"close_near_box.{row[0]}": close_near_box_row(row) for row in CLOSE_NEAR_BOX_ROWS},
+    # One short enough to be kept inside a text object, one long enough not to.
+    "password_copies.short": password_copies_row(11),
+    "password_copies.long": password_copies_row(40),
     **{f"failure_rows.{row[0]}": failure_row(row, "Button1") for row in FAILURE_ROWS},
     **{f"failure_rows.{row[0]}": failure_row(row, "Button2") for row in STORED_PROFILE_ROWS},
     **{f"odbc.{row[0]}": odbc_value_row(row) for row in ODBC_VALUE_ROWS},

@@ -18,6 +18,7 @@ named after its process, and drops it again. Exit status: 0 passed, 1 failed,
 
 import contextlib
 import os
+import secrets
 import subprocess
 import sys
 import time
@@ -597,11 +598,43 @@ def scenario_galera_native_host_list(session, args):
         cluster.stop()
 
 
+def scenario_native_password_copies(session, args):
+    """Button1 and Button2 with a password in the connection file: a core of
+    the live session holds no copy the program made (the driver keeps the
+    password sealed for its next login and its cancel's login). The client
+    library is reached through a stand-in that hands it the password in upper
+    case (the account's), so its own copies are upper case and every
+    lower-case copy is the program's."""
+    run_e2e.skip_unless_cores(args)
+    server = single(args)
+    env = server.env
+    password = "w" + secrets.token_hex(16)
+    user = "issueview_wipe"
+    server.run("sql", sql=f"CREATE USER IF NOT EXISTS {user}@'%';"
+                          f"ALTER USER {user}@'%' IDENTIFIED BY '{password.upper()}';"
+                          f"GRANT SELECT ON {env['MARIADB_DATABASE']}.* TO {user}@'%';")
+    deploy = session.copy_deployment(args.deploy, name="native-password-copies")
+    with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+        f.write(native_connections(tcp_host(env), env["MARIADB_DATABASE"], user, password))
+    drivers = os.path.join(deploy, "dbxdrivers.ini")
+    with open(drivers) as f:
+        text = f.read()
+    check("libmariadb.so.3" in text, "the deployed dbxdrivers.ini names libmariadb.so.3")
+    with open(drivers, "w") as f:
+        f.write(text.replace("libmariadb.so.3", args.upper_password_client))
+    program = Program(session, deploy)
+    run_e2e.connect_and_show(program, FIRST_ROW)
+    run_e2e.check_no_password_copy(session, program, password, password.upper())
+    close_box(program, "Escape")
+    check(program.close() == 0, "exit status")
+
+
 SCENARIOS = {
     **{f"mariadb_native.values.{row[0]}": native_value_row(row) for row in NATIVE_VALUE_ROWS},
     **{f"mariadb_native.failures.{row[0]}": native_failure_row(row)
        for row in NATIVE_FAILURE_ROWS},
     "mariadb_native.server_restart": scenario_native_server_restart,
+    "mariadb_native.password_copies": scenario_native_password_copies,
     "mariadb_native.frozen_escape": scenario_native_frozen_escape,
     "mariadb_native.frozen_close": scenario_native_frozen_close,
     "mariadb_native.cancel_waiting_on_a_lock": scenario_native_cancel_waiting_on_a_lock,
@@ -621,6 +654,8 @@ def add_arguments(parser):
     parser.add_argument("--galera-dir", help="the shared Galera test cluster's folder")
     parser.add_argument("--galera-cluster", help="the Galera test cluster script")
     parser.add_argument("--mariadb-odbc", help="MariaDB's ODBC driver library")
+    parser.add_argument("--upper-password-client",
+                        help="libmariadb's stand-in that logs in with the password in upper case")
 
 
 if __name__ == "__main__":

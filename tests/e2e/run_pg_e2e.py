@@ -14,6 +14,7 @@ shared server, named after its process, and drops them again. Exit status:
 import contextlib
 import os
 import signal
+import secrets
 import socket
 import sqlite3
 import subprocess
@@ -829,8 +830,66 @@ def value_row(row):
     return scenario
 
 
+def upper_password_role(env):
+    """A role whose password is a new one in upper case, and that password in
+    lower case, as the program is given it."""
+    password = "w" + secrets.token_hex(16)
+    role = "issueview_wipe"
+    if not admin_sql(env, f"SELECT 1 FROM pg_roles WHERE rolname = '{role}'"):
+        admin_sql(env, f"CREATE ROLE {role} LOGIN")
+    admin_sql(env, f"ALTER ROLE {role} PASSWORD '{password.upper()}'")
+    admin_sql(env, f"GRANT SELECT ON zorud21 TO {role}", database=env["PGDATABASE"])
+    return role, password
+
+
+def scenario_pg_password_copies(session, args):
+    """Button1 and Button2 with a password in the connection file: a core of
+    the live session holds no copy the program made. libpq is reached through
+    a stand-in that hands it the password in upper case (the account's), so
+    libpq's own copies are upper case and every lower-case copy is the
+    program's."""
+    run_e2e.skip_unless_cores(args)
+    env = read_env(args.pg_dir)
+    role, password = upper_password_role(env)
+    drivers = DRIVERS.replace("libpq.so.5", args.upper_password_client)
+    program = Program(session, deployment(session, args, "pg-password-copies", connections(
+        env, user=role, password=password), drivers))
+    run_e2e.connect_and_show(program, FIRST_ROW)
+    run_e2e.check_no_password_copy(session, program, password, password.upper())
+    close_box(program, "Escape")
+    check_equal(program.close(), 0, "exit status")
+
+
+def scenario_pg_odbc_password_copies(session, args):
+    """The same through the ODBC driver and psqlODBC, by a data source name: the
+    driver manager is reached through a stand-in that hands it the password in
+    upper case; no copy of the program's in UTF-8 or UTF-16."""
+    run_e2e.skip_unless_cores(args)
+    env = read_env(args.pg_dir)
+    role, password = upper_password_role(env)
+    deploy = session.copy_deployment(args.deploy, name="pg-odbc-password-copies")
+    odbc_env = run_e2e.write_odbc_config(
+        session, {"PostgreSQL Unicode": args.pg_odbc},
+        {"issuespg": {"Driver": "PostgreSQL Unicode", "Servername": env["PGHOST"],
+                      "Port": env["PGPORT"], "Database": env["PGDATABASE"]}})
+    with open(os.path.join(deploy, "dbxconnections.ini"), "w") as f:
+        f.write(odbc_connections("issuespg", role, password))
+    drivers = os.path.join(deploy, "dbxdrivers.ini")
+    with open(drivers) as f:
+        text = f.read()
+    with open(drivers, "w") as f:
+        f.write(text.replace("libodbc.so.2", args.upper_password_odbc))
+    program = Program(session, deploy, env_changes=odbc_env)
+    run_e2e.connect_and_show(program, FIRST_ROW)
+    run_e2e.check_no_password_copy(session, program, password, password.upper())
+    close_box(program, "Escape")
+    check_equal(program.close(), 0, "exit status")
+
+
 SCENARIOS = {
     "pg_happy_path": scenario_pg_happy_path,
+    "pg_password_copies": scenario_pg_password_copies,
+    "pg_odbc_password_copies": scenario_pg_odbc_password_copies,
     "pg_server_restart": scenario_pg_server_restart,
     "pg_frozen.escape": scenario_pg_frozen_escape,
     "pg_frozen.close": scenario_pg_frozen_close,
@@ -852,6 +911,10 @@ def add_arguments(parser):
     parser.add_argument("--pg-cluster", help="the replicated cluster's folder")
     parser.add_argument("--pg-odbc", help="PostgreSQL's ODBC driver library")
     parser.add_argument("--sqlite-odbc", help="SQLite's ODBC driver library")
+    parser.add_argument("--upper-password-client",
+                        help="libpq's stand-in that logs in with the password in upper case")
+    parser.add_argument("--upper-password-odbc",
+                        help="the driver manager's stand-in that logs in so")
 
 
 if __name__ == "__main__":

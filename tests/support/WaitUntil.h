@@ -11,14 +11,14 @@
 
 namespace iv::testsupport {
 
-// Polls `probe` every 50 ms until it returns true or 30 s (times the
+// Polls `probe` every 50 ms until it returns true or `seconds` (times the
 // factor) have passed; returns its last result.
 template <class Probe>
-bool WaitUntil(Probe probe) {
+bool WaitUntil(Probe probe, double seconds = 30.0) {
   const char* factor = std::getenv("IV_TEST_TIME_FACTOR");
   const double scale = factor && std::atof(factor) > 0 ? std::atof(factor) : 1.0;
   const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration<double>(30.0 * scale);
+      std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * scale);
   while (!probe()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     usleep(50000);

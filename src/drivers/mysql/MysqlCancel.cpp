@@ -20,7 +20,7 @@ void Kill(const MysqlApi& api, const KillLogin& login, unsigned long threadId) {
   api.options(handle, MYSQL_OPT_WRITE_TIMEOUT, &seconds);
   api.sslSet(handle, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (api.realConnect(handle, NullIfEmpty(login.host.host), login.user.c_str(),
-                      login.password.c_str(), nullptr, login.host.port,
+                      login.password.Plain().text.c_str(), nullptr, login.host.port,
                       NullIfEmpty(login.host.socket), 0) != nullptr) {
     // A number the server gave: nothing from outside reaches the text.
     const std::string kill = "KILL QUERY " + std::to_string(threadId);

@@ -12,6 +12,7 @@
 #include "MysqlApi.h"
 #include "dbxcommon/CallCanceller.h"
 #include "dbxcommon/HostList.h"
+#include "ivleaf/Wiping.h"
 
 namespace mysqldrv {
 
@@ -25,7 +26,7 @@ inline constexpr const char* kCancelledByClosing =
 struct KillLogin {
   Host host;
   std::string user;
-  std::string password;
+  ivleaf::SealedText password;
 };
 
 class Canceller : public dbxcommon::CallCanceller {

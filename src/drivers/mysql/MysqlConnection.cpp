@@ -55,7 +55,8 @@ dbx::Status MysqlConnection::Open(const char* database, const char* user, const 
   std::optional<std::vector<Host>> hosts = dbxcommon::ParseHostList(hostName_, &error);
   if (!hosts) return Fail(dbx::kDriverError, error);
   auto session = std::make_shared<Session>(
-      api_, Login{std::move(*hosts), database, user, password, SessionSetup()}, canceller_);
+      api_, Login{std::move(*hosts), database, user, ivleaf::SealedText(password), SessionSetup()},
+      canceller_);
   const Canceller::Call call(*canceller_);
   if (!session->LogIn(&error)) return Fail(dbx::kDriverError, error);
   session_ = std::move(session);

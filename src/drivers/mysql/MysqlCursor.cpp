@@ -1,5 +1,6 @@
 #include "MysqlCursor.h"
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -70,12 +71,14 @@ dbx::Status MysqlCursor::Step() {
   if (complete_) return dbx::kEof;
   const MysqlApi& api = session_->api();
   const Canceller::Call call(session_->canceller());
+  const auto started = std::chrono::steady_clock::now();
   row_ = api.fetchRow(result_);
   if (row_ == nullptr) {
     complete_ = true;
     // A null row is the end, or a failure (a lost connection, a query the
-    // server stopped).
-    const std::string error = session_->PendingError();
+    // server stopped, a server that sent nothing for the bound).
+    std::string error = session_->PendingError();
+    if (!error.empty() && session_->Silent(started)) error = dbxcommon::kServerSilent;
     // Read to its end, the result goes back at once: a later statement on
     // the connection need not abort it.
     session_->EndResult(statement_, true);

@@ -53,6 +53,13 @@ std::string Session::LastError() const {
   return error.empty() ? "The server gave no answer" : error;
 }
 
+bool Session::Silent(std::chrono::steady_clock::time_point started) const {
+  if (handle_ == nullptr) return false;
+  const unsigned number = api_.errorNumber(handle_);
+  return (number == CR_SERVER_LOST || number == CR_SERVER_GONE_ERROR) &&
+         std::chrono::steady_clock::now() - started >= std::chrono::seconds(kReadTimeoutSeconds);
+}
+
 std::string Session::PendingError() const {
   if (handle_ == nullptr || api_.errorNumber(handle_) == 0) return "";
   if (canceller_->ClosedByCancel()) return kCancelledByClosing;
@@ -101,9 +108,9 @@ bool Session::LogInTo(const Host& host, std::string* error) {
   api_.options(handle, MYSQL_OPT_NONBLOCK, nullptr);
   // TLS when the server offers it; a server without it is reached in the clear.
   api_.sslSet(handle, nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (api_.realConnect(handle, NullIfEmpty(host.host), login_.user.c_str(), login_.password.c_str(),
-                       NullIfEmpty(login_.database), host.port, NullIfEmpty(host.socket),
-                       CLIENT_MULTI_STATEMENTS) == nullptr) {
+  if (api_.realConnect(handle, NullIfEmpty(host.host), login_.user.c_str(),
+                       login_.password.Plain().text.c_str(), NullIfEmpty(login_.database),
+                       host.port, NullIfEmpty(host.socket), CLIENT_MULTI_STATEMENTS) == nullptr) {
     const char* text = api_.error(handle);
     *error = text != nullptr && *text != '\0' ? text : "The server gave no answer";
     api_.close(handle);
@@ -137,11 +144,16 @@ std::string Session::Packet(const std::string& sql) const {
   return packet.append(sql);
 }
 
-bool Session::Failed(std::string* error) {
+bool Session::Failed(std::string* error, std::chrono::steady_clock::time_point started) {
   if (canceller_->ClosedByCancel()) {
     // Stopped by another thread: never tried again, and the next statement
     // logs in.
     *error = kCancelledByClosing;
+    Abort();
+  } else if (Silent(started)) {
+    // Tried again it would wait as long once more: the next statement logs
+    // in.
+    *error = dbxcommon::kServerSilent;
     Abort();
   } else {
     *error = LastError();
@@ -151,25 +163,29 @@ bool Session::Failed(std::string* error) {
 
 bool Session::Send(const std::string& sql, std::string* error) {
   const std::string packet = Packet(sql);
+  auto started = std::chrono::steady_clock::now();
   if (api_.realQuery(handle_, packet.data(), packet.size()) != 0) {
     const unsigned number = api_.errorNumber(handle_);
-    if (canceller_->ClosedByCancel() ||
+    if (canceller_->ClosedByCancel() || Silent(started) ||
         (number != CR_SERVER_GONE_ERROR && number != CR_SERVER_LOST))
-      return Failed(error);
+      return Failed(error, started);
     // The connection was lost since the last statement: log in again and
     // try once more.
     if (!LogIn(error)) return false;
-    if (api_.realQuery(handle_, packet.data(), packet.size()) != 0) return Failed(error);
+    started = std::chrono::steady_clock::now();
+    if (api_.realQuery(handle_, packet.data(), packet.size()) != 0) return Failed(error, started);
   }
   // The first setting's result has come; each next one is the next
   // setting's, and the last the statement's.
   for (std::size_t setting = 0; setting < login_.setup.size(); ++setting) {
+    started = std::chrono::steady_clock::now();
     const int next = api_.nextResult(handle_);
-    if (next > 0) return Failed(error);
+    if (next > 0) return Failed(error, started);
     if (next < 0) {
       // `sql` holds no statement (blanks, a comment): alone it has the
       // server's own answer, in the session the settings have set up.
-      if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) return Failed(error);
+      started = std::chrono::steady_clock::now();
+      if (api_.realQuery(handle_, sql.data(), sql.size()) != 0) return Failed(error, started);
       break;
     }
   }

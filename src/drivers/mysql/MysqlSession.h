@@ -21,6 +21,7 @@
 // runs them all; the results after the first are not read, and the
 // connection is closed after it (the next statement logs in).
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,21 +31,23 @@
 #include "MysqlCancel.h"
 #include "dbx/DbxDriver.h"
 #include "dbxcommon/HostList.h"
+#include "dbxcommon/ServerSilence.h"
+#include "ivleaf/Wiping.h"
 
 namespace mysqldrv {
 
 using dbxcommon::Host;
 
 // Seconds the client library waits for a server to take a connection, and
-// for each read or write after that.
+// for each read or write after that (dbxcommon/ServerSilence.h).
 inline constexpr unsigned kConnectTimeoutSeconds = 10;
-inline constexpr unsigned kReadTimeoutSeconds = 60;
+inline constexpr unsigned kReadTimeoutSeconds = dbxcommon::kSilenceSeconds;
 
 struct Login {
   std::vector<Host> hosts;  // tried in order; the first that logs in serves
   std::string database;
   std::string user;
-  std::string password;
+  ivleaf::SealedText password;     // kept sealed for the next login
   std::vector<std::string> setup;  // settings sent before each statement, in its packet
 };
 
@@ -80,6 +83,10 @@ class Session {
 
   // The text of the last failure on the handle.
   std::string LastError() const;
+  // Whether the last call, begun at `started`, failed by the client
+  // library's read timeout: the connection was lost once the bound had
+  // passed (the server sent nothing for kReadTimeoutSeconds).
+  bool Silent(std::chrono::steady_clock::time_point started) const;
   // The text of the failure of the last call, empty when it succeeded
   // (kCancelledByClosing for a call a cancel ended by shutting down the
   // connection).
@@ -92,9 +99,11 @@ class Session {
   // Sends the packet of `sql` and steps over the settings' results to the
   // statement's; false with *error when a setting or the statement failed.
   bool Send(const std::string& sql, std::string* error);
-  // Sets *error to the failure of the last call; a connection a cancel shut
-  // down is closed. Returns false.
-  bool Failed(std::string* error);
+  // Sets *error to the failure of the last call, begun at `started`; a
+  // connection a cancel shut down, or that the server left silent for the
+  // read timeout, is closed. Returns false.
+  bool Failed(std::string* error,
+              std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
   // Frees the result read to its end; with results of further statements
   // behind it, which the next statement cannot pass, closes the connection.
   void FreeEndedResult();

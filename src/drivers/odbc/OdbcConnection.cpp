@@ -1,15 +1,16 @@
 #include "OdbcConnection.h"
 
-#include <string.h>
-
 #include <string>
 #include <string_view>
 
 #include "OdbcCommand.h"
 #include "ivleaf/TraceLine.h"
+#include "ivleaf/Wiping.h"
 
 namespace odbcdrv {
 namespace {
+
+using ivleaf::Wiped;
 
 SQLULEN IsolationAttribute(std::int64_t level) {
   switch (static_cast<dbx::IsolationLevel>(level)) {
@@ -20,15 +21,6 @@ SQLULEN IsolationAttribute(std::int64_t level) {
     default:
       return SQL_TXN_READ_COMMITTED;
   }
-}
-
-// Overwrites a text that held a password, all of its room, before its memory
-// is given back; explicit_bzero is never left out as a dead store.
-template <class Text>
-void Wipe(Text& text) {
-  text.resize(text.capacity());
-  explicit_bzero(text.data(), text.size() * sizeof(typename Text::value_type));
-  text.clear();
 }
 
 // A text that the data source reports of an open connection (SQLGetInfoW);
@@ -43,13 +35,6 @@ std::string InfoText(const OdbcApi& api, SQLHDBC connection, SQLUSMALLINT info) 
   text.resize(std::min(text.size() - 1, static_cast<std::size_t>(length) / sizeof(char16_t)));
   return Utf16ToUtf8(text);
 }
-
-// A text wiped when it goes out of scope, on every way out.
-template <class Text>
-struct Wiped {
-  Text text;
-  ~Wiped() { Wipe(text); }
-};
 
 }  // namespace
 

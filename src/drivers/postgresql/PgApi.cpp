@@ -16,12 +16,12 @@ void Bind(dbxcommon::FunctionBinder& bind, PgApi& api) {
   bind("PQerrorMessage", &api.errorMessage);
   bind("PQfinish", &api.finish);
   bind("PQreset", &api.reset);
-  bind("PQexec", &api.exec);
-  bind("PQexecParams", &api.execParams);
   bind("PQsendQuery", &api.sendQuery);
   bind("PQsendQueryParams", &api.sendQueryParams);
   bind("PQsendDescribePortal", &api.sendDescribePortal);
   bind("PQgetResult", &api.getResult);
+  bind("PQconsumeInput", &api.consumeInput);
+  bind("PQisBusy", &api.isBusy);
   bind("PQenterPipelineMode", &api.enterPipelineMode);
   bind("PQexitPipelineMode", &api.exitPipelineMode);
   bind("PQpipelineSync", &api.pipelineSync);
@@ -52,8 +52,7 @@ const PgApi* LoadPgApi(const std::string& vendorLib, std::string* problem) {
   // libpq pulls in some twenty libraries (TLS, Kerberos, LDAP...) whose
   // calls a session mostly never makes: bound at the first call, the load
   // costs about 0.5 ms less of a query command's 11 ms (bench/pg_run.sh).
-  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem,
-                                      dbxcommon::Binding::AtFirstCall);
+  return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem, dbxcommon::Binding::AtFirstCall);
 }
 
 }  // namespace pgdrv

@@ -18,9 +18,10 @@ inline constexpr int CONNECTION_OK = 0;
 // ExecStatusType
 inline constexpr int PGRES_COMMAND_OK = 1;
 inline constexpr int PGRES_TUPLES_OK = 2;
+inline constexpr int PGRES_FATAL_ERROR = 7;
 inline constexpr int PGRES_PIPELINE_SYNC = 10;
 
-// Result formats of PQexecParams and PQsendQueryParams.
+// Result formats of PQsendQueryParams.
 inline constexpr int kTextFormat = 0;
 inline constexpr int kBinaryFormat = 1;
 
@@ -52,16 +53,14 @@ struct PgApi {
   char* (*errorMessage)(const PGconn* conn);
   void (*finish)(PGconn* conn);
   void (*reset)(PGconn* conn);
-  PGresult* (*exec)(PGconn* conn, const char* command);
-  PGresult* (*execParams)(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
-                          const char* const* paramValues, const int* paramLengths,
-                          const int* paramFormats, int resultFormat);
   int (*sendQuery)(PGconn* conn, const char* command);
   int (*sendQueryParams)(PGconn* conn, const char* command, int nParams, const Oid* paramTypes,
                          const char* const* paramValues, const int* paramLengths,
                          const int* paramFormats, int resultFormat);
   int (*sendDescribePortal)(PGconn* conn, const char* portalName);
   PGresult* (*getResult)(PGconn* conn);
+  int (*consumeInput)(PGconn* conn);
+  int (*isBusy)(PGconn* conn);
   int (*enterPipelineMode)(PGconn* conn);
   int (*exitPipelineMode)(PGconn* conn);
   int (*pipelineSync)(PGconn* conn);

@@ -197,7 +197,8 @@ dbx::Status PgCursor::ReadBinary(std::int32_t column, Wanted wanted, std::string
     }
   } else if (IsWholeType(type)) {
     const std::optional<std::int64_t> number = BinaryWhole(type, bytes);
-    if (!number) return Refuse(column, StoredValue::OfBytes(bytes), "a whole number in binary form");
+    if (!number)
+      return Refuse(column, StoredValue::OfBytes(bytes), "a whole number in binary form");
     *value = StoredValue::OfWhole(*number);
   } else if (type != typeoid::kText && type != typeoid::kVarchar && type != typeoid::kBpchar &&
              type != typeoid::kName && type != typeoid::kJson) {

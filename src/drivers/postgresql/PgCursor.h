@@ -71,7 +71,7 @@ class PgCursor final : public dbxcommon::Cursor {
   int row_ = -1;                // the current row in it
   bool lastSet_ = false;        // the server has no rows past the current set
   std::string text_;  // a value's text made here (money, a binary value); valid until the next call
-  std::string bytes_;           // the decoded bytes of column bytesColumn_ of the current row
+  std::string bytes_;  // the decoded bytes of column bytesColumn_ of the current row
   std::int32_t bytesColumn_ = 0;
 };
 

@@ -1,5 +1,9 @@
 #include "PgSession.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <vector>
 
 #include "PgValueText.h"
@@ -43,19 +47,26 @@ bool Session::SetUp(std::string* error) {
   canceller_->Arm(connection_);
   if (setup_.empty()) return true;
   Drain();
-  const Result setup(api_, api_.exec(connection_, setup_.c_str()));
+  const Result setup(api_, Collect(api_.sendQuery(connection_, setup_.c_str()) == 1));
   return Succeeded(setup, PGRES_COMMAND_OK, error);
 }
 
 bool Session::Revive(std::string* error) {
+  // A silence found by an earlier call was reported there.
+  const bool silentBefore = silent_;
   Drain();
   if (api_.status(connection_) == CONNECTION_OK) return true;
+  if (silent_ && !silentBefore) {
+    *error = kServerSilent;
+    return false;
+  }
   // Nothing of the lost session is left on the server: no transaction, no
   // cursor.
   openCursors_ = 0;
   ++transaction_;
   moneyScale_.reset();
   canceller_->Disarm(connection_);
+  silent_ = false;
   api_.reset(connection_);
   if (api_.status(connection_) != CONNECTION_OK) {
     *error = ConnectionError(api_, connection_);
@@ -66,8 +77,39 @@ bool Session::Revive(std::string* error) {
 
 Result Session::Run(const std::string& sql, int resultFormat) {
   Drain();
-  return Result(api_, api_.execParams(connection_, sql.c_str(), 0, nullptr, nullptr, nullptr,
-                                      nullptr, resultFormat));
+  return Result(api_, Collect(api_.sendQueryParams(connection_, sql.c_str(), 0, nullptr, nullptr,
+                                                   nullptr, nullptr, resultFormat) == 1));
+}
+
+PGresult* Session::NextResult() {
+  while (api_.isBusy(connection_) == 1) {
+    pollfd socket{api_.socket(connection_), POLLIN, 0};
+    if (socket.fd < 0) break;
+    const int ready = ::poll(&socket, 1, kSilenceMilliseconds);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      // libpq then reads the end of the connection and reports it lost.
+      silent_ = true;
+      ::shutdown(socket.fd, SHUT_RDWR);
+    }
+    if (api_.consumeInput(connection_) != 1) break;
+  }
+  return api_.getResult(connection_);
+}
+
+PGresult* Session::Collect(bool sent) {
+  if (!sent) return nullptr;
+  PGresult* outcome = nullptr;
+  while (PGresult* next = NextResult()) {
+    const bool failed = outcome != nullptr && api_.resultStatus(outcome) == PGRES_FATAL_ERROR;
+    if (failed) {
+      api_.clear(next);
+      continue;
+    }
+    if (outcome != nullptr) api_.clear(outcome);
+    outcome = next;
+  }
+  return outcome;
 }
 
 bool Session::Succeeded(const Result& result, int wanted, std::string* error) const {
@@ -75,6 +117,10 @@ bool Session::Succeeded(const Result& result, int wanted, std::string* error) co
   if (result.get() != nullptr && result.status() == wanted) return true;
   if (canceller_->ClosedByCancel()) {
     *error = kCancelledByClosing;
+    return false;
+  }
+  if (silent_) {
+    *error = kServerSilent;
     return false;
   }
   const char* primary = result.get() != nullptr
@@ -92,7 +138,7 @@ std::string Session::NewCursorName() {
 void Session::Drain() {
   if (!ending_) return;
   ending_ = false;
-  while (PGresult* result = api_.getResult(connection_)) api_.clear(result);
+  while (PGresult* result = NextResult()) api_.clear(result);
 }
 
 void Session::EndTransaction(const char* how) {
@@ -122,10 +168,10 @@ bool Session::OpenCursor(const std::string& name, const std::string& sql, Result
   // whatever of it the server may have read died with the session's
   // transaction, and a cursor's rows are made only when fetched. Nothing sent
   // after a BEGIN that succeeded is run again, and a connection that a cancel
-  // closed stays closed for this press.
+  // or the server's silence closed stays closed for this press.
   const bool beginFailed = results.empty() || results.front().status() != PGRES_COMMAND_OK;
   if (begins && beginFailed && api_.status(connection_) != CONNECTION_OK &&
-      !canceller_->ClosedByCancel()) {
+      !canceller_->ClosedByCancel() && !silent_) {
     if (!Revive(error)) return false;
     results.clear();
     sent = Pipeline(BeginStatement(isolation_), declare, name, &results);
@@ -169,7 +215,7 @@ bool Session::Pipeline(const char* begin, const std::string& declare, const std:
     // asked for: nothing more is coming (the connection is lost).
     const std::size_t asked = begin == nullptr ? 2 : 3;
     for (int nulls = 0; nulls < 2 && results->size() <= asked;) {
-      PGresult* next = api_.getResult(connection_);
+      PGresult* next = NextResult();
       if (next == nullptr) {
         ++nulls;
         continue;
@@ -191,7 +237,7 @@ void Session::CloseCursor(const std::string& name, std::uint64_t transaction) {
     return;
   }
   Drain();
-  Result close(api_, api_.exec(connection_, ("CLOSE " + name).c_str()));
+  Result close(api_, Collect(api_.sendQuery(connection_, ("CLOSE " + name).c_str()) == 1));
   --openCursors_;
 }
 

@@ -21,6 +21,7 @@
 #include "PgApi.h"
 #include "PgCancel.h"
 #include "dbx/DbxDriver.h"
+#include "dbxcommon/ServerSilence.h"
 
 namespace pgdrv {
 
@@ -52,6 +53,10 @@ class Result {
   PGresult* result_;
 };
 
+// How long a call waits for the server's next byte (dbxcommon/ServerSilence.h).
+inline constexpr int kSilenceMilliseconds = dbxcommon::kSilenceSeconds * 1000;
+using dbxcommon::kServerSilent;
+
 class Session {
  public:
   // `setup`: the statements that set up the session after each login.
@@ -82,7 +87,7 @@ class Session {
   // `resultFormat` (kTextFormat or kBinaryFormat).
   Result Run(const std::string& sql, int resultFormat = kTextFormat);
   // True when `result` is the outcome `wanted`; otherwise *error is the
-  // server's or libpq's text, or kCancelledByClosing.
+  // server's or libpq's text, kCancelledByClosing or kServerSilent.
   bool Succeeded(const Result& result, int wanted, std::string* error) const;
 
   // Opens the cursor `name` for the query `sql`, beginning the transaction
@@ -121,6 +126,12 @@ class Session {
                 std::vector<Result>* results);
   // Logs in again when the connection has been lost.
   bool Revive(std::string* error);
+  // The next result of the statements sent, as PQgetResult gives it, read
+  // as it comes and waiting at most kSilenceMilliseconds for each byte.
+  PGresult* NextResult();
+  // The outcome of the one statement just sent (when `sent`): its first
+  // failure, else its last result, as PQexec gives it.
+  PGresult* Collect(bool sent);
 
   const PgApi& api_;
   PGconn* connection_;
@@ -129,6 +140,7 @@ class Session {
   std::shared_ptr<Canceller> canceller_;
   int openCursors_ = 0;
   bool ending_ = false;  // the answer to EndTransaction's statement is still to be read
+  bool silent_ = false;  // the connection was shut down after kSilenceMilliseconds
   std::uint64_t transaction_ = 0;
   std::uint64_t cursorsMade_ = 0;
   std::optional<std::int32_t> moneyScale_;

@@ -10,7 +10,7 @@ void Bind(dbxcommon::FunctionBinder& bind, SqliteApi& api) {
   bind("sqlite3_open_v2", &api.open_v2);
   bind("sqlite3_close_v2", &api.close_v2);
   bind("sqlite3_interrupt", &api.interrupt);
-  bind("sqlite3_busy_timeout", &api.busy_timeout);
+  bind("sqlite3_busy_handler", &api.busy_handler);
   bind("sqlite3_errmsg", &api.errmsg);
   bind("sqlite3_errstr", &api.errstr);
   bind("sqlite3_prepare_v2", &api.prepare_v2);

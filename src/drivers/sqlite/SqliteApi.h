@@ -29,7 +29,7 @@ struct SqliteApi {
   int (*open_v2)(const char* filename, sqlite3** db, int flags, const char* vfs);
   int (*close_v2)(sqlite3* db);
   void (*interrupt)(sqlite3* db);
-  int (*busy_timeout)(sqlite3* db, int milliseconds);
+  int (*busy_handler)(sqlite3* db, int (*handler)(void* context, int tries), void* context);
   const char* (*errmsg)(sqlite3* db);
   const char* (*errstr)(int code);
   int (*prepare_v2)(sqlite3* db, const char* sql, int bytes, sqlite3_stmt** stmt,

@@ -11,6 +11,7 @@ dbx::Status SqliteCommand::prepare(const char* sql) {
   // A cursor of the statement prepared before keeps that statement alive.
   statement_.reset();
   SetRowsAffected(0);
+  database_->lockWait().StatementStarts();
   const SqliteApi& api = database_->api();
   sqlite3_stmt* handle = nullptr;
   const int rc =
@@ -31,6 +32,7 @@ dbx::Status SqliteCommand::execute(dbx::ISQLCursor** cursor) {
   sqlite3_stmt* handle = statement_->handle();
   // A cursor of an earlier run goes stale: the statement starts afresh.
   statement_->StartRun();
+  statement_->lockWait().StatementStarts();
   api.reset(handle);
   SetRowsAffected(0);
   const int rc = api.step(handle);

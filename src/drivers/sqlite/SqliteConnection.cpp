@@ -10,13 +10,6 @@
 #include "ivleaf/TraceLine.h"
 
 namespace sqlitedrv {
-namespace {
-
-// How long a statement waits for a writer's lock before it fails with
-// "database is locked", as other readers of a shared database wait.
-constexpr int kBusyTimeoutMilliseconds = 5000;
-
-}  // namespace
 
 using ivleaf::ProgramFolder;
 
@@ -41,7 +34,7 @@ dbx::Status SqliteConnection::Open(const char* database, const char*, const char
   // Read-only and without SQLITE_OPEN_CREATE: a missing file is an error,
   // never a new empty database. The path starts with "/", so it is taken
   // for a URI only where ReadOnlyOpening makes one of it. A writer's lock
-  // is waited for (busy timeout), then reported in SQLite's words.
+  // is waited for (LockWait), then reported in SQLite's words.
   const Opening opening = ReadOnlyOpening(path);
   if (!opening.problem.empty()) return Fail(dbx::kDriverError, opening.problem);
   sqlite3* handle = nullptr;
@@ -55,10 +48,16 @@ dbx::Status SqliteConnection::Open(const char* database, const char*, const char
     api_.close_v2(handle);
     return Fail(SqliteStatus(rc), message);
   }
-  api_.busy_timeout(handle, kBusyTimeoutMilliseconds);
   auto opened = std::make_shared<Database>(api_, handle);
+  api_.busy_handler(handle, &LockWait::OnBusy, &opened->lockWait());
   const std::lock_guard<std::mutex> lock(databaseMutex_);
   database_ = std::move(opened);
+  return dbx::kSuccess;
+}
+
+dbx::Status SqliteConnection::setOption(dbx::ConnectionOption option, std::int64_t) {
+  if (option == dbx::ConnectionOption::LockWaitStart && database_ != nullptr)
+    database_->lockWait().StartShared();
   return dbx::kSuccess;
 }
 

@@ -15,6 +15,10 @@ class SqliteConnection final : public dbxcommon::Connection {
  public:
   explicit SqliteConnection(const SqliteApi& api) : api_(api) {}
 
+  // LockWaitStart: the statements from now on share one lock wait
+  // (LockWait); every other option means nothing here.
+  dbx::Status setOption(dbx::ConnectionOption option, std::int64_t value) override;
+
  private:
   ~SqliteConnection() override = default;
 

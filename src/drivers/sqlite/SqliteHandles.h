@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "LockWait.h"
 #include "SqliteApi.h"
 
 namespace sqlitedrv {
@@ -19,10 +20,14 @@ class Database {
 
   const SqliteApi& api() const { return api_; }
   sqlite3* handle() const { return handle_; }
+  // The bound on the waits for a writer's lock; SQLite's busy handler
+  // (installed by whoever opened the handle) reads it.
+  LockWait& lockWait() { return lockWait_; }
 
  private:
   const SqliteApi& api_;
   sqlite3* handle_;
+  LockWait lockWait_;
 };
 
 class Statement {
@@ -36,6 +41,7 @@ class Statement {
   const SqliteApi& api() const { return database_->api(); }
   sqlite3* database() const { return database_->handle(); }
   sqlite3_stmt* handle() const { return handle_; }
+  LockWait& lockWait() const { return database_->lockWait(); }
 
   // Counts the runs of the statement: a cursor belongs to one run, and is
   // stale once the statement has been run again.

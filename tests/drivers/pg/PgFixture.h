@@ -69,6 +69,26 @@ class PgFixture : public iv::drivertest::DriverFixture {
                               (password.empty() ? env_["PGPASSWORD"] : password).c_str());
   }
 
+  // The first row's first value of `sql` as text, run on a new command of
+  // the open connection; a failure gives the failing object's text.
+  std::string Press(const std::string& sql) {
+    dbx::ISQLCommand& command = Command();
+    dbx::ISQLCursor* raw = nullptr;
+    if (command.executeImmediate(sql.c_str(), &raw) != dbx::kSuccess) return ErrorText(command);
+    Owned<dbx::ISQLCursor> cursor(raw);
+    return Value(*cursor);
+  }
+
+  static std::string Value(dbx::ISQLCursor& cursor) {
+    if (cursor.next() != dbx::kSuccess) return ErrorText(cursor);
+    std::int64_t size = 0;
+    bool isNull = false;
+    if (cursor.getValueSize(1, &size, &isNull) != dbx::kSuccess) return ErrorText(cursor);
+    std::string text(static_cast<std::size_t>(size), '\0');
+    if (size > 0) cursor.getBytes(1, text.data(), size);
+    return isNull ? "NULL" : text;
+  }
+
   // The cluster's superuser over the socket, on database `database`.
   AdminConnection Admin(const std::string& database = "issueview_test") {
     const std::string info = "host=" + env_["PG_SOCKET_DIR"] + " port=" + env_["PGPORT"] +

@@ -17,26 +17,6 @@ using iv::testsupport::WaitUntil;
 
 class PgLostConnectionTest : public PgFixture {
  protected:
-  // The first row's first value of `sql` as text, run on a new command of
-  // the open connection; a failure gives the failing object's text.
-  std::string Press(const std::string& sql) {
-    dbx::ISQLCommand& command = Command();
-    dbx::ISQLCursor* raw = nullptr;
-    if (command.executeImmediate(sql.c_str(), &raw) != dbx::kSuccess) return ErrorText(command);
-    Owned<dbx::ISQLCursor> cursor(raw);
-    return Value(*cursor);
-  }
-
-  static std::string Value(dbx::ISQLCursor& cursor) {
-    if (cursor.next() != dbx::kSuccess) return ErrorText(cursor);
-    std::int64_t size = 0;
-    bool isNull = false;
-    if (cursor.getValueSize(1, &size, &isNull) != dbx::kSuccess) return ErrorText(cursor);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (size > 0) cursor.getBytes(1, text.data(), size);
-    return isNull ? "NULL" : text;
-  }
-
   // True once no server process `pid` is left.
   static bool Gone(PGconn* admin, const std::string& pid) {
     return AdminValue(admin, "SELECT count(*) FROM pg_stat_activity WHERE pid = " + pid) == "0";

@@ -177,15 +177,14 @@ TEST_F(PgTypesTest, BinaryAndTextFormsGiveTheSameValuesAtTheEdges) {
   // included.
   const std::vector<std::string> selects = {
       "(-32768)::int2", "32767::int2", "(-2147483648)::int4", "(-9223372036854775808)::int8",
-      "9223372036854775807::int8", "4294967295::oid", "0::oid", "true", "false",
-      "'\\x'::bytea", "'\\x00ff10'::bytea", "'ab  '::char(4)", "''::text", "'x'::name",
-      "'{\"k\": [1, 2]}'::json", "'00000000-0000-0000-0000-0000000000ff'::uuid",
-      "'Gr\xc3\xbc\xc3\x9f'::varchar(10)",
+      "9223372036854775807::int8", "4294967295::oid", "0::oid", "true", "false", "'\\x'::bytea",
+      "'\\x00ff10'::bytea", "'ab  '::char(4)", "''::text", "'x'::name", "'{\"k\": [1, 2]}'::json",
+      "'00000000-0000-0000-0000-0000000000ff'::uuid", "'Gr\xc3\xbc\xc3\x9f'::varchar(10)",
       // Days: both ends of the range, the change of era, leap days, infinity.
       "'4713-01-01 BC'::date", "'5874897-12-31'::date", "'0001-01-01'::date",
-      "'0001-12-31 BC'::date", "'0044-03-15 BC'::date", "'1900-02-28'::date",
-      "'2000-02-29'::date", "'2100-03-01'::date", "'1999-12-31'::date", "'10000-01-01'::date",
-      "'infinity'::date", "'-infinity'::date",
+      "'0001-12-31 BC'::date", "'0044-03-15 BC'::date", "'1900-02-28'::date", "'2000-02-29'::date",
+      "'2100-03-01'::date", "'1999-12-31'::date", "'10000-01-01'::date", "'infinity'::date",
+      "'-infinity'::date",
       // Microseconds of a day, trailing zeros of the fraction dropped.
       "'00:00'::time", "'23:59:59.999999'::time", "'24:00'::time", "'12:00:00.5'::time",
       "'01:02:03.00001'::time", "'08:00:00.123'::time(2)",
@@ -198,14 +197,13 @@ TEST_F(PgTypesTest, BinaryAndTextFormsGiveTheSameValuesAtTheEdges) {
       // numeric: zero, scales past and short of the digits, groups of zeros.
       "0::numeric", "'-0.000'::numeric", "0.0001::numeric", "'0.00001000'::numeric",
       "12345678.90::numeric(10,2)", "'1e-30'::numeric", "'1e30'::numeric", "100000000::numeric",
-      "10000::numeric", "9999.9999::numeric", "'-12.5'::numeric(5,-1)",
-      "123.456::numeric(10,2)", "'NaN'::numeric", "'Infinity'::numeric",
-      "'-Infinity'::numeric", "(2::numeric ^ 200)", "(1::numeric / 3)"};
+      "10000::numeric", "9999.9999::numeric", "'-12.5'::numeric(5,-1)", "123.456::numeric(10,2)",
+      "'NaN'::numeric", "'Infinity'::numeric", "'-Infinity'::numeric", "(2::numeric ^ 200)",
+      "(1::numeric / 3)"};
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
-  const std::vector<ColumnKind> getters = {ColumnKind::Int64,    ColumnKind::Float,
-                                           ColumnKind::FmtBcd,   ColumnKind::Boolean,
-                                           ColumnKind::Date,     ColumnKind::TimeStamp,
-                                           ColumnKind::Memo};
+  const std::vector<ColumnKind> getters = {
+      ColumnKind::Int64, ColumnKind::Float,     ColumnKind::FmtBcd, ColumnKind::Boolean,
+      ColumnKind::Date,  ColumnKind::TimeStamp, ColumnKind::Memo};
   for (const std::string& select : selects) {
     SCOPED_TRACE(select);
     std::vector<std::string> seen[2];

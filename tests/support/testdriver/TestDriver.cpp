@@ -47,6 +47,8 @@ const char* OptionName(dbx::ConnectionOption option) {
       return "TransIsolation";
     case dbx::ConnectionOption::BlobSize:
       return "BlobSize";
+    case dbx::ConnectionOption::LockWaitStart:
+      return "LockWaitStart";
   }
   return "Unknown";
 }

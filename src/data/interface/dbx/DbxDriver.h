@@ -61,6 +61,11 @@ enum class ConnectionOption : std::int32_t {
   ServerCharSet,   // text
   TransIsolation,  // IsolationLevel
   BlobSize,        // whole number, -1 for whole values
+  // The value is not used. The statements run from now until the next such
+  // call share one bound on their waits for other sessions' locks, counted
+  // from now; without it each statement has the whole bound. Drivers whose
+  // lock waits are the server's accept it and do nothing.
+  LockWaitStart,
 };
 
 enum class IsolationLevel : std::int32_t { ReadCommitted, RepeatableRead, DirtyRead };

@@ -1,0 +1,54 @@
+#include "ivleaf/Wiping.h"
+
+#include <string.h>
+
+#include <random>
+
+namespace ivleaf {
+
+void WipeBytes(void* data, std::size_t size) {
+#if defined(_WIN32)
+  volatile unsigned char* bytes = static_cast<volatile unsigned char*>(data);
+  while (size-- > 0) *bytes++ = 0;
+#else
+  explicit_bzero(data, size);
+#endif
+}
+
+SealedText::SealedText(std::string_view plain) {
+  std::random_device random;
+  pad_.reserve(plain.size());
+  sealed_.reserve(plain.size());
+  for (const char c : plain) {
+    const auto key = static_cast<char>(random() & 0xFF);
+    pad_.push_back(key);
+    sealed_.push_back(static_cast<char>(c ^ key));
+  }
+}
+
+SealedText::~SealedText() {
+  Wipe(sealed_);
+  Wipe(pad_);
+}
+
+SealedText::SealedText(const SealedText& other) : sealed_(other.sealed_), pad_(other.pad_) {}
+
+SealedText& SealedText::operator=(const SealedText& other) {
+  if (this != &other) {
+    Wipe(sealed_);
+    Wipe(pad_);
+    sealed_ = other.sealed_;
+    pad_ = other.pad_;
+  }
+  return *this;
+}
+
+Wiped<std::string> SealedText::Plain() const {
+  Wiped<std::string> plain;
+  plain.text.reserve(sealed_.size());
+  for (std::size_t i = 0; i < sealed_.size(); ++i)
+    plain.text.push_back(static_cast<char>(sealed_[i] ^ pad_[i]));
+  return plain;
+}
+
+}  // namespace ivleaf
