@@ -830,11 +830,11 @@ def value_row(row):
     return scenario
 
 
-def upper_password_role(env):
-    """A role whose password is a new one in upper case, and that password in
-    lower case, as the program is given it."""
+def upper_password_role(env, role):
+    """`role`, whose password is a new one in upper case, and that password in
+    lower case, as the program is given it. Each scenario has a role of its
+    own, since the scenarios run at the same time."""
     password = "w" + secrets.token_hex(16)
-    role = "issueview_wipe"
     if not admin_sql(env, f"SELECT 1 FROM pg_roles WHERE rolname = '{role}'"):
         admin_sql(env, f"CREATE ROLE {role} LOGIN")
     admin_sql(env, f"ALTER ROLE {role} PASSWORD '{password.upper()}'")
@@ -850,7 +850,7 @@ def scenario_pg_password_copies(session, args):
     program's."""
     run_e2e.skip_unless_cores(args)
     env = read_env(args.pg_dir)
-    role, password = upper_password_role(env)
+    role, password = upper_password_role(env, "issueview_wipe")
     drivers = DRIVERS.replace("libpq.so.5", args.upper_password_client)
     program = Program(session, deployment(session, args, "pg-password-copies", connections(
         env, user=role, password=password), drivers))
@@ -866,7 +866,7 @@ def scenario_pg_odbc_password_copies(session, args):
     upper case; no copy of the program's in UTF-8 or UTF-16."""
     run_e2e.skip_unless_cores(args)
     env = read_env(args.pg_dir)
-    role, password = upper_password_role(env)
+    role, password = upper_password_role(env, "issueview_wipe_odbc")
     deploy = session.copy_deployment(args.deploy, name="pg-odbc-password-copies")
     odbc_env = run_e2e.write_odbc_config(
         session, {"PostgreSQL Unicode": args.pg_odbc},

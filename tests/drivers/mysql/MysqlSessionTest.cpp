@@ -42,7 +42,7 @@ class MysqlSessionTest : public ::testing::Test {
                                      Login{{host},
                                            env_["MARIADB_DATABASE"],
                                            env_["MARIADB_USER"],
-                                           env_["MARIADB_PASSWORD"],
+                                           ivleaf::SealedText(env_["MARIADB_PASSWORD"]),
                                            std::move(setup)},
                                      std::make_shared<Canceller>(*api_));
   }
