@@ -8,12 +8,22 @@
 // statement. The
 // floor the driver is measured against. The few functions are declared from
 // the library's documentation.
+//
+// Built with IV_BENCH_FLOOR_LOADED (mariadb_floor_loaded), the same program is
+// loaded as the query command must be: the C++ runtime linked, the client
+// library opened at run time as the driver opens it (lazily bound, its
+// symbols local) and each function looked up by name once. The query command
+// against it is what the query command itself costs.
 
 #include <sys/socket.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef IV_BENCH_FLOOR_LOADED
+#include <dlfcn.h>
+#endif
 
 extern "C" {
 struct MYSQL;
@@ -37,6 +47,42 @@ void mysql_close(MYSQL*);
 const char* mysql_error(MYSQL*);
 }
 
+#ifdef IV_BENCH_FLOOR_LOADED
+namespace {
+
+void* ClientLibrary() {
+  static void* const library = [] {
+    void* opened = dlopen("libmariadb.so.3", RTLD_LAZY | RTLD_LOCAL);
+    if (opened == nullptr) {
+      std::fprintf(stderr, "%s\n", dlerror());
+      std::exit(1);
+    }
+    return opened;
+  }();
+  return library;
+}
+
+void* Function(const char* name) {
+  void* function = dlsym(ClientLibrary(), name);
+  if (function == nullptr) {
+    std::fprintf(stderr, "%s: not in the client library\n", name);
+    std::exit(1);
+  }
+  return function;
+}
+
+}  // namespace
+
+// The declared function's type; its address looked up at its first call.
+#define CALL(name)                                                                   \
+  ([] {                                                                              \
+    static const auto function = reinterpret_cast<decltype(&name)>(Function(#name)); \
+    return function;                                                                 \
+  }())
+#else
+#define CALL(name) name
+#endif
+
 namespace {
 
 constexpr int kSetCharsetName = 7;  // MYSQL_SET_CHARSET_NAME
@@ -44,14 +90,15 @@ constexpr int kNonBlock = 6000;     // MYSQL_OPT_NONBLOCK
 const char* const kQuery = "select * from zorud21";
 
 MYSQL* LogIn(const char* host, unsigned port, const char* database) {
-  MYSQL* mysql = mysql_init(nullptr);
-  mysql_options(mysql, kSetCharsetName, "utf8mb4");
-  mysql_options(mysql, kNonBlock, nullptr);
+  MYSQL* mysql = CALL(mysql_init)(nullptr);
+  CALL(mysql_options)(mysql, kSetCharsetName, "utf8mb4");
+  CALL(mysql_options)(mysql, kNonBlock, nullptr);
   // TLS when the server offers it, as the driver asks for it.
-  mysql_ssl_set(mysql, nullptr, nullptr, nullptr, nullptr, nullptr);
-  if (mysql_real_connect(mysql, host, std::getenv("MARIADB_USER"), std::getenv("MARIADB_PASSWORD"),
-                         database, port, nullptr, 0) == nullptr) {
-    std::fprintf(stderr, "%s\n", mysql_error(mysql));
+  CALL(mysql_ssl_set)(mysql, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (CALL(mysql_real_connect)(mysql, host, std::getenv("MARIADB_USER"),
+                               std::getenv("MARIADB_PASSWORD"), database, port, nullptr,
+                               0) == nullptr) {
+    std::fprintf(stderr, "%s\n", CALL(mysql_error)(mysql));
     std::exit(1);
   }
   return mysql;
@@ -59,9 +106,9 @@ MYSQL* LogIn(const char* host, unsigned port, const char* database) {
 
 MYSQL_RES* Run(MYSQL* mysql) {
   MYSQL_RES* result = nullptr;
-  if (mysql_real_query(mysql, kQuery, std::strlen(kQuery)) != 0 ||
-      (result = mysql_use_result(mysql)) == nullptr) {
-    std::fprintf(stderr, "%s\n", mysql_error(mysql));
+  if (CALL(mysql_real_query)(mysql, kQuery, std::strlen(kQuery)) != 0 ||
+      (result = CALL(mysql_use_result)(mysql)) == nullptr) {
+    std::fprintf(stderr, "%s\n", CALL(mysql_error)(mysql));
     std::exit(1);
   }
   return result;
@@ -70,27 +117,27 @@ MYSQL_RES* Run(MYSQL* mysql) {
 // True when the connection goes on; else it is closed with a reset, so that
 // the server's next write fails at once.
 bool GiveUp(MYSQL* mysql, MYSQL_RES* result) {
-  const int socket = mysql_get_socket(mysql);
+  const int socket = CALL(mysql_get_socket)(mysql);
   int waiting = 0;
   for (int rows = 0; rows < 1024; ++rows) {  // as many as the driver reads
     char** row = nullptr;
-    waiting = mysql_fetch_row_start(&row, result);
+    waiting = CALL(mysql_fetch_row_start)(&row, result);
     if (waiting != 0) break;
     if (row == nullptr) {
-      if (mysql_errno(mysql) != 0) break;
-      mysql_free_result(result);
+      if (CALL(mysql_errno)(mysql) != 0) break;
+      CALL(mysql_free_result)(result);
       return true;
     }
   }
   const linger reset{1, 0};
   setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-  mariadb_cancel(mysql);
+  CALL(mariadb_cancel)(mysql);
   if (waiting != 0) {
     char** row = nullptr;
-    mysql_fetch_row_cont(&row, result, waiting);
+    CALL(mysql_fetch_row_cont)(&row, result, waiting);
   }
-  mysql_free_result(result);
-  mysql_close(mysql);
+  CALL(mysql_free_result)(result);
+  CALL(mysql_close)(mysql);
   return false;
 }
 
@@ -105,8 +152,9 @@ int main(int argc, char** argv) {
   MYSQL* mysql = LogIn(argv[1], port, argv[3]);
   if (!GiveUp(mysql, Run(mysql))) mysql = LogIn(argv[1], port, argv[3]);
   MYSQL_RES* result = Run(mysql);
-  char** row = mysql_fetch_row(result);
-  std::printf("%lu\n", row != nullptr && row[1] != nullptr ? mysql_fetch_lengths(result)[1] : 0UL);
-  if (GiveUp(mysql, result)) mysql_close(mysql);
+  char** row = CALL(mysql_fetch_row)(result);
+  std::printf("%lu\n",
+              row != nullptr && row[1] != nullptr ? CALL(mysql_fetch_lengths)(result)[1] : 0UL);
+  if (GiveUp(mysql, result)) CALL(mysql_close)(mysql);
   return 0;
 }

@@ -2,7 +2,9 @@
 """Times the query command through the MariaDB/MySQL driver on the 1-row and
 10-million-row databases, beside the least libmariadb program doing the same
 work, in turns in one run, and prints the medians, the peak resident memory and the
-ratios. Used by bench/mariadb_run.sh."""
+ratios; beside them the same least program loaded as the query command must
+be (the C++ runtime, the client library opened at run time), against which
+the query command shows its own cost. Used by bench/mariadb_run.sh."""
 
 import argparse
 import os
@@ -15,6 +17,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--driver", required=True, help="mariadb_query_once")
     parser.add_argument("--floor", required=True, help="mariadb_floor")
+    parser.add_argument("--floor-loaded", required=True, help="mariadb_floor_loaded")
     parser.add_argument("--env", required=True, help="the server's env file")
     parser.add_argument("--runs", type=int, default=15)
     args = parser.parse_args()
@@ -39,9 +42,11 @@ def main():
     for database in ("bench_1", "bench_10m"):
         programs[(database, "query command")] = [args.driver, f"{host}:{port}", database]
         programs[(database, "libmariadb floor")] = [args.floor, host, port, database]
+        programs[(database, "floor, loaded")] = [args.floor_loaded, host, port, database]
     results = in_turns(programs, env, args.runs)
     for database in ("bench_1", "bench_10m"):
-        shown = {results[(database, name)][2] for name in ("query command", "libmariadb floor")}
+        shown = {results[(database, name)][2]
+                 for name in ("query command", "libmariadb floor", "floor, loaded")}
         if len(shown) != 1:
             raise SystemExit(f"{database}: the programs disagree on the value's length: {shown}")
 
@@ -61,6 +66,11 @@ def main():
                        command[0] / floor[0], "<= 1.15"))
         ratios.append((f"{database}: query command / libmariadb floor, peak memory",
                        command[1] / floor[1], ""))
+        loaded = results[(database, "floor, loaded")]
+        ratios.append((f"{database}: floor, loaded / libmariadb floor, time",
+                       loaded[0] / floor[0], ""))
+        ratios.append((f"{database}: query command / floor, loaded, time",
+                       command[0] / loaded[0], ""))
     for label, value, goal in ratios:
         print(f"{label:<55} {value:8.2f}  {goal}")
 

@@ -3,7 +3,8 @@
 # throwaway server with the test support script, fills the databases bench_1
 # (1 row) and bench_10m (10 million rows) with table zorud21, prints the
 # table of the query command through the MariaDB/MySQL driver against the
-# least libmariadb program doing the same work, and stops the server. Not
+# least libmariadb program doing the same work (and that program loaded as
+# the query command must be), and stops the server. Not
 # part of the test command.
 #   bench/mariadb_run.sh            Environment: BUILD, RUNS.
 set -euo pipefail
@@ -14,7 +15,7 @@ server="$repo/tests/support/mariadb_server.sh"
 dir="$build/mariadb-bench"
 
 ConfigureBench
-BuildBench mariadb_query_once mariadb_floor dbxmysql
+BuildBench mariadb_query_once mariadb_floor mariadb_floor_loaded dbxmysql
 
 "$server" start "$dir"
 trap '"$server" stop "$dir"' EXIT
@@ -34,4 +35,5 @@ INSERT INTO zorud21 SELECT seq, CONCAT('row ', seq, ' of the benchmark table')
 SQL
 
 python3 "$repo/bench/mariadb_measure.py" --driver "$build/bench/mariadb_query_once" \
-  --floor "$build/bench/mariadb_floor" --env "$dir/env" --runs "${RUNS:-15}"
+  --floor "$build/bench/mariadb_floor" \
+  --floor-loaded "$build/bench/mariadb_floor_loaded" --env "$dir/env" --runs "${RUNS:-15}"

@@ -36,9 +36,10 @@ void Bind(dbxcommon::FunctionBinder& bind, MysqlApi& api) {
 }  // namespace
 
 const MysqlApi* LoadMysqlApi(const std::string& vendorLib, std::string* problem) {
-  // The client library pulls in its TLS library, whose thousands of calls a
-  // session mostly never makes: bound at the first call, the load costs
-  // less (bench/mariadb_run.sh).
+  // Bound at the first call: a client library and TLS library built without
+  // BIND_NOW then load without binding the thousands of calls a session
+  // mostly never makes. Libraries marked BIND_NOW are bound at load all the
+  // same (Debian's libmariadb3 and libssl3: only zlib's few calls wait).
   return dbxcommon::LoadFunctionTable(vendorLib, Bind, problem, dbxcommon::Binding::AtFirstCall);
 }
 
