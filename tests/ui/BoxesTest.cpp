@@ -23,6 +23,7 @@
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
 #include "ui/Title.h"
+#include "ui/qt/Widgets.h"
 
 namespace iv {
 
@@ -47,9 +48,9 @@ TEST(ApplicationTitle, ComesFromTheProgramFileName) {
 TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
   auto form = std::make_unique<TTestForm>(nullptr, "TMainWindow");
   form->ShowAtStoredBounds();
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  form->Button2->Widget().setFocus();
+  FormWidget(*form).activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&FormWidget(*form)));
+  ControlWidget(*form->Button2).setFocus();
 
   struct Seen {
     QString caption, text, accessibleName;
@@ -85,9 +86,9 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
   EXPECT_EQ(seen.buttons, 1);
   EXPECT_EQ(seen.modality, Qt::ApplicationModal);
   EXPECT_TRUE(seen.formBlocked);
-  EXPECT_TRUE(
-      QTest::qWaitFor([&] { return QApplication::focusWidget() == &form->Button2->Widget(); }));
-  EXPECT_EQ(QApplication::activeWindow(), form.get());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::focusWidget() == &ControlWidget(*form->Button2); }));
+  EXPECT_EQ(QApplication::activeWindow(), &FormWidget(*form));
 }
 
 enum class CloseBy { Return, Escape, Click };
