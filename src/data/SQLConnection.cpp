@@ -56,7 +56,7 @@ void WarnOfReadablePassword(const std::string& path, const TStrings& params) {
   const std::filesystem::path resolved = std::filesystem::canonical(path, unresolved);
   const std::string named = unresolved ? path : resolved.string();
   WriteTraceLineOnChange("password in " + path,
-                         Format(file.owner == geteuid() ? kPasswordReadableByOthers
+                         Format(OwnedByProcessUser(file) ? kPasswordReadableByOthers
                                                         : kPasswordReadableByOthersNotOwner,
                                 {named, OctalMode(file.mode), named}));
 }

@@ -20,7 +20,7 @@ void OpenConnection(TSQLConnection& connection) {
   if (!connection.LoadParamsOnConnect()) {
     StoredCredentials credentials;
     try {
-      credentials = ReadStoredCredentials();
+      credentials = ReadUserCredentials();
     } catch (...) {
       TraceFailure("connect");
       throw;

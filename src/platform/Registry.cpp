@@ -1,10 +1,6 @@
 #include "platform/Registry.h"
 
 #include "core/Text.h"
-#include "platform/ConfigFolder.h"
-#include "platform/RegFile.h"
-#include "platform/Trace.h"
-#include "platform/WholeFile.h"
 
 namespace iv {
 
@@ -15,21 +11,6 @@ std::optional<RegistryValue> RegistryKey::Value(std::string_view name) const {
   const auto it = values_.find(name == "@" ? std::string() : LowerCase(name));
   if (it == values_.end()) return std::nullopt;
   return it->second;
-}
-
-std::string CurrentUserRegistryFile() { return UserConfigFolder() + "/registry.reg"; }
-
-std::optional<RegistryKey> OpenCurrentUserKey(std::string_view keyPath) {
-  // A registry file that cannot be read is as good as none: the key does not open.
-  const WholeFile file = ReadWholeFile(CurrentUserRegistryFile());
-  TraceOnChange("registry file", "registry file ", CurrentUserRegistryFile(),
-                file.status == WholeFile::Status::Read ? ": read" : ": not read");
-  if (file.status != WholeFile::Status::Read) return std::nullopt;
-  auto keys = ParseRegFile(file.content);
-  if (!keys) return std::nullopt;
-  const auto it = keys->find(NormalizedKeyPath(keyPath));
-  if (it == keys->end()) return std::nullopt;
-  return RegistryKey(std::move(it->second));
 }
 
 }  // namespace iv

@@ -1,12 +1,11 @@
 #include "OdbcConnection.h"
 
-#include <string.h>
-
 #include <string>
 #include <string_view>
 
 #include "OdbcCommand.h"
 #include "ivleaf/TraceLine.h"
+#include "ivleaf/Wipe.h"
 
 namespace odbcdrv {
 namespace {
@@ -23,11 +22,11 @@ SQLULEN IsolationAttribute(std::int64_t level) {
 }
 
 // Overwrites a text that held a password, all of its room, before its memory
-// is given back; explicit_bzero is never left out as a dead store.
+// is given back.
 template <class Text>
 void Wipe(Text& text) {
   text.resize(text.capacity());
-  explicit_bzero(text.data(), text.size() * sizeof(typename Text::value_type));
+  ivleaf::WipeBytes(text.data(), text.size() * sizeof(typename Text::value_type));
   text.clear();
 }
 

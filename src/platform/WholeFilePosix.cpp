@@ -87,6 +87,8 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
   return file;
 }
 
+bool OwnedByProcessUser(const WholeFile& file) { return file.owner == geteuid(); }
+
 bool SomethingAt(const std::string& path) {
   struct stat st {};
   return StatPath(path, st) != Status::Missing;
