@@ -3,22 +3,21 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "ui/IconShapes.h"
+
 namespace iv {
 
-// A database drum with a magnifier-like highlight: "look at one value".
 void PaintApplicationIcon(QPainter& p, qreal s) {
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF body(s * 0.15, s * 0.2, s * 0.7, s * 0.65);
-  const qreal cap = s * 0.22;
-  p.setPen(QPen(QColor(20, 50, 110), s / 16.0));
-  p.setBrush(QColor(60, 120, 200));
-  p.drawRect(QRectF(body.left(), body.top() + cap / 2, body.width(), body.height() - cap));
-  p.drawEllipse(QRectF(body.left(), body.bottom() - cap, body.width(), cap));
-  p.setBrush(QColor(140, 190, 240));
-  p.drawEllipse(QRectF(body.left(), body.top(), body.width(), cap));
-  p.setBrush(QColor(255, 210, 60));
-  p.setPen(QPen(QColor(120, 80, 0), s / 20.0));
-  p.drawEllipse(QRectF(s * 0.38, s * 0.5, s * 0.24, s * 0.24));
+  for (const IconShape& shape : kIconShapes) {
+    p.setPen(QPen(QColor::fromRgb(shape.pen), s * shape.penWidth));
+    p.setBrush(QColor::fromRgb(shape.fill));
+    const QRectF r(s * shape.left, s * shape.top, s * shape.width, s * shape.height);
+    if (shape.kind == IconShape::Kind::Rectangle)
+      p.drawRect(r);
+    else
+      p.drawEllipse(r);
+  }
 }
 
 namespace {
