@@ -2,7 +2,8 @@
 (the GObject bindings that python3-pyatspi is built on): window names, button
 names and their extents on the screen, the keyboard focus (FOCUSED state), a
 box's caption (its name), its text (its showing labels), its buttons and
-whether it shows an image.
+whether it shows an image; whether a control is sensitive, and its actions,
+which an assistive tool runs (a button's Press).
 """
 
 from expect import FACTOR, check
@@ -77,6 +78,27 @@ class Atspi:
 
     def focused(self, node):
         return self.state(node, self.lib.StateType.FOCUSED)
+
+    def sensitive(self, node):
+        """Whether the control takes input: SENSITIVE and ENABLED."""
+        return (self.state(node, self.lib.StateType.SENSITIVE) and
+                self.state(node, self.lib.StateType.ENABLED))
+
+    def do_action(self, node, name):
+        """Runs the accessible action `name` (such as a button's "Press"), as an
+        assistive tool does; False when the control offers no such action (a
+        disabled one offers none). A program that runs a handler for it may
+        answer only once the handler has returned: a call that times out is no
+        error."""
+        action = node.get_action_iface()
+        names = [action.get_action_name(i) for i in range(action.get_n_actions())] if action else []
+        if name not in names:
+            return False
+        try:
+            action.do_action(names.index(name))
+        except Exception as e:  # GLib.Error: the call timed out
+            print(f"{name} on {node.get_name()!r}: {e}")
+        return True
 
     def extents(self, node):
         """(x, y, width, height) on the screen."""

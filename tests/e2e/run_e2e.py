@@ -327,6 +327,91 @@ def scenario_stored_profile(session, args):
     check_equal(program.close(), 0, "exit status")
 
 
+# A box is up: the main window is disabled. Rows: (name, files left out of
+# the deployment, buttons pressed before the one that shows the box, that
+# button, the box's text).
+UNDER_BOX_ROWS = [
+    ("error_box", ("dbxconnections.ini",), (), "Button1",
+     "Driver/Connection Registry File '{deploy}/dbxconnections.ini' not found."),
+    ("value_box", (), ("Button1",), "Button2", DEMO_VALUE),
+]
+
+
+def under_box_row(row):
+    """While the box is up, assistive technology reports both buttons
+    insensitive and their Press runs nothing: no second box comes. Once the
+    box has gone, the buttons are sensitive and Press runs a handler again."""
+    _name, leave_out, before, button, text = row
+
+    def scenario(session, args):
+        deploy = session.copy_deployment(args.deploy, leave_out=leave_out)
+        program = Program(session, deploy)
+        program.show()
+        for pressed in before:
+            press(program, pressed)
+        press(program, button)
+        box = program.wait_box()
+        check_equal(box.text, text.format(deploy=deploy), "the box's text")
+        buttons = {name: program.atspi.button(program.form, name) for name in BUTTONS}
+        check_equal({name: program.atspi.sensitive(b) for name, b in buttons.items()},
+                    {name: False for name in BUTTONS}, "buttons sensitive while the box is up")
+        for name in BUTTONS:
+            program.atspi.do_action(buttons[name], "Press")
+        time.sleep(SETTLE)
+        check_equal(len(program.other_windows()), 1, "boxes after Press on both buttons")
+        check_equal(program.process.running(), True, "the program runs")
+        press_and_close_box(program, "Return")
+
+        wait_until(lambda: all(program.atspi.sensitive(b) for b in buttons.values()),
+                   "both buttons sensitive once the box has gone")
+        check(program.atspi.do_action(buttons["Button2"], "Press"),
+              "Button2 offers no Press once the box has gone")
+        box = program.wait_box()
+        check(box.text, "Press on Button2 once the box has gone shows a box")
+        press_and_close_box(program, "Return")
+        check_equal(program.close(), 0, "exit status")
+
+    return scenario
+
+
+# A close request of the main window near a box is never lost: it is taken
+# when it comes or at once after the box has gone. Rows: (name, seconds after
+# the Return that closes the value box that the close request is sent, None:
+# while the box is up, before the Return). Each row runs the program anew
+# CLOSE_NEAR_BOX_RUNS times, since a request lost to a race is lost in some
+# runs only.
+CLOSE_NEAR_BOX_ROWS = [("under_the_box", None), ("with_the_return", 0.0),
+                       ("after_the_return", 0.05)]
+CLOSE_NEAR_BOX_RUNS = 8
+
+
+def close_near_box_row(row):
+    _name, after_return = row
+
+    def scenario(session, args):
+        deploy = session.copy_deployment(args.deploy)
+        for run in range(CLOSE_NEAR_BOX_RUNS):
+            program = Program(session, deploy)
+            program.show()
+            press(program, "Button1")
+            press(program, "Button2")
+            check_value_box(program, program.wait_box(), DEMO_VALUE)
+            if after_return is None:
+                program.x.request_close(program.form_wid)
+                time.sleep(SETTLE)
+                program.x.key("Return")  # should the box still be up
+            else:
+                program.x.key_then_close("Return", program.form_wid, after_return)
+            try:
+                status = program.process.wait(WAIT)
+            except Failure:
+                raise Failure(f"run {run + 1}: the close request was lost") from None
+            check_equal(status, 0, f"run {run + 1}: exit status")
+            session.processes.remove(program.process)
+
+    return scenario
+
+
 def scenario_command_line(session, args):
     """Qt's -display option reaches Qt, other arguments are ignored: the window
     opens on the display named on the command line alone. Started outside a
@@ -1033,6 +1118,8 @@ SCENARIOS = {
     "large_texts.ten_mb": scenario_ten_mb,
     "large_texts.one_gb": scenario_one_gb,
     "copy_boxes": scenario_copy_boxes,
+    **{f"under_box.{row[0]}": under_box_row(row) for row in UNDER_BOX_ROWS},
+    **{f"close_near_box.{row[0]}": close_near_box_row(row) for row in CLOSE_NEAR_BOX_ROWS},
     **{f"failure_rows.{row[0]}": failure_row(row, "Button1") for row in FAILURE_ROWS},
     **{f"failure_rows.{row[0]}": failure_row(row, "Button2") for row in STORED_PROFILE_ROWS},
     **{f"odbc.{row[0]}": odbc_value_row(row) for row in ODBC_VALUE_ROWS},

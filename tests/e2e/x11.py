@@ -11,6 +11,7 @@ a WM_DELETE_WINDOW message.
 import ctypes
 import ctypes.util
 import subprocess
+import time
 
 from expect import WAIT, Failure, check
 
@@ -80,6 +81,12 @@ class X:
 
     def request_close(self, wid):
         """Sends WM_DELETE_WINDOW, as a window manager does for its close button."""
+        self.key_then_close(None, wid)
+
+    def key_then_close(self, keysym, wid, delay=0.0):
+        """Types `keysym` (through XTEST, as xdotool key does; None: no key),
+        then `delay` seconds later sends WM_DELETE_WINDOW to `wid`, all on one
+        connection, so that with no delay the program may read both at once."""
         xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
         xlib.XOpenDisplay.restype = ctypes.c_void_p
         xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -87,8 +94,15 @@ class X:
         xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
         xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                                     ctypes.c_void_p]
+        xlib.XStringToKeysym.restype = ctypes.c_ulong
+        xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        xlib.XKeysymToKeycode.restype = ctypes.c_ubyte
+        xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         xlib.XFlush.argtypes = [ctypes.c_void_p]
         xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+        xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                           ctypes.c_ulong]
 
         class ClientMessage(ctypes.Structure):
             _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
@@ -109,6 +123,14 @@ class X:
             event.xclient.format = 32
             event.xclient.data[0] = xlib.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
             event.xclient.data[1] = 0  # CurrentTime
+            if keysym is not None:
+                code = xlib.XKeysymToKeycode(dpy, xlib.XStringToKeysym(keysym.encode()))
+                check(code, f"no key code for {keysym}")
+                for down in (1, 0):
+                    xtst.XTestFakeKeyEvent(dpy, code, down, 0)
+                xlib.XFlush(dpy)
+                if delay:
+                    time.sleep(delay)
             check(xlib.XSendEvent(dpy, wid, 0, 0, ctypes.byref(event)), "XSendEvent failed")
             xlib.XFlush(dpy)
         finally:

@@ -2,6 +2,7 @@
 // inspected while it is up and then closed the way a user would.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -23,6 +24,7 @@
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
 #include "ui/Title.h"
+#include "ui/qt/Widgets.h"
 
 namespace iv {
 
@@ -47,9 +49,9 @@ TEST(ApplicationTitle, ComesFromTheProgramFileName) {
 TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
   auto form = std::make_unique<TTestForm>(nullptr, "TMainWindow");
   form->ShowAtStoredBounds();
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  form->Button2->Widget().setFocus();
+  FormWidget(*form).activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&FormWidget(*form)));
+  ControlWidget(*form->Button2).setFocus();
 
   struct Seen {
     QString caption, text, accessibleName;
@@ -57,6 +59,9 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
     int buttons = 0;
     Qt::WindowModality modality = Qt::NonModal;
     bool formBlocked = false;
+    // What assistive technology reads of the buttons under the box.
+    bool buttonsDisabled = false;
+    QStringList pressActions;
   } seen;
   WhenModalIsUp([&](QWidget* box) {
     auto* text = box->findChild<QPlainTextEdit*>("text");
@@ -73,7 +78,17 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
             !icon->pixmap().isNull() && icon->pixmap().toImage() == expected,
             static_cast<int>(box->findChildren<QPushButton*>().size()),
             box->windowModality(),
-            QGuiApplication::modalWindow() == box->windowHandle()};
+            QGuiApplication::modalWindow() == box->windowHandle(),
+            true,
+            {}};
+    for (TButton* button : {form->Button1, form->Button2}) {
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&ControlWidget(*button));
+      ASSERT_NE(a, nullptr);
+      seen.buttonsDisabled = seen.buttonsDisabled && a->state().disabled;
+      if (QAccessibleActionInterface* actions = a->actionInterface())
+        seen.pressActions +=
+            actions->actionNames().filter(QAccessibleActionInterface::pressAction());
+    }
     QTest::keyClick(box, Qt::Key_Return);
   });
   Application->ShowException(EDatabaseError("Table zorud21 does not exist"));
@@ -83,11 +98,20 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
   EXPECT_EQ(seen.text, "Table zorud21 does not exist.");
   EXPECT_TRUE(seen.stopIcon);
   EXPECT_EQ(seen.buttons, 1);
-  EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+  // Modal to no window of its own (it has no parent): the other windows are
+  // disabled instead, so that a close request of the main window still comes in.
+  EXPECT_EQ(seen.modality, Qt::WindowModal);
   EXPECT_TRUE(seen.formBlocked);
-  EXPECT_TRUE(
-      QTest::qWaitFor([&] { return QApplication::focusWidget() == &form->Button2->Widget(); }));
-  EXPECT_EQ(QApplication::activeWindow(), form.get());
+  EXPECT_TRUE(seen.buttonsDisabled);
+  EXPECT_EQ(seen.pressActions, QStringList());
+  EXPECT_TRUE(FormWidget(*form).isEnabled());
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(&ControlWidget(*form->Button1))
+                  ->actionInterface()
+                  ->actionNames()
+                  .contains(QAccessibleActionInterface::pressAction()));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::focusWidget() == &ControlWidget(*form->Button2); }));
+  EXPECT_EQ(QApplication::activeWindow(), &FormWidget(*form));
 }
 
 enum class CloseBy { Return, Escape, Click };
@@ -150,7 +174,7 @@ TEST_P(InformationBox, ShowsTheTextAndClosesByEnterEscapeOrClick) {
   EXPECT_TRUE(seen.okIsDefault);
   EXPECT_EQ(seen.buttons, 1);
   EXPECT_EQ(seen.pixmapLabels, 0);
-  EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+  EXPECT_EQ(seen.modality, Qt::WindowModal);
   const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
   EXPECT_LE((seen.centre - screenCentre).manhattanLength(), 2);
 }
