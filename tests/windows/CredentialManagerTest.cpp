@@ -3,8 +3,9 @@
 // password as UTF-16LE bytes), in the tests' wine prefix.
 
 #include <gtest/gtest.h>
-#include <wincred.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <wincred.h>
 
 #include <optional>
 #include <ostream>
