@@ -57,7 +57,7 @@ void WarnOfReadablePassword(const std::string& path, const TStrings& params) {
   const std::string named = unresolved ? path : resolved.string();
   WriteTraceLineOnChange("password in " + path,
                          Format(OwnedByProcessUser(file) ? kPasswordReadableByOthers
-                                                        : kPasswordReadableByOthersNotOwner,
+                                                         : kPasswordReadableByOthersNotOwner,
                                 {named, OctalMode(file.mode), named}));
 }
 
@@ -227,7 +227,7 @@ void TSQLConnection::OpenNow() {
 
 dbx::GetDriverFunc TSQLConnection::LoadDriver() {
   if (!libraryHandle_) {
-    libraryHandle_ = LoadLibrary(Trim(libraryName_));
+    libraryHandle_ = LoadLibraryFile(Trim(libraryName_));
     if (!libraryHandle_) Fail(Format(kUnableToLoad, libraryName_));
   }
   void* function = FindFunction(libraryHandle_, Trim(getDriverFunc_));

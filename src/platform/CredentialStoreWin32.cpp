@@ -1,4 +1,5 @@
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <wincred.h>
 
 #include "ivleaf/Utf8.h"

@@ -26,7 +26,7 @@ void* Open(const std::string& name, const std::string& path) {
 
 }  // namespace
 
-void* LoadLibrary(std::string_view fileName) {
+void* LoadLibraryFile(std::string_view fileName) {
   if (fileName.empty()) return nullptr;
   const std::string name(fileName);
   // Embedded NULs would silently shorten the name handed to the loader.

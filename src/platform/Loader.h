@@ -14,9 +14,9 @@ namespace iv {
 // in the program's folder first, then on the system's library path; the
 // current directory is never searched. A path that names something other than
 // a regular file (a named pipe, a device, a folder) is not loaded.
-void* LoadLibrary(std::string_view fileName);
+void* LoadLibraryFile(std::string_view fileName);
 
-// The address of the function `name` in a library that LoadLibrary returned,
+// The address of the function `name` in a library that LoadLibraryFile returned,
 // or nullptr when there is none (or `library` is nullptr).
 void* FindFunction(void* library, std::string_view name);
 
