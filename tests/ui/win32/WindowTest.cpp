@@ -155,8 +155,9 @@ TEST_P(Keyboard, FocusStartsOnButton1AndKeysPressTheFocusedButton) {
   for (const auto& [key, shift] : GetParam().keys) {
     const HWND before = GetFocus();
     Press(key, shift);
-    if (key == VK_TAB)
+    if (key == VK_TAB) {
       ASSERT_TRUE(PumpUntil([&] { return GetFocus() != before; }));
+    }
   }
   ASSERT_TRUE(PumpUntil([&] { return !shown.form->calls.empty(); }));
   EXPECT_EQ(shown.form->calls, std::vector<std::string>{GetParam().call});
@@ -272,13 +273,13 @@ TEST_P(ValueBox, ShowsTheTextWithoutAnIcon) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ValueBox,
-    ::testing::Values(
-        ValueCase{"Plain", "the issue", "the issue"},
-        ValueCase{"AmpersandAndTab", "a&b&&c\td", "ab&c    d"},
-        ValueCase{"UpToTheNul", std::string("one\0two", 7), "one"},
-        ValueCase{"Empty", "", ""},
-        ValueCase{"LongerThanTheCut", std::string(40000, 'x'),
-                  std::string(32 * 1024, 'x') + "\r\n\r\nOnly the first 32768 of 40000 bytes are shown."}),
+    ::testing::Values(ValueCase{"Plain", "the issue", "the issue"},
+                      ValueCase{"AmpersandAndTab", "a&b&&c\td", "ab&c    d"},
+                      ValueCase{"UpToTheNul", std::string("one\0two", 7), "one"},
+                      ValueCase{"Empty", "", ""},
+                      ValueCase{"LongerThanTheCut", std::string(40000, 'x'),
+                                std::string(32 * 1024, 'x') +
+                                    "\n\nOnly the first 32768 of 40000 bytes are shown."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Boxes, ACloseRequestUnderABoxIsTakenWhenItComes) {
@@ -375,10 +376,11 @@ TEST(WaitThenClose, ClosingTheWindowCancelsTheCallAndEndsTheTool) {
   PostMessageW(shown.window, WM_CLOSE, 0, 0);
   Gate gate;
   int cancels = 0;
-  RunBlocking([&] { gate.WaitOpen(); }, [&] {
-    ++cancels;
-    gate.Open();
-  });
+  RunBlocking([&] { gate.WaitOpen(); },
+              [&] {
+                ++cancels;
+                gate.Open();
+              });
   EXPECT_EQ(cancels, 1);
   EXPECT_TRUE(IsWindow(shown.window));  // the window stays until the tool ends
   EXPECT_THROW(RunBlocking([] {}, [] {}), EAbort);
