@@ -125,6 +125,21 @@ TEST(Window, IsFoundByClassAndCaptionWithItsButtonsAtTheirStoredBounds) {
   }
 }
 
+TEST(Window, ReadsTheRegionalSettingsAgainWhenTheSystemAnnouncesTheirChange) {
+  ShownForm shown;
+  int reads = 0;
+  Application->SetOnRegionalSettingsChanged([&] { ++reads; });
+  struct {
+    const wchar_t* area;  // null: no area named
+    int reads;
+  } cases[] = {{L"intl", 1}, {L"Policy", 1}, {nullptr, 1}, {L"intl", 2}};
+  for (const auto& c : cases) {
+    SendMessageW(shown.window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(c.area));
+    EXPECT_EQ(reads, c.reads) << (c.area ? Narrow(c.area) : "(none)");
+  }
+  Application->SetOnRegionalSettingsChanged({});
+}
+
 struct KeyboardCase {
   const char* name;
   std::vector<std::pair<WORD, bool>> keys;  // virtual key, with Shift
