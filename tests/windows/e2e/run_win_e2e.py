@@ -6,7 +6,7 @@ tests' own wine prefix, driven and read by the Win32 test driver
 
     run_win_e2e.py --list
     run_win_e2e.py --deploy DIR --driver EXE --wine64 WINE64 --prefix DIR
-                   [--sqlite-odbc SO] [--timeout S] SCENARIO
+                   [--sqlite-odbc SO] [--registry-example REG] [--timeout S] SCENARIO
 """
 
 import argparse
@@ -304,6 +304,26 @@ def registry_row(row):
     return scenario
 
 
+def scenario_regedit_example(session, args):
+    """The README's Windows example file imported with regedit /S: its
+    connection file (in a folder of the example's) is the one looked for."""
+    deploy = session.copy_deployment(args.deploy)
+    session.registry(None)
+    session.wine("regedit", "/S", windows_path(args.registry_example))
+
+    def steps(driver):
+        driver.ask("form Button1")
+        driver.ask("press Button1")
+        check_box(driver, "Driver/Connection Registry File "
+                          "'C:\\Users\\you\\issueview\\dbxconnections.ini' not found.")
+        close_with_status_0(driver)
+
+    try:
+        run_program(session, deploy, steps)
+    finally:
+        session.registry(None)
+
+
 # Field kinds by the user's locale as wine's locale data gives it: (declared
 # type, stored value, en-US text, de-DE text).
 KIND_ROWS = [
@@ -414,6 +434,7 @@ SCENARIOS = {
     "win.exit_status": scenario_exit_status,
     "win.missing_database": scenario_missing_database,
     **{f"win.registry.{row[0]}": registry_row(row) for row in REGISTRY_ROWS},
+    "win.registry.regedit_example": scenario_regedit_example,
     **{f"win.kinds.{locale}.{row[0]}": kind_row(row, locale) for locale in LOCALES
        for row in KIND_ROWS},
     "win.odbc_sqlite": scenario_odbc_sqlite,
@@ -430,6 +451,7 @@ def main():
     parser.add_argument("--wine64")
     parser.add_argument("--prefix")
     parser.add_argument("--sqlite-odbc", default="/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so")
+    parser.add_argument("--registry-example")
     parser.add_argument("--timeout", type=float, default=240)
     parser.add_argument("scenario", nargs="?")
     args = parser.parse_args()
