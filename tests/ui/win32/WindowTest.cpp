@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "CallGate.h"
 #include "TestComponents.h"
 #include "core/BlockingCall.h"
 #include "core/Errors.h"
@@ -309,27 +310,6 @@ TEST(Boxes, ACloseRequestUnderABoxIsTakenWhenItComes) {
   EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "no quit message";
 }
 
-// What a call waits on until its cancel opens it.
-class Gate {
- public:
-  void Open() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-  void WaitOpen() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
-
 // Seen from a timer, which only runs once the window answers during the call.
 struct DuringTheCall {
   bool ran = false;
@@ -360,7 +340,7 @@ TEST(Wait, AWaitingCallAnswersDropsInputAndEscapeCancelsIt) {
   PostMessageW(shown.button2, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
   PostMessageW(shown.button2, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   PostMessageW(shown.button1, WM_KEYDOWN, VK_ESCAPE, 1);
-  Gate gate;
+  CallGate gate;
   int cancels = 0;
   EXPECT_THROW(RunBlocking(
                    [&] {
@@ -389,7 +369,7 @@ TEST(Wait, AWaitingCallAnswersDropsInputAndEscapeCancelsIt) {
 TEST(WaitThenClose, ClosingTheWindowCancelsTheCallAndEndsTheTool) {
   ShownForm shown;
   PostMessageW(shown.window, WM_CLOSE, 0, 0);
-  Gate gate;
+  CallGate gate;
   int cancels = 0;
   RunBlocking([&] { gate.WaitOpen(); },
               [&] {
