@@ -81,12 +81,24 @@ struct ShownForm {
   HWND button2 = nullptr;
 };
 
-TEST(Window, IsFoundByClassAndCaptionWithItsButtonsAtTheirStoredBounds) {
-  ShownForm shown;
+int ScreenDpi() {
   HDC screen = GetDC(nullptr);
   const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
   ReleaseDC(nullptr, screen);
-  ASSERT_EQ(dpi, 96);
+  return dpi;
+}
+
+RECT ClientBounds(HWND form, HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  POINT at{r.left, r.top};
+  ScreenToClient(form, &at);
+  return {at.x, at.y, at.x + r.right - r.left, at.y + r.bottom - r.top};
+}
+
+TEST(Window, IsFoundByClassAndCaptionWithItsButtonsAtTheirStoredBounds) {
+  ShownForm shown;
+  ASSERT_EQ(ScreenDpi(), 96);
   EXPECT_EQ(FindWindowW(ivleaf::Wide(shown.form->GetClassInfo().name).c_str(), L"Form1"),
             shown.window);
   RECT outer;
@@ -124,6 +136,33 @@ TEST(Window, IsFoundByClassAndCaptionWithItsButtonsAtTheirStoredBounds) {
     EXPECT_EQ(GetWindow(e.button, GW_HWNDPREV), previous);
     previous = e.button;
   }
+}
+
+// Run on a screen of 144 dpi (the test command sets it): the window opens
+// where it is stored, its size, font and buttons scaled by 144 / 96.
+TEST(HighDpi, KeepsThePositionAndScalesTheSizeTheFontAndTheButtons) {
+  const char* expected = std::getenv("IV_EXPECTED_DPI");
+  ASSERT_TRUE(expected != nullptr && *expected != '\0');
+  ASSERT_EQ(ScreenDpi(), std::atoi(expected));
+  ShownForm shown;
+  RECT outer;
+  GetWindowRect(shown.window, &outer);
+  EXPECT_EQ(outer.left, 190);
+  EXPECT_EQ(outer.top, 104);
+  EXPECT_EQ(outer.right - outer.left, 1247);  // 1246.5 rounded away from zero
+  EXPECT_EQ(outer.bottom - outer.top, 213);
+  const RECT b1 = ClientBounds(shown.window, shown.button1);
+  const RECT b2 = ClientBounds(shown.window, shown.button2);
+  EXPECT_EQ(b1.left, 132);
+  EXPECT_EQ(b1.top, 24);
+  EXPECT_EQ(b1.right - b1.left, 218);
+  EXPECT_EQ(b1.bottom - b1.top, 74);
+  EXPECT_EQ(b2.left, 348);
+  LOGFONTW font = {};
+  const auto shownFont = reinterpret_cast<HFONT>(SendMessageW(shown.button1, WM_GETFONT, 0, 0));
+  ASSERT_NE(shownFont, nullptr);
+  GetObjectW(shownFont, sizeof font, &font);
+  EXPECT_EQ(font.lfHeight, -17);  // -16.5 rounded away from zero
 }
 
 TEST(Window, ReadsTheRegionalSettingsAgainWhenTheSystemAnnouncesTheirChange) {
