@@ -404,18 +404,20 @@ def under_box_row(row):
 
 
 # A close request of the main window near a box is never lost: it is taken
-# when it comes or at once after the box has gone. Rows: (name, seconds after
-# the Return that closes the value box that the close request is sent, None:
-# while the box is up, before the Return). Each row runs the program anew
+# when it comes or at once after the box has gone. Rows: (name, when the
+# request is sent against the Return that closes the value box: "under" while
+# the box is up, a while before the Return; "before" at once before it, "with"
+# at once after it, each on the same connection, so that the program may read
+# both together; or seconds after it). Each row runs the program anew
 # CLOSE_NEAR_BOX_RUNS times, since a request lost to a race is lost in some
 # runs only.
-CLOSE_NEAR_BOX_ROWS = [("under_the_box", None), ("with_the_return", 0.0),
-                       ("after_the_return", 0.05)]
+CLOSE_NEAR_BOX_ROWS = [("under_the_box", "under"), ("just_before_the_return", "before"),
+                       ("with_the_return", "with"), ("after_the_return", 0.05)]
 CLOSE_NEAR_BOX_RUNS = 8
 
 
 def close_near_box_row(row):
-    _name, after_return = row
+    _name, when = row
 
     def scenario(session, args):
         deploy = session.copy_deployment(args.deploy)
@@ -425,12 +427,16 @@ def close_near_box_row(row):
             press(program, "Button1")
             press(program, "Button2")
             check_value_box(program, program.wait_box(), DEMO_VALUE)
-            if after_return is None:
+            if when == "under":
                 program.x.request_close(program.form_wid)
-                time.sleep(SETTLE)
-                program.x.key("Return")  # should the box still be up
+                with contextlib.suppress(subprocess.TimeoutExpired):
+                    program.process.popen.wait(SETTLE)
+                if program.process.running():
+                    program.x.key("Return")  # the box is still up: the request waits for it
             else:
-                program.x.key_then_close("Return", program.form_wid, after_return)
+                program.x.key_then_close("Return", program.form_wid,
+                                         0.0 if isinstance(when, str) else when,
+                                         close_first=when == "before")
             try:
                 status = program.process.wait(WAIT)
             except Failure:

@@ -83,10 +83,11 @@ class X:
         """Sends WM_DELETE_WINDOW, as a window manager does for its close button."""
         self.key_then_close(None, wid)
 
-    def key_then_close(self, keysym, wid, delay=0.0):
+    def key_then_close(self, keysym, wid, delay=0.0, close_first=False):
         """Types `keysym` (through XTEST, as xdotool key does; None: no key),
         then `delay` seconds later sends WM_DELETE_WINDOW to `wid`, all on one
-        connection, so that with no delay the program may read both at once."""
+        connection, so that with no delay the program may read both at once;
+        close_first: the request first, then the key, at once."""
         xlib = ctypes.CDLL(ctypes.util.find_library("X11"))
         xlib.XOpenDisplay.restype = ctypes.c_void_p
         xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -123,6 +124,11 @@ class X:
             event.xclient.format = 32
             event.xclient.data[0] = xlib.XInternAtom(dpy, b"WM_DELETE_WINDOW", 0)
             event.xclient.data[1] = 0  # CurrentTime
+            def close():
+                check(xlib.XSendEvent(dpy, wid, 0, 0, ctypes.byref(event)), "XSendEvent failed")
+
+            if close_first:
+                close()
             if keysym is not None:
                 code = xlib.XKeysymToKeycode(dpy, xlib.XStringToKeysym(keysym.encode()))
                 check(code, f"no key code for {keysym}")
@@ -131,7 +137,8 @@ class X:
                 xlib.XFlush(dpy)
                 if delay:
                     time.sleep(delay)
-            check(xlib.XSendEvent(dpy, wid, 0, 0, ctypes.byref(event)), "XSendEvent failed")
+            if not close_first:
+                close()
             xlib.XFlush(dpy)
         finally:
             xlib.XCloseDisplay(dpy)
