@@ -203,6 +203,20 @@ def scenario_demo_value(session, args):
     run_program(session, deploy, steps)
 
 
+def scenario_unicode_folder(session, args):
+    """A deployment folder whose name is not ASCII: every path reaches the
+    system as UTF-16 (the program's folder, the configuration files, the
+    driver libraries, the database)."""
+    deploy = session.copy_deployment(args.deploy, name="Übersicht ☃ 数据")
+    session.registry(None)
+
+    def steps(driver):
+        check_equal(connect_and_show(driver), DEMO_VALUE, "the value")
+        close_with_status_0(driver)
+
+    run_program(session, deploy, steps)
+
+
 def scenario_second_press(session, args):
     """A second Button2 on the open data set is refused with its error box."""
     deploy = session.copy_deployment(args.deploy)
@@ -429,6 +443,7 @@ def scenario_close_during_wait(session, args):
 
 SCENARIOS = {
     "win.demo_value": scenario_demo_value,
+    "win.unicode_folder": scenario_unicode_folder,
     "win.second_press": scenario_second_press,
     "win.button2_first": scenario_button2_first,
     "win.exit_status": scenario_exit_status,
