@@ -109,6 +109,17 @@ TEST(Window, IsFoundByClassAndCaptionWithItsButtonsAtTheirStoredBounds) {
   EXPECT_EQ(outer.bottom - outer.top, 142);
   EXPECT_TRUE(IsWindowVisible(shown.window));
   EXPECT_EQ(shown.form->Width(), 831);
+  // The application icon, in the system's two sizes.
+  for (auto [index, metric] : {std::pair{GCLP_HICON, SM_CXICON}, {GCLP_HICONSM, SM_CXSMICON}}) {
+    const auto icon = reinterpret_cast<HICON>(GetClassLongPtrW(shown.window, index));
+    ICONINFO info = {};
+    ASSERT_TRUE(icon != nullptr && GetIconInfo(icon, &info));
+    BITMAP color = {};
+    GetObjectW(info.hbmColor, sizeof color, &color);
+    EXPECT_EQ(color.bmWidth, GetSystemMetrics(metric));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+  }
 
   struct Expected {
     HWND button;
