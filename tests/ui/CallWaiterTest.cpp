@@ -11,8 +11,6 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
 #include "CallGate.h"
 #include "core/BlockingCall.h"
