@@ -1,7 +1,7 @@
 #pragma once
 // What the parts of the Win32 native window layer share among themselves:
-// the window thread, the wait gate under way, the boxes that are up, and the
-// message loop's handling of one message.
+// the window thread, the wait gate under way, the forms' windows, the
+// message loop's handling of one message, and the application icon.
 
 #include <windows.h>
 
@@ -35,7 +35,8 @@ HWND FormHandle(const TForm& form);
 
 // The keys a form's window answers before its controls see them: Tab and
 // Shift+Tab move the focus between the controls that take it; Space,
-// Return and Enter press the focused button. True when `message` was taken.
+// Return and Enter press the focused button; Escape means nothing there.
+// True when `message` was taken.
 bool TranslateFormKeys(MSG& message);
 
 // Handles one message taken from the queue: the form keys, then the
@@ -50,8 +51,8 @@ void Guarded(const std::function<void()>& action) noexcept;
 // The application icon of `size` pixels, kept for the whole run.
 HICON ApplicationIcon(int size);
 
-// A private message that a form posts
-// itself to press one of its buttons (wParam: the button's control ID).
+// A private message that a form posts itself to press one of its buttons
+// (wParam: the button's control ID).
 inline constexpr UINT kPressButton = WM_APP + 1;
 
 }  // namespace iv::win32
