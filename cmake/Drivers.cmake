@@ -1,5 +1,6 @@
 # iv_add_driver(NAME
 #               SECTION <dbxdrivers.ini section> ENTRY <entry point> VENDOR_LIB <client library>
+#               [WINDOWS_VENDOR_LIB <client library>]  its name on Windows
 #               COMMENT <line>...          the section's comment lines in dbxdrivers.ini
 #               VALUES <source>...         the value library NAME_values: the driver's pure
 #                                          rules, which tests link without the engine
@@ -8,20 +9,29 @@
 #               [VALUE_TESTS <source>...]) GoogleTest sources of the value library's tests
 #
 # One call defines a driver: its library (lib<NAME>.so in the deployment folder,
-# only the entry point exported), its value library, its value tests
+# <NAME>.dll on Windows, only the entry point exported), its value library, its value tests
 # (drivers_<NAME>_values_tests, added by iv_add_driver_value_tests()) and its
 # section of dbxdrivers.ini. The package installs every driver defined here
 # (IV_DRIVERS). A driver links the driver interface, the driver base
 # (dbx_common, with the leaf library) and its engine's headers: nothing else of
 # the program; tests/drivers' include fence checks its sources.
 function(iv_add_driver name)
-  cmake_parse_arguments(D "" "SECTION;ENTRY;VENDOR_LIB"
+  cmake_parse_arguments(D "" "SECTION;ENTRY;VENDOR_LIB;WINDOWS_VENDOR_LIB"
                         "COMMENT;VALUES;SOURCES;INCLUDES;VALUE_TESTS" ${ARGN})
   foreach(required SECTION ENTRY VENDOR_LIB VALUES SOURCES)
     if(NOT D_${required})
       message(FATAL_ERROR "iv_add_driver(${name}): ${required} is missing")
     endif()
   endforeach()
+
+  set(file lib${name}.so)
+  if(WIN32)
+    if(NOT D_WINDOWS_VENDOR_LIB)
+      message(FATAL_ERROR "iv_add_driver(${name}): WINDOWS_VENDOR_LIB is missing")
+    endif()
+    set(file ${name}.dll)
+    set(D_VENDOR_LIB ${D_WINDOWS_VENDOR_LIB})
+  endif()
 
   add_library(${name}_values STATIC ${D_VALUES})
   target_include_directories(${name}_values PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${D_INCLUDES})
@@ -31,6 +41,9 @@ function(iv_add_driver name)
   set_target_properties(${name} PROPERTIES
     PREFIX "lib"
     LIBRARY_OUTPUT_DIRECTORY ${ISSUEVIEW_DEPLOY_DIR})
+  if(WIN32)
+    set_target_properties(${name} PROPERTIES PREFIX "")
+  endif()
   foreach(target ${name}_values ${name})
     set_target_properties(${target} PROPERTIES
       CXX_VISIBILITY_PRESET hidden
@@ -43,7 +56,7 @@ function(iv_add_driver name)
     # iv_driver_sections().
     string(APPEND section "%SEMICOLON% ${line}\n")
   endforeach()
-  string(APPEND section "[${D_SECTION}]\nLibraryName=lib${name}.so\n"
+  string(APPEND section "[${D_SECTION}]\nLibraryName=${file}\n"
          "GetDriverFunc=${D_ENTRY}\nVendorLib=${D_VENDOR_LIB}\n")
   set_property(GLOBAL APPEND PROPERTY IV_DRIVERS ${name})
   set_property(GLOBAL APPEND PROPERTY IV_DRIVER_SECTIONS "${section}")

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ui/AppIcon.h"
+#include "ui/qt/AppIcon.h"
 
 namespace {
 

@@ -57,8 +57,8 @@ void WarnOfReadablePassword(const std::string& path, const TStrings& params) {
   const std::filesystem::path resolved = std::filesystem::canonical(path, unresolved);
   const std::string named = unresolved ? path : resolved.string();
   WriteTraceLineOnChange("password in " + path,
-                         Format(file.owner == geteuid() ? kPasswordReadableByOthers
-                                                        : kPasswordReadableByOthersNotOwner,
+                         Format(OwnedByProcessUser(file) ? kPasswordReadableByOthers
+                                                         : kPasswordReadableByOthersNotOwner,
                                 {named, OctalMode(file.mode), named}));
 }
 
@@ -231,7 +231,7 @@ void TSQLConnection::OpenNow() {
 
 dbx::GetDriverFunc TSQLConnection::LoadDriver() {
   if (!libraryHandle_) {
-    libraryHandle_ = LoadLibrary(Trim(libraryName_));
+    libraryHandle_ = LoadLibraryFile(Trim(libraryName_));
     if (!libraryHandle_) Fail(Format(kUnableToLoad, libraryName_));
   }
   void* function = FindFunction(libraryHandle_, Trim(getDriverFunc_));

@@ -25,7 +25,7 @@ void OpenConnection(TSQLConnection& connection) {
         "Button1 switches to the configuration files");
     StoredCredentials credentials;
     try {
-      credentials = ReadStoredCredentials();
+      credentials = ReadUserCredentials();
     } catch (...) {
       TraceFailure("connect");
       throw;

@@ -15,6 +15,17 @@ void WipeBytes(void* data, std::size_t size) {
 #endif
 }
 
+void AppendWiping(std::string& text, const char* bytes, std::size_t n) {
+  if (text.size() + n > text.capacity()) {
+    std::string larger;
+    larger.reserve(2 * (text.size() + n));
+    larger = text;
+    Wipe(text);
+    text.swap(larger);
+  }
+  text.append(bytes, n);
+}
+
 SealedText::SealedText(std::string_view plain) {
   std::random_device random;
   pad_.reserve(plain.size());

@@ -3,7 +3,10 @@
 // served is overwritten before its memory is given back; and from the moment
 // the process holds a password it is not dumpable, as password agents make
 // themselves: it writes no core file, and no other process of the same user
-// may attach to it or read its memory (root still may).
+// may attach to it or read its memory (root still may). Windows has no such
+// switch for a process of the user's: there it writes no crash dump (no
+// error reporting box), and other processes of the same user still may read
+// its memory.
 
 #include <string_view>
 
@@ -19,8 +22,8 @@ using ivleaf::WipedOnExit;
 
 // The process holds a password (a non-empty `password` only; an empty one
 // changes nothing): from now on until it ends it is not dumpable
-// (prctl(PR_SET_DUMPABLE, 0)). Never undone, since copies the program cannot
-// reach (a client library's) stay until the end.
+// (prctl(PR_SET_DUMPABLE, 0); Windows: SEM_NOGPFAULTERRORBOX). Never undone, since copies the
+// program cannot reach (a client library's, freed memory) stay until the end.
 void HoldingPassword(std::string_view password);
 
 }  // namespace iv

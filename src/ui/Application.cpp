@@ -1,17 +1,12 @@
 #include "ui/Application.h"
 
-#include <QApplication>
-#include <QMetaObject>
-#include <cstdlib>
 #include <exception>
 #include <string_view>
 
-#include "ui/AppIcon.h"
 #include "ui/CallWaiter.h"
 #include "ui/ErrorDisplay.h"
 #include "ui/Form.h"
-#include "ui/IconName.h"
-#include "ui/QtMessages.h"
+#include "ui/Native.h"
 #include "ui/Title.h"
 
 namespace iv {
@@ -20,87 +15,30 @@ TApplication* Application = nullptr;
 
 namespace {
 
-// Qt keeps references to argc and argv for the life of the application.
+// The native part may keep references to argc and argv for the life of the
+// application.
 int fakeArgc = 1;
 std::string fakeArg0 = "issueview";
 char* fakeArgv[] = {fakeArg0.data(), nullptr};
 
-// While the main form is first shown: where the first error raised in its
-// events is kept for Run to raise, instead of being handled; null otherwise.
-std::exception_ptr* firstShowError = nullptr;
-
-// No error raised while Qt delivers an event may escape into Qt.
-class GuardedApplication : public QApplication {
- public:
-  GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
-
-  bool notify(QObject* receiver, QEvent* event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (...) {
-      if (firstShowError) {
-        if (!*firstShowError) *firstShowError = std::current_exception();
-      } else if (Application) {
-        Application->HandleCurrentException();
-      }
-      return false;
-    }
-  }
-};
-
 // Keeps the errors of the events of the main form's first showing.
 class FirstShow {
  public:
-  FirstShow() { firstShowError = &error_; }
-  ~FirstShow() { firstShowError = nullptr; }
+  explicit FirstShow(std::exception_ptr*& slot) : slot_(slot) { slot_ = &error_; }
+  ~FirstShow() { slot_ = nullptr; }
   FirstShow(const FirstShow&) = delete;
   FirstShow& operator=(const FirstShow&) = delete;
 
   // Raises the first error kept, if any.
   void RaiseError() {
-    firstShowError = nullptr;
+    slot_ = nullptr;
     if (error_) std::rethrow_exception(error_);
   }
 
  private:
+  std::exception_ptr*& slot_;
   std::exception_ptr error_;
 };
-
-// The platform plugin that Qt will load, as far as it shows before Qt starts:
-// the -platform argument, else QT_QPA_PLATFORM, else Wayland in a Wayland
-// session; only its name, without options or the names of fallbacks.
-std::string_view PlatformToBeUsed(int argc, char** argv) {
-  std::string_view chosen;
-  for (int i = 1; i + 1 < argc; ++i) {
-    const std::string_view option = argv[i];
-    if (option == "-platform" || option == "--platform") chosen = argv[i + 1];
-  }
-  if (chosen.empty()) {
-    const char* variable = std::getenv("QT_QPA_PLATFORM");
-    if (variable != nullptr) chosen = variable;
-  }
-  if (chosen.empty()) {
-    const char* session = std::getenv("XDG_SESSION_TYPE");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (session != nullptr && std::string_view(session) == "wayland" && wayland != nullptr &&
-        *wayland != '\0')
-      return "wayland";
-    return "xcb";
-  }
-  return chosen.substr(0, chosen.find_first_of(";:"));
-}
-
-// The forms scale their font, size and controls to the screen's pixels per
-// inch themselves (TForm::Loaded) and keep their stored position in the
-// screen's pixels. Qt's own scaling by the screen's factor would scale the
-// stored position too (190,104 at 285,156 on a 144 dpi screen), so it is off,
-// unless the user asked for it. A Wayland compositor places the windows
-// itself and scales by its own factor: there Qt's scaling stays.
-void LeaveScalingToTheForms(int argc, char** argv) {
-  if (qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) return;
-  if (PlatformToBeUsed(argc, argv).starts_with("wayland")) return;
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-}
 
 }  // namespace
 
@@ -113,20 +51,11 @@ TApplication::TApplication(std::string_view programFileName, int& argc, char** a
     fakeArg0 = programFileName;
     fakeArgv[0] = fakeArg0.data();
   }
-  QuietenQtStartMessages();
-  LeaveScalingToTheForms(argc, argv);
-  qt_ = std::make_unique<GuardedApplication>(argc, argv);
-  qt_->setQuitOnLastWindowClosed(false);
-  // After the Qt application is made: it has set the user's locale, by whose
-  // rules the title is lowered.
+  native_ = MakeNativeApplication(argc, argv);
+  // After the native application is made: it has set the user's locale, by
+  // whose rules the title is lowered.
   title_ = ApplicationTitle(programFileName);
-  QApplication::setApplicationName(QString::fromStdString(title_));
-  // The desktop entry that launches the program: on Wayland the windows'
-  // app_id, by which a shell ties them to the entry's icon and name. On X11
-  // the WM_CLASS that Qt gives them is the program's name, which the entry's
-  // StartupWMClass names.
-  QGuiApplication::setDesktopFileName(QStringLiteral(ISSUEVIEW_DESKTOP_ID));
-  QApplication::setWindowIcon(ApplicationIcon());
+  native_->SetTitle(title_);
   waiter_ = std::make_unique<TWindowCallWaiter>([this] {
     ending_ = true;
     Terminate();
@@ -139,10 +68,10 @@ TApplication::~TApplication() {
   MarkDestroying();
   // What the components release on their way out runs in place.
   if (CurrentCallWaiter() == waiter_.get()) SetCallWaiter(nullptr);
-  for (QWidget* w : QApplication::topLevelWidgets()) w->hide();
+  native_->HideAllWindows();
   DestroyComponents();
   if (Application == this) Application = nullptr;
-  qt_.reset();
+  native_.reset();
 }
 
 void TApplication::Initialize() {}
@@ -157,7 +86,7 @@ void TApplication::FormCreated(TComponent* component) {
   // A task bar names the program by the main window's icon text: the
   // application title, while the caption stays the form's own.
   form->CreateHandle();
-  SetIconName(*form, QString::fromStdString(title_));
+  form->SetIconText(title_);
   mainForm_ = form;
 }
 
@@ -174,30 +103,39 @@ void TApplication::Run() {
   {
     // An error while the main form is first shown goes to the entry point,
     // like one in its creation, and the loop never runs. It is raised from
-    // here once Qt has delivered the show, never through Qt's own frames.
-    FirstShow show;
+    // here once the native part has delivered the show, never through its
+    // own frames.
+    FirstShow show(firstShowError_);
     mainForm_->ShowAtStoredBounds();
     show.RaiseError();
   }
-  // Errors raised while an event is handled are caught in notify(), so the
-  // loop only ends when the quit message is taken.
-  QApplication::exec();
+  // Errors raised while a message is handled go to HandleDispatchError(), so
+  // the loop only ends when the quit message is taken.
+  native_->RunLoop();
   terminated_ = true;
 }
 
 void TApplication::Terminate() {
-  QMetaObject::invokeMethod(
-      qt_.get(),
-      [this] {
-        terminated_ = true;
-        QCoreApplication::exit(0);
-      },
-      Qt::QueuedConnection);
+  native_->Quit([this] { terminated_ = true; });
+}
+
+void TApplication::HandleDispatchError() noexcept {
+  if (firstShowError_) {
+    if (!*firstShowError_) *firstShowError_ = std::current_exception();
+    return;
+  }
+  HandleCurrentException();
+}
+
+void TApplication::RegionalSettingsChanged() {
+  CallGuarded([this] {
+    if (onRegionalSettingsChanged_) onRegionalSettingsChanged_();
+  });
 }
 
 void TApplication::RequestClose() {
   if (mainForm_)
-    mainForm_->close();
+    mainForm_->Close();
   else
     Terminate();
 }

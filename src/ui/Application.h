@@ -1,6 +1,7 @@
 #pragma once
-// TApplication: the one application object of the process. It owns the Qt
-// application, the forms created through it and the title shown on boxes.
+// TApplication: the one application object of the process. It owns the
+// native part's event loop (see Native.h), the forms created through it and
+// the title shown on boxes.
 
 #include <cstddef>
 #include <exception>
@@ -15,23 +16,22 @@
 #include "core/Errors.h"
 #include "ui/FormHost.h"
 
-class QApplication;
-
 namespace iv {
 
 class TForm;
+class TNativeApplication;
 class TWindowCallWaiter;
 
 class TApplication : public TComponent, private TFormHost {
  public:
-  // Creates the Qt application (no argument is read), computes the title from
-  // `programFileName` (the running program's full file name, handed down by
-  // the entry point; empty when unknown) and sets the application icon; sets
-  // `Application`.
+  // Creates the native application (no argument is read), computes the title
+  // from `programFileName` (the running program's full file name, handed down
+  // by the entry point; empty when unknown) and sets the application icon;
+  // sets `Application`.
   explicit TApplication(std::string_view programFileName);
-  // The same, with the program's arguments for Qt, which takes its standard
-  // options (-platform, -display, ...) out of them; both must outlive the
-  // application.
+  // The same, with the program's arguments for the native part, which may
+  // take its standard options out of them (Qt's -platform, -display, ...);
+  // both must outlive the application.
   TApplication(std::string_view programFileName, int& argc, char** argv);
   ~TApplication() override;
 
@@ -69,6 +69,18 @@ class TApplication : public TComponent, private TFormHost {
   void HandleCurrentException() noexcept;
   // The error display (see ErrorDisplay.h).
   void ShowException(const Exception& error);
+  // For the native part, from inside a catch block: an error escaped the
+  // handling of a message. While the main form is first shown it is kept for
+  // Run() to raise; otherwise it goes to the application error handler.
+  void HandleDispatchError() noexcept;
+
+  // What runs when the system announces that the user's regional settings
+  // have changed (read them again); empty: nothing.
+  void SetOnRegionalSettingsChanged(std::function<void()> action) {
+    onRegionalSettingsChanged_ = std::move(action);
+  }
+  // For the native part: the system has announced such a change.
+  void RegionalSettingsChanged();
 
   // True while a call into a driver is under way (see CallWaiter.h): the
   // window then takes no command.
@@ -88,7 +100,11 @@ class TApplication : public TComponent, private TFormHost {
   void FormClosed(TForm& form) override;
   void FormDestroyed(TForm& form) override;
 
-  std::unique_ptr<QApplication> qt_;
+  std::unique_ptr<TNativeApplication> native_;
+  // While the main form is first shown: the first error raised in its
+  // events, for Run() to raise; null otherwise.
+  std::exception_ptr* firstShowError_ = nullptr;
+  std::function<void()> onRegionalSettingsChanged_;
   // Installed as the call waiter while the application lives.
   std::unique_ptr<TWindowCallWaiter> waiter_;
   // The window was closed during a call: the tool ends, and an error that

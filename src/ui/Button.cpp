@@ -1,52 +1,17 @@
 #include "ui/Button.h"
 
-#include <QKeyEvent>
-#include <QPushButton>
-
 #include "ui/Application.h"
-#include "ui/MessageText.h"
+#include "ui/Native.h"
 
 namespace iv {
 
-namespace {
-
-// A push button that Enter and Return click as Space does.
-class PushButtonWidget : public QPushButton {
- public:
-  PushButtonWidget() {
-    setAutoDefault(false);
-    setDefault(false);
-    setFocusPolicy(Qt::StrongFocus);
-  }
-
- protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        !event->isAutoRepeat()) {
-      event->accept();
-      click();
-      return;
-    }
-    QPushButton::keyPressEvent(event);
-  }
-};
-
-}  // namespace
-
-TButton::TButton(TComponent* owner)
-    : TComponent(owner), TControl(std::make_unique<PushButtonWidget>()) {
-  QObject::connect(&PushButton(), &QAbstractButton::clicked, [this] { Click(); });
-}
+TButton::TButton(TComponent* owner) : TComponent(owner), TControl(MakeNativeButton(*this)) {}
 
 TButton::~TButton() { MarkDestroying(); }
 
-QPushButton& TButton::PushButton() const { return static_cast<QPushButton&>(Widget()); }
-
 void TButton::SetCaption(std::string caption) {
   caption_ = std::move(caption);
-  PushButton().setText(QString::fromStdString(caption_));
-  // What is shown: a single "&" marks the mnemonic and is not read out.
-  PushButton().setAccessibleName(QString::fromStdString(FormatMessageText(caption_).plain));
+  Native().SetCaption(caption_);
 }
 
 void TButton::Click() {

@@ -2,15 +2,13 @@
 // TButton: a push button on a form. It uses the form's font, takes the
 // keyboard focus, is neither the default nor the cancel button, and is
 // clicked by the mouse, Space, Enter or Return. Its widget belongs to it
-// alone (see TControl).
+// alone (see TControl); the native part draws and presses it.
 
 #include <string>
 
 #include "core/ClassInfo.h"
 #include "core/Component.h"
 #include "ui/Control.h"
-
-class QPushButton;
 
 namespace iv {
 
@@ -31,9 +29,6 @@ class TButton : public TComponent, public TControl {
   // Runs the click handler inside the dispatch guard: an error it raises goes
   // to the application error handler.
   void Click();
-
-  // The widget that shows the button.
-  QPushButton& PushButton() const;
 
  private:
   std::string caption_;

@@ -2,7 +2,9 @@
 // TCloseSignals: SIGTERM, SIGINT and SIGHUP taken as a close request of the
 // window, so that the orderly close runs (the data set closed, the session
 // ended at the server) and the process ends with status 0, where the signals'
-// default action would kill it.
+// default action would kill it. POSIX signals, read by the Qt event loop:
+// Linux only. Windows has no such signals, and there the blocking below does
+// nothing.
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,5 @@
 #include "ui/Colors.h"
 
-#include <QApplication>
-#include <QPalette>
 #include <array>
 
 #include "core/Errors.h"
@@ -11,21 +9,21 @@ namespace iv {
 
 namespace {
 
-struct SystemColor {
+struct NamedSystemColor {
   const char* name;
-  QPalette::ColorRole role;
+  SystemColor role;
 };
 constexpr std::array kSystemColors{
-    SystemColor{"clBtnFace", QPalette::Button},
-    SystemColor{"clBtnText", QPalette::ButtonText},
-    SystemColor{"clWindow", QPalette::Base},
-    SystemColor{"clWindowText", QPalette::WindowText},
-    SystemColor{"clHighlight", QPalette::Highlight},
-    SystemColor{"clHighlightText", QPalette::HighlightedText},
-    SystemColor{"clBtnHighlight", QPalette::Light},
-    SystemColor{"clBtnShadow", QPalette::Mid},
-    SystemColor{"clInfoBk", QPalette::ToolTipBase},
-    SystemColor{"clInfoText", QPalette::ToolTipText},
+    NamedSystemColor{"clBtnFace", SystemColor::BtnFace},
+    NamedSystemColor{"clBtnText", SystemColor::BtnText},
+    NamedSystemColor{"clWindow", SystemColor::Window},
+    NamedSystemColor{"clWindowText", SystemColor::WindowText},
+    NamedSystemColor{"clHighlight", SystemColor::Highlight},
+    NamedSystemColor{"clHighlightText", SystemColor::HighlightText},
+    NamedSystemColor{"clBtnHighlight", SystemColor::BtnHighlight},
+    NamedSystemColor{"clBtnShadow", SystemColor::BtnShadow},
+    NamedSystemColor{"clInfoBk", SystemColor::InfoBk},
+    NamedSystemColor{"clInfoText", SystemColor::InfoText},
 };
 
 struct BasicColor {
@@ -45,17 +43,16 @@ constexpr std::array kBasicColors{
 
 }  // namespace
 
-QColor StoredColor(const StoredValue& value) {
+TColor StoredColor(const StoredValue& value) {
   if (value.type == StoredValue::Type::Integer && value.integer >= 0 && value.integer <= 0xFFFFFF) {
     const auto bgr = static_cast<unsigned>(value.integer);
-    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
-                  static_cast<int>((bgr >> 16) & 0xFF));
+    return TColor::Rgb(((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
   }
   if (value.type == StoredValue::Type::Identifier) {
-    for (const SystemColor& c : kSystemColors)
-      if (SameText(value.text, c.name)) return QApplication::palette().color(c.role);
+    for (const NamedSystemColor& c : kSystemColors)
+      if (SameText(value.text, c.name)) return TColor::System(c.role);
     for (const BasicColor& c : kBasicColors)
-      if (SameText(value.text, c.name)) return QColor::fromRgb(c.rgb);
+      if (SameText(value.text, c.name)) return TColor::Rgb(c.rgb);
   }
   InvalidPropertyValue();
 }

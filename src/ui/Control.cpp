@@ -1,7 +1,5 @@
 #include "ui/Control.h"
 
-#include <QWidget>
-
 namespace iv {
 
 int MulDiv(int v, int multiplier, int divisor) {
@@ -10,8 +8,8 @@ int MulDiv(int v, int multiplier, int divisor) {
   return static_cast<int>(p >= 0 ? (p + half) / divisor : (p - half) / divisor);
 }
 
-TControl::TControl(std::unique_ptr<QWidget> widget) : widget_(std::move(widget)) {
-  widget_->setGeometry(left_, top_, width_, height_);
+TControl::TControl(std::unique_ptr<TNativeControl> native) : native_(std::move(native)) {
+  native_->SetBounds(Bounds());
 }
 
 TControl::~TControl() { SetParent(nullptr); }
@@ -20,12 +18,9 @@ void TControl::SetParent(TControlParent* parent) {
   if (parent == parent_) return;
   if (parent_) parent_->RemoveControl(*this);
   parent_ = parent;
-  widget_->setParent(parent ? parent->ClientArea() : nullptr);
-  widget_->setGeometry(left_, top_, width_, height_);
-  if (parent) {
-    parent->InsertControl(*this);
-    widget_->show();  // shown along with the window
-  }
+  native_->SetParent(parent ? &parent->NativeParent() : nullptr);
+  native_->SetBounds(Bounds());
+  if (parent) parent->InsertControl(*this);
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
@@ -33,7 +28,7 @@ void TControl::SetBounds(int left, int top, int width, int height) {
   top_ = top;
   width_ = width;
   height_ = height;
-  widget_->setGeometry(left_, top_, width_, height_);
+  native_->SetBounds(Bounds());
   if (parent_) parent_->ControlsChanged();
 }
 
@@ -49,7 +44,7 @@ void TControl::SetTabOrder(int order) {
 
 void TControl::SetTabStop(bool stop) {
   tabStop_ = stop;
-  widget_->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+  native_->SetTabStop(stop);
   if (parent_) parent_->ControlsChanged();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // TControl: a control that a window contains: bounds in its parent's client
-// area, tab order, and the widget that shows it. A control talks to its
-// parent only through TControlParent, and is the one owner of its widget:
-// the widget lives exactly as long as the control, and a parent never frees it.
+// area, tab order, and the native control that shows it. A control talks to
+// its parent only through TControlParent, and is the one owner of its native
+// control: that lives exactly as long as the control, and a parent never frees it.
 
 #include <memory>
 
-class QWidget;
+#include "ui/Native.h"
 
 namespace iv {
 
@@ -15,8 +15,8 @@ class TControl;
 // What a control needs of the window it is placed in.
 class TControlParent {
  public:
-  // The widget that the controls' widgets are shown in.
-  virtual QWidget* ClientArea() const = 0;
+  // The native window that the controls are shown in.
+  virtual TNativeForm& NativeParent() const = 0;
   // The control has become a child, or is no longer one.
   virtual void InsertControl(TControl& control) = 0;
   virtual void RemoveControl(TControl& control) = 0;
@@ -29,14 +29,14 @@ class TControlParent {
 
 class TControl {
  public:
-  explicit TControl(std::unique_ptr<QWidget> widget);
-  // Leaves the parent, then frees the widget.
+  explicit TControl(std::unique_ptr<TNativeControl> native);
+  // Leaves the parent, then frees the native control.
   virtual ~TControl();
   TControl(const TControl&) = delete;
   TControl& operator=(const TControl&) = delete;
 
   // Makes the control a child of `parent`'s client area (null: of nothing).
-  // A parent takes every child out again before its client area goes.
+  // A parent takes every child out again before its native window goes.
   void SetParent(TControlParent* parent);
   TControlParent* Parent() const { return parent_; }
 
@@ -57,10 +57,13 @@ class TControl {
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool stop);
 
-  QWidget& Widget() const { return *widget_; }
+  // The native control, for the native part and its tests.
+  TNativeControl& Native() const { return *native_; }
 
  private:
-  std::unique_ptr<QWidget> widget_;
+  TBounds Bounds() const { return {left_, top_, width_, height_}; }
+
+  std::unique_ptr<TNativeControl> native_;
   TControlParent* parent_ = nullptr;
   int left_ = 0;
   int top_ = 0;

@@ -2,28 +2,29 @@
 // TForm: a top-level window that is a component. Its layout, captions and
 // children come from the stored description kept under its class name; its
 // client area scrolls when the window is smaller than its controls need.
+// The window itself is the native part's (see Native.h).
 
-#include <QColor>
-#include <QWidget>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/ClassInfo.h"
 #include "core/Component.h"
+#include "ui/Colors.h"
 #include "ui/Control.h"
 #include "ui/FormHost.h"
 
-class QScrollArea;
-
 namespace iv {
+
+class TNativeForm;
 
 // Font settings as stored. Height < 0 is the character height in pixels
 // (internal leading not counted); Height > 0 is taken as the pixel size too.
 // The face is the stored one or, where the system lacks it, the nearest sans face.
 struct TFontSettings {
   std::string charset = "DEFAULT_CHARSET";
-  QColor color;  // invalid: the palette's window text colour
+  TColor color = TColor::System(SystemColor::WindowText);
   int height = -11;
   std::string name = "MS Sans Serif";
   bool bold = false;
@@ -32,7 +33,7 @@ struct TFontSettings {
   bool strikeOut = false;
 };
 
-class TForm : public QWidget, public TComponent, public TControlParent {
+class TForm : public TComponent, public TControlParent {
  public:
   explicit TForm(TComponent* owner);
   // Tells the host, hides the window and destroys its native window, then
@@ -64,8 +65,8 @@ class TForm : public QWidget, public TComponent, public TControlParent {
 
   const std::string& Caption() const { return caption_; }
   void SetCaption(std::string caption);
-  const QColor& Color() const { return color_; }
-  void SetColor(const QColor& color);
+  TColor Color() const { return color_; }
+  void SetColor(TColor color);
   const TFontSettings& Font() const { return font_; }
   void SetFont(const TFontSettings& font);
   bool OldCreateOrder() const { return oldCreateOrder_; }
@@ -83,46 +84,46 @@ class TForm : public QWidget, public TComponent, public TControlParent {
   // Controls in the order they became children; tab order sorts them.
   const std::vector<TControl*>& Controls() const { return controls_; }
   std::vector<TControl*> TabOrderedControls() const;
-  QWidget* ClientArea() const override { return client_; }
-  QScrollArea* ScrollArea() const { return scroll_; }
 
   // Creates the native window, left hidden.
   void CreateHandle();
   // Shows the window in the normal state at its stored bounds.
   void ShowAtStoredBounds();
+  // Asks the window to close, as its close button does.
+  void Close();
+  // The name a task bar shows for the window.
+  void SetIconText(const std::string& text);
 
   void Loaded() override;
 
   // TControlParent.
+  TNativeForm& NativeParent() const override { return *native_; }
   void InsertControl(TControl& control) override;
   void RemoveControl(TControl& control) override;
   void ControlsChanged() override;
 
- protected:
-  bool event(QEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  // The native window, for the native part and its tests.
+  TNativeForm& Native() const { return *native_; }
+
+  // Told by the native window. The user has moved or sized the window to
+  // these outer bounds (nothing is applied again):
+  void NativeBoundsChanged(int left, int top, int width, int height);
+  // The user asks to close the window: never vetoed; the host decides what
+  // closing means.
+  void NativeClosed();
 
  private:
   void ApplyBounds();
-  void ApplyFont();
-  void TrackFrame();
 
+  std::unique_ptr<TNativeForm> native_;
   TFormHost* host_ = nullptr;
-  QScrollArea* scroll_;
-  QWidget* client_;
   std::vector<TControl*> controls_;
   int left_ = 0;
   int top_ = 0;
   int width_ = 320;
   int height_ = 240;
-  // Frame size of the window manager, once known.
-  int frameWidth_ = 0;
-  int frameHeight_ = 0;
-  bool frameKnown_ = false;
-  bool applyingBounds_ = false;
-  bool activated_ = false;
   std::string caption_;
-  QColor color_;
+  TColor color_ = TColor::System(SystemColor::BtnFace);
   TFontSettings font_;
   bool oldCreateOrder_ = false;
   int pixelsPerInch_ = 96;

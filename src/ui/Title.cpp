@@ -1,6 +1,7 @@
 #include "ui/Title.h"
 
 #include <cwctype>
+#include <string_view>
 
 #include "core/Utf8.h"
 
@@ -8,11 +9,17 @@ namespace iv {
 
 namespace {
 constexpr std::size_t kMaxFileName = 255;
+#ifdef _WIN32
+constexpr std::string_view kFolderSeparators = "\\/";
+#else
+constexpr std::string_view kFolderSeparators = "/";
+#endif
 }  // namespace
 
 std::string ApplicationTitle(std::string_view fileName) {
   std::string_view name = Utf8Prefix(fileName, kMaxFileName);
-  if (auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  if (auto slash = name.find_last_of(kFolderSeparators); slash != std::string_view::npos)
+    name.remove_prefix(slash + 1);
   if (auto dot = name.find('.'); dot != std::string_view::npos) name = name.substr(0, dot);
 
   std::string title;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QEvent>
 #include <QTimer>
 #include <ostream>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 #include "app/EntryPoint.h"
 #include "stored/Resources.h"
 #include "ui/Form.h"
+#include "ui/qt/Widgets.h"
 
 namespace iv {
 
@@ -38,9 +40,9 @@ class TClosingForm : public TForm {
  public:
   explicit TClosingForm(TComponent* owner) : TForm(owner) {
     InitInheritedComponent("TClosingForm");
-    QTimer::singleShot(0, this, [this] {
-      shownWhenLoopRan = isVisible();
-      close();
+    QTimer::singleShot(0, &FormWidget(*this), [this] {
+      shownWhenLoopRan = FormWidget(*this).isVisible();
+      FormWidget(*this).close();
     });
   }
   static inline bool shownWhenLoopRan = false;
@@ -55,16 +57,24 @@ class TShowFailingForm : public TForm {
  public:
   explicit TShowFailingForm(TComponent* owner) : TForm(owner) {
     InitInheritedComponent("TShowFailingForm");
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, &FormWidget(*this), [this] {
       loopRan = true;
-      close();
+      FormWidget(*this).close();
     });
+    FormWidget(*this).installEventFilter(&raiseOnShow_);
   }
   static inline void (*raise)() = nullptr;
   static inline bool loopRan = false;
 
- protected:
-  void showEvent(QShowEvent*) override { raise(); }
+ private:
+  class RaiseOnShow : public QObject {
+   protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Show) raise();
+      return false;
+    }
+  };
+  RaiseOnShow raiseOnShow_;
 };
 
 class EntryPoint : public ::testing::Test {

@@ -23,6 +23,7 @@
 #include "ui/Application.h"
 #include "ui/CloseSignals.h"
 #include "ui/MessageBox.h"
+#include "ui/qt/Widgets.h"
 
 namespace iv {
 
@@ -257,11 +258,11 @@ TEST_F(Form1Test, EscapeDuringAWaitingCallCancelsItShowsTheCancelsTextAndNothing
     const QCursor* cursor = QGuiApplication::overrideCursor();
     busyCursor = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
     // A second press, by mouse, by keyboard and as an assistive tool presses.
-    QTest::mouseClick(&form_->Button2->PushButton(), Qt::LeftButton);
-    QTest::keyClick(&form_->Button2->PushButton(), Qt::Key_Space);
-    QTest::keyClick(&form_->Button1->PushButton(), Qt::Key_Return);
+    QTest::mouseClick(&PushButtonOf(*form_->Button2), Qt::LeftButton);
+    QTest::keyClick(&PushButtonOf(*form_->Button2), Qt::Key_Space);
+    QTest::keyClick(&PushButtonOf(*form_->Button1), Qt::Key_Return);
     form_->Button2->Click();
-    QTest::keyClick(form_.get(), Qt::Key_Escape);
+    QTest::keyClick(&FormWidget(*form_), Qt::Key_Escape);
   });
   form_->Button2->Click();
   EXPECT_TRUE(busyCursor) << "no busy cursor while the call waited";
@@ -300,7 +301,7 @@ TEST_P(Form1CloseRequest, DuringAWaitingCallCancelsItAndEndsTheToolWithoutABox) 
   const bool bySignal = GetParam().bySignal;
   EXPECT_EXIT(
       {
-        const TCloseSignals closeSignals([&] { form_->close(); });
+        const TCloseSignals closeSignals([&] { FormWidget(*form_).close(); });
         ResultWithValue("the issue");
         form_->Button1->Click();
         TestDriver().blockingCall = "execute";
@@ -308,12 +309,12 @@ TEST_P(Form1CloseRequest, DuringAWaitingCallCancelsItAndEndsTheToolWithoutABox) 
           if (bySignal)
             ::raise(SIGTERM);
           else
-            form_->close();
+            FormWidget(*form_).close();
         });
         form_->Button2->Click();
         QCoreApplication::processEvents();
         const bool ended = errors_.empty() && shown_.empty() && CountOf("cancel") == 1 &&
-                           Application->Terminated() && form_->isVisible() == false;
+                           Application->Terminated() && FormWidget(*form_).isVisible() == false;
         std::exit(ended ? 3 : 1);
       },
       ::testing::ExitedWithCode(3), "");
@@ -334,7 +335,7 @@ TEST_F(Form1Test, ClosingTheWindowDuringACallThatTheCancelDoesNotEndEndsTheToolW
         form_->Button1->Click();
         TestDriver().blockingCall = "execute";
         TestDriver().cancelEnds = false;
-        OnceWaiting([&] { form_->close(); });
+        OnceWaiting([&] { FormWidget(*form_).close(); });
         form_->Button2->Click();
         std::exit(1);  // never reached: the call never ends
       },

@@ -3,9 +3,8 @@
 // connection string and the text of diagnostics.
 
 #include <gtest/gtest.h>
-#include <sql.h>
-#include <sqlext.h>
 
+#include "OdbcSql.h"
 #include "OdbcValues.h"
 #include "dbxcommon/ValueText.h"
 

@@ -27,8 +27,7 @@ class TestDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestDriver().Reset();
-    entry_ = reinterpret_cast<dbx::GetDriverFunc>(
-        dlsym(dlopen(TestDriverPath(), RTLD_NOW | RTLD_LOCAL), "getSQLDriverTEST"));
+    entry_ = TestDriverFunction<dbx::GetDriverFunc>("getSQLDriverTEST");
     ASSERT_NE(entry_, nullptr);
   }
 

@@ -37,36 +37,36 @@ TEST(ProgramPath, IsThisTestsExecutable) {
 }
 
 TEST(LoadLibrary, BareNameIsFoundInTheProgramsFolder) {
-  void* library = LoadLibrary("libivprobe_beside.so");
+  void* library = LoadLibraryFile("libivprobe_beside.so");
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(OriginOf(library), 1);
 }
 
 TEST(LoadLibrary, RelativePathIsTakenFromTheProgramsFolder) {
-  void* library = LoadLibrary("probe/libivprobe_sub.so");
+  void* library = LoadLibraryFile("probe/libivprobe_sub.so");
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(OriginOf(library), 2);
 }
 
 TEST(LoadLibrary, AbsolutePathIsLoadedAsItIs) {
   ASSERT_TRUE(fs::path(IV_PROBE_ELSEWHERE).is_absolute());
-  void* library = LoadLibrary(IV_PROBE_ELSEWHERE);
+  void* library = LoadLibraryFile(IV_PROBE_ELSEWHERE);
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(OriginOf(library), 3);
 }
 
 TEST(LoadLibrary, BareNameFallsBackToTheSystemLibraryPath) {
   // A library every glibc system has, found by the system's search alone.
-  void* library = LoadLibrary("libm.so.6");
+  void* library = LoadLibraryFile("libm.so.6");
   ASSERT_NE(library, nullptr);
   EXPECT_NE(FindFunction(library, "cos"), nullptr);
 }
 
 TEST(LoadLibrary, MissingLibraryGivesNull) {
-  EXPECT_EQ(LoadLibrary("libivprobe_missing.so"), nullptr);
-  EXPECT_EQ(LoadLibrary("probe/libivprobe_missing.so"), nullptr);
-  EXPECT_EQ(LoadLibrary("/nonexistent/libivprobe_beside.so"), nullptr);
-  EXPECT_EQ(LoadLibrary(""), nullptr);
+  EXPECT_EQ(LoadLibraryFile("libivprobe_missing.so"), nullptr);
+  EXPECT_EQ(LoadLibraryFile("probe/libivprobe_missing.so"), nullptr);
+  EXPECT_EQ(LoadLibraryFile("/nonexistent/libivprobe_beside.so"), nullptr);
+  EXPECT_EQ(LoadLibraryFile(""), nullptr);
 }
 
 TEST(LoadLibrary, NotALibraryGivesNull) {
@@ -78,7 +78,7 @@ TEST(LoadLibrary, NotALibraryGivesNull) {
     std::fputs("text", f);
     std::fclose(f);
   }
-  EXPECT_EQ(LoadLibrary(bogus.string()), nullptr);
+  EXPECT_EQ(LoadLibraryFile(bogus.string()), nullptr);
 }
 
 // The current directory is never searched, neither for a bare name nor for a
@@ -101,14 +101,14 @@ class InOtherCurrentDirectory : public testing::Test {
 
 TEST_F(InOtherCurrentDirectory, LibraryThereIsNotLoaded) {
   ASSERT_TRUE(fs::exists("libivprobe_cwd.so"));
-  EXPECT_EQ(LoadLibrary("libivprobe_cwd.so"), nullptr);
-  EXPECT_EQ(LoadLibrary("probe/libivprobe_cwdsub.so"), nullptr);
-  EXPECT_EQ(LoadLibrary("./libivprobe_cwd.so"), nullptr);
+  EXPECT_EQ(LoadLibraryFile("libivprobe_cwd.so"), nullptr);
+  EXPECT_EQ(LoadLibraryFile("probe/libivprobe_cwdsub.so"), nullptr);
+  EXPECT_EQ(LoadLibraryFile("./libivprobe_cwd.so"), nullptr);
 }
 
 TEST_F(InOtherCurrentDirectory, SameNameBesideTheProgramWins) {
   fs::copy_file(IV_PROBE_ELSEWHERE, "libivprobe_beside.so");
-  void* library = LoadLibrary("libivprobe_beside.so");
+  void* library = LoadLibraryFile("libivprobe_beside.so");
   ASSERT_NE(library, nullptr);
   EXPECT_EQ(OriginOf(library), 1);
 }
@@ -143,7 +143,7 @@ TEST_P(NotALibrary, GivesNull) {
   const std::string name = how == "relative" ? "notalib/" + file : file;
   placed_ = base / (how == "relative" ? "notalib" : file);
   testfiles::PutInPlace((base / name).string(), c.kind);
-  EXPECT_EQ(LoadLibrary(how == "absolute" ? (base / name).string() : name), nullptr);
+  EXPECT_EQ(LoadLibraryFile(how == "absolute" ? (base / name).string() : name), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NotALibrary,
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotALibrary,
                                          NotALibraryCase{testfiles::NotAFile::Folder, "relative"}));
 
 TEST(FindFunction, MissingSymbolGivesNull) {
-  void* library = LoadLibrary("libivprobe_beside.so");
+  void* library = LoadLibraryFile("libivprobe_beside.so");
   ASSERT_NE(library, nullptr);
   EXPECT_NE(FindFunction(library, "ProbeOrigin"), nullptr);
   EXPECT_EQ(FindFunction(library, "NoSuchFunction"), nullptr);

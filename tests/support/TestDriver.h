@@ -3,11 +3,10 @@
 // build passes in IV_TEST_DRIVER_PATH (see testdriver.cmake). The library
 // stays loaded; code under test that loads the same path gets the same copy.
 
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 
+#include "ivleaf/Library.h"
 #include "support/testdriver/TestDriverControl.h"
 
 namespace iv {
@@ -22,14 +21,15 @@ inline const char* TestDriverPath() { return IV_TEST_DRIVER_PATH; }
 template <class Function>
 Function TestDriverFunction(const char* name) {
   static void* const library = [] {
-    void* loaded = dlopen(IV_TEST_DRIVER_PATH, RTLD_NOW | RTLD_LOCAL);
+    std::string problem;
+    void* loaded = ivleaf::OpenLibrary(IV_TEST_DRIVER_PATH, ivleaf::Binding::AtLoad, &problem);
     if (loaded == nullptr) {
-      std::fprintf(stderr, "cannot load the test driver: %s\n", dlerror());
+      std::fprintf(stderr, "cannot load the test driver: %s\n", problem.c_str());
       std::abort();
     }
     return loaded;
   }();
-  auto function = reinterpret_cast<Function>(dlsym(library, name));
+  auto function = reinterpret_cast<Function>(ivleaf::LibraryFunction(library, name));
   if (function == nullptr) {
     std::fprintf(stderr, "the test driver exports no %s\n", name);
     std::abort();

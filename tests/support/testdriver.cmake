@@ -3,5 +3,5 @@
 function(iv_use_test_driver target)
   add_dependencies(${target} dbxtest)
   target_compile_definitions(${target} PRIVATE IV_TEST_DRIVER_PATH="$<TARGET_FILE:dbxtest>")
-  target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
+  target_link_libraries(${target} PRIVATE iv_leaf ${CMAKE_DL_LIBS})
 endfunction()

@@ -24,6 +24,7 @@
 #include "ui/Application.h"
 #include "ui/MessageBox.h"
 #include "ui/Title.h"
+#include "ui/qt/Widgets.h"
 
 namespace iv {
 
@@ -48,9 +49,9 @@ TEST(ApplicationTitle, ComesFromTheProgramFileName) {
 TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
   auto form = std::make_unique<TTestForm>(nullptr, "TMainWindow");
   form->ShowAtStoredBounds();
-  form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  form->Button2->Widget().setFocus();
+  FormWidget(*form).activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&FormWidget(*form)));
+  ControlWidget(*form->Button2).setFocus();
 
   struct Seen {
     QString caption, text, accessibleName;
@@ -81,7 +82,7 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
             true,
             {}};
     for (TButton* button : {form->Button1, form->Button2}) {
-      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&button->Widget());
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&ControlWidget(*button));
       ASSERT_NE(a, nullptr);
       seen.buttonsDisabled = seen.buttonsDisabled && a->state().disabled;
       if (QAccessibleActionInterface* actions = a->actionInterface())
@@ -103,14 +104,14 @@ TEST(ErrorBox, ShowsTheTextWithItsPeriodAndRestoresTheFocus) {
   EXPECT_TRUE(seen.formBlocked);
   EXPECT_TRUE(seen.buttonsDisabled);
   EXPECT_EQ(seen.pressActions, QStringList());
-  EXPECT_TRUE(form->isEnabled());
-  EXPECT_TRUE(QAccessible::queryAccessibleInterface(&form->Button1->Widget())
+  EXPECT_TRUE(FormWidget(*form).isEnabled());
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(&ControlWidget(*form->Button1))
                   ->actionInterface()
                   ->actionNames()
                   .contains(QAccessibleActionInterface::pressAction()));
-  EXPECT_TRUE(
-      QTest::qWaitFor([&] { return QApplication::focusWidget() == &form->Button2->Widget(); }));
-  EXPECT_EQ(QApplication::activeWindow(), form.get());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return QApplication::focusWidget() == &ControlWidget(*form->Button2); }));
+  EXPECT_EQ(QApplication::activeWindow(), &FormWidget(*form));
 }
 
 enum class CloseBy { Return, Escape, Click };

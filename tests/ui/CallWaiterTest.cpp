@@ -11,9 +11,8 @@
 #include <QTest>
 #include <QTimer>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
+#include "CallGate.h"
 #include "core/BlockingCall.h"
 #include "core/Errors.h"
 #include "ui/Application.h"
@@ -21,27 +20,6 @@
 
 namespace iv {
 namespace {
-
-// What a call waits on until its cancel opens it.
-class Gate {
- public:
-  void Open() {
-    {
-      const std::lock_guard<std::mutex> lock(mutex_);
-      open_ = true;
-    }
-    opened_.notify_all();
-  }
-  void WaitOpen() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable opened_;
-  bool open_ = false;
-};
 
 TEST(CallWaiter, ACallThatEndsAtOnceTakesNoEventAndLeavesThemAllWaiting) {
   bool timerRan = false;
@@ -65,7 +43,7 @@ TEST(CallWaiter, AWaitingCallDropsInputAnswersEscapeAndRefusesASecondCall) {
   QPushButton button("b");
   int clicks = 0;
   QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
-  Gate gate;
+  CallGate gate;
   int cancels = 0;
   bool underWay = false;
   bool busyCursor = false;

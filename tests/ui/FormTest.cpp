@@ -15,6 +15,7 @@
 #include "TestComponents.h"
 #include "core/Errors.h"
 #include "ui/Application.h"
+#include "ui/qt/Widgets.h"
 
 namespace iv {
 
@@ -23,8 +24,8 @@ namespace {
 std::unique_ptr<TTestForm> ShownMainWindow() {
   auto form = std::make_unique<TTestForm>(nullptr, "TMainWindow");
   form->ShowAtStoredBounds();
-  form->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  FormWidget(*form).activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&FormWidget(*form)));
   return form;
 }
 
@@ -40,13 +41,13 @@ TEST(CreateForm, SetsTheReferenceBeforeConstructionAndMakesTheFirstFormMain) {
   EXPECT_EQ(TTestForm::seenDuringConstruction, first);
   EXPECT_EQ(first->Owner(), Application);
   EXPECT_EQ(Application->MainForm(), first);
-  EXPECT_TRUE(first->testAttribute(Qt::WA_WState_Created));  // native window made
-  EXPECT_FALSE(first->isVisible());
+  EXPECT_TRUE(FormWidget(*first).testAttribute(Qt::WA_WState_Created));  // native window made
+  EXPECT_FALSE(FormWidget(*first).isVisible());
 
   Application->CreateForm(second);
   std::unique_ptr<TTestForm> ownSecond(second);
   EXPECT_EQ(Application->MainForm(), first);
-  EXPECT_FALSE(second->testAttribute(Qt::WA_WState_Created));
+  EXPECT_FALSE(FormWidget(*second).testAttribute(Qt::WA_WState_Created));
 
   ownFirst.reset();
   EXPECT_EQ(Application->MainForm(), nullptr);
@@ -55,14 +56,14 @@ TEST(CreateForm, SetsTheReferenceBeforeConstructionAndMakesTheFirstFormMain) {
 TEST(Form, OpensAtItsStoredOuterBoundsWithItsCaptionsAndFont) {
   ASSERT_EQ(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch()), 96);
   auto form = ShownMainWindow();
-  EXPECT_EQ(form->frameGeometry(), QRect(190, 104, 831, 142));
-  EXPECT_EQ(form->windowTitle(), "Form1");
-  EXPECT_EQ(form->accessibleName(), "Form1");
-  EXPECT_EQ(form->palette().color(QPalette::Window),
+  EXPECT_EQ(FormWidget(*form).frameGeometry(), QRect(190, 104, 831, 142));
+  EXPECT_EQ(FormWidget(*form).windowTitle(), "Form1");
+  EXPECT_EQ(FormWidget(*form).accessibleName(), "Form1");
+  EXPECT_EQ(FormWidget(*form).palette().color(QPalette::Window),
             QApplication::palette().color(QPalette::Button));
-  EXPECT_EQ(form->font().pixelSize(), 11);
-  EXPECT_EQ(form->font().family(), "MS Sans Serif");
-  EXPECT_EQ(form->font().styleHint(), QFont::SansSerif);
+  EXPECT_EQ(FormWidget(*form).font().pixelSize(), 11);
+  EXPECT_EQ(FormWidget(*form).font().family(), "MS Sans Serif");
+  EXPECT_EQ(FormWidget(*form).font().styleHint(), QFont::SansSerif);
 
   struct Expected {
     TButton* button;
@@ -72,41 +73,41 @@ TEST(Form, OpensAtItsStoredOuterBoundsWithItsCaptionsAndFont) {
                   {form->Button2, {232, 16, 145, 49}, "Button2"}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.caption);
-    EXPECT_EQ(e.button->Widget().geometry(), e.bounds);
-    EXPECT_EQ(e.button->Widget().mapTo(form.get(), QPoint(0, 0)), e.bounds.topLeft());
-    EXPECT_TRUE(e.button->Widget().isVisible());
-    EXPECT_EQ(e.button->PushButton().text(), e.caption);
-    EXPECT_EQ(e.button->PushButton().accessibleName(), e.caption);
-    EXPECT_EQ(e.button->PushButton().font().pixelSize(), 11);
-    EXPECT_FALSE(e.button->PushButton().isDefault());
-    EXPECT_FALSE(e.button->PushButton().autoDefault());
-    EXPECT_EQ(e.button->PushButton().focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(ControlWidget(*e.button).geometry(), e.bounds);
+    EXPECT_EQ(ControlWidget(*e.button).mapTo(&FormWidget(*form), QPoint(0, 0)), e.bounds.topLeft());
+    EXPECT_TRUE(ControlWidget(*e.button).isVisible());
+    EXPECT_EQ(PushButtonOf(*e.button).text(), e.caption);
+    EXPECT_EQ(PushButtonOf(*e.button).accessibleName(), e.caption);
+    EXPECT_EQ(PushButtonOf(*e.button).font().pixelSize(), 11);
+    EXPECT_FALSE(PushButtonOf(*e.button).isDefault());
+    EXPECT_FALSE(PushButtonOf(*e.button).autoDefault());
+    EXPECT_EQ(PushButtonOf(*e.button).focusPolicy(), Qt::StrongFocus);
   }
 }
 
 TEST(Form, ScrollsItsClientAreaWhenSmallerThanTheButtonsNeed) {
   auto form = ShownMainWindow();
-  QScrollBar* horizontal = form->ScrollArea()->horizontalScrollBar();
+  QScrollBar* horizontal = FormScrollArea(*form)->horizontalScrollBar();
   EXPECT_EQ(horizontal->maximum(), 0);
-  form->resize(200, 142);
+  FormWidget(*form).resize(200, 142);
   QApplication::processEvents();
   EXPECT_EQ(horizontal->maximum(), 377 - 200);
-  EXPECT_EQ(form->Button2->Widget().geometry(), QRect(232, 16, 145, 49));
+  EXPECT_EQ(ControlWidget(*form->Button2).geometry(), QRect(232, 16, 145, 49));
   // Button2 covers the columns 232 to 376.
-  EXPECT_EQ(form->ClientArea()->minimumSize(), QSize(377, 65));
+  EXPECT_EQ(FormClientArea(*form)->minimumSize(), QSize(377, 65));
 }
 
 TEST(Form, ScalesTheFontTheButtonsBoundsAndItsSizeButNotItsPosition) {
   auto form = std::make_unique<TTestForm>(nullptr, "TMainWindow");
   form->ScaleBy(144, 96);
   EXPECT_EQ(form->Font().height, -17);  // -16.5 rounded away from zero
-  EXPECT_EQ(form->font().pixelSize(), 17);
-  EXPECT_EQ(form->Button1->Widget().geometry(), QRect(132, 24, 218, 74));
+  EXPECT_EQ(FormWidget(*form).font().pixelSize(), 17);
+  EXPECT_EQ(ControlWidget(*form->Button1).geometry(), QRect(132, 24, 218, 74));
   // 831 x 142 scaled, 1246.5 rounded away from zero; where it opens stays.
   EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()),
             QRect(190, 104, 1247, 213));
   form->ShowAtStoredBounds();
-  EXPECT_EQ(form->frameGeometry(), QRect(190, 104, 1247, 213));
+  EXPECT_EQ(FormWidget(*form).frameGeometry(), QRect(190, 104, 1247, 213));
 }
 
 struct KeyStroke {
@@ -125,7 +126,7 @@ class Keyboard : public ::testing::TestWithParam<KeyboardCase> {};
 
 TEST_P(Keyboard, FocusStartsOnButton1AndKeysClickTheFocusedButton) {
   auto form = ShownMainWindow();
-  ASSERT_EQ(QApplication::focusWidget(), &form->Button1->Widget());
+  ASSERT_EQ(QApplication::focusWidget(), &ControlWidget(*form->Button1));
   for (const KeyStroke& k : GetParam().keys)
     QTest::keyClick(QApplication::focusWidget(), k.key, k.modifiers);
   EXPECT_EQ(form->calls, std::vector<std::string>{GetParam().call});
@@ -185,15 +186,15 @@ TEST_P(HandlerErrors, GoToTheApplicationErrorHandlerAndTheProgramGoesOn) {
     }
   };
   // Two failing clicks in a row, by mouse and by key.
-  QTest::mouseClick(&form->Button1->Widget(), Qt::LeftButton);
-  QTest::keyClick(&form->Button1->Widget(), Qt::Key_Return);
+  QTest::mouseClick(&ControlWidget(*form->Button1), Qt::LeftButton);
+  QTest::keyClick(&ControlWidget(*form->Button1), Qt::Key_Return);
   EXPECT_EQ(form->calls.size(), 2u);
   if (GetParam().shown)
     EXPECT_EQ(displayed, (std::vector<std::string>(2, GetParam().message)));
   else
     EXPECT_TRUE(displayed.empty());
   // Still working afterwards.
-  QTest::mouseClick(&form->Button2->Widget(), Qt::LeftButton);
+  QTest::mouseClick(&ControlWidget(*form->Button2), Qt::LeftButton);
   EXPECT_EQ(form->calls.back(), "Button2Click:Button2");
 }
 
@@ -228,10 +229,10 @@ TEST(EventLoopGuard, CatchesAnErrorRaisedWhileAnEventIsDelivered) {
 TEST(FormDestruction, HidesTheWindowThenDestroysButtonsThenComponentsTheLastFirst) {
   auto form = ShownMainWindow();
   EventLog().clear();
-  QWidget* window = form.get();
+  QWidget* window = &FormWidget(*form);
   for (TButton* b : {form->Button1, form->Button2}) {
     const std::string name = b->Name();
-    QObject::connect(&b->Widget(), &QObject::destroyed, [window, name] {
+    QObject::connect(&ControlWidget(*b), &QObject::destroyed, [window, name] {
       const bool windowGone = !window->isVisible() && !window->testAttribute(Qt::WA_WState_Created);
       EventLog().push_back("destroy:" + name + (windowGone ? "" : " (window still up)"));
     });
@@ -244,7 +245,7 @@ TEST(FormDestruction, HidesTheWindowThenDestroysButtonsThenComponentsTheLastFirs
             (std::vector<std::string>{"destroy:Button2", "destroy:Button1", "destroy:Probe3",
                                       "destroy:Probe2", "destroy:Probe1"}));
   EXPECT_EQ(foreign->Parent(), nullptr);
-  EXPECT_EQ(foreign->Widget().parentWidget(), nullptr);
+  EXPECT_EQ(ControlWidget(*foreign).parentWidget(), nullptr);
 }
 
 TEST(Run, ReturnsAtOnceWithoutAMainForm) {
@@ -260,18 +261,18 @@ TEST(Run, ShowsTheMainFormAndEndsWhenItIsClosed) {
   std::unique_ptr<TTestForm> own(form);
   QRect shownAt;
   bool visible = false;
-  QTimer::singleShot(0, form, [&] {
-    visible = form->isVisible();
-    shownAt = form->frameGeometry();
-    form->close();
+  QTimer::singleShot(0, &FormWidget(*form), [&] {
+    visible = FormWidget(*form).isVisible();
+    shownAt = FormWidget(*form).frameGeometry();
+    FormWidget(*form).close();
   });
   Application->Run();
   EXPECT_TRUE(Application->Terminated());
   EXPECT_TRUE(visible);
   EXPECT_EQ(shownAt, QRect(190, 104, 831, 142));
   // A task bar shows the application title; the caption stays the form's.
-  EXPECT_EQ(form->windowIconText().toStdString(), Application->Title());
-  EXPECT_EQ(form->windowTitle(), "Form1");
+  EXPECT_EQ(FormWidget(*form).windowIconText().toStdString(), Application->Title());
+  EXPECT_EQ(FormWidget(*form).windowTitle(), "Form1");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "stored/Resources.h"
 #include "ui/Application.h"
+#include "ui/qt/Widgets.h"
 
 namespace iv {
 
@@ -40,7 +41,7 @@ TEST_F(Reader, CreatesNamesAndAssignsTheChildrenInStoredOrder) {
   EXPECT_EQ(form->Probe3, form->FindComponent("Probe3"));
   ASSERT_NE(form->Button1, nullptr);
   EXPECT_EQ(form->Button1->Parent(), form.get());
-  EXPECT_EQ(form->Button1->Widget().parentWidget(), form->ClientArea());
+  EXPECT_EQ(ControlWidget(*form->Button1).parentWidget(), FormClientArea(*form));
   EXPECT_EQ(form->Button1->Caption(), "Button1");
   EXPECT_EQ(form->Button2->TabOrder(), 1);
   EXPECT_EQ(form->Caption(), "Form1");

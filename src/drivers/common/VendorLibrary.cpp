@@ -9,10 +9,10 @@ namespace dbxcommon {
 using ivleaf::Trace;
 
 std::string VendorLibraryPath(const std::string& name, std::string* problem) {
-  if (name.empty() || name.front() == '/' || name.find('/') == std::string::npos) return name;
+  if (name.empty() || ivleaf::IsAbsolutePath(name) || !ivleaf::HasFolderPart(name)) return name;
   const std::string folder = ivleaf::ProgramFolder();
   if (folder.empty()) {
-    *problem = "the program's folder is unknown (/proc/self/exe)";
+    *problem = "the program's folder is unknown";
     return {};
   }
   return folder + "/" + name;
@@ -24,21 +24,17 @@ void* OpenVendorLibrary(const std::string& name, std::string* problem, Binding b
     Trace("vendor library ", name, ": not loaded: ", *problem);
     return nullptr;
   }
-  // dlopen's plain open() would wait for good on a named pipe.
-  if (path.find('/') != std::string::npos && ivleaf::IsOtherThanRegularFile(path)) {
+  // The loader's plain open() would wait for good on a named pipe.
+  if (ivleaf::HasFolderPart(path) && ivleaf::IsOtherThanRegularFile(path)) {
     *problem = path + " is not a regular file";
     Trace("vendor library ", name, ": not loaded: ", *problem);
     return nullptr;
   }
-  const int when = binding == Binding::AtLoad ? RTLD_NOW : RTLD_LAZY;
-  void* library = dlopen(path.c_str(), when | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* reason = dlerror();
-    *problem = reason != nullptr ? reason : "cannot load " + path;
+  void* library = ivleaf::OpenLibrary(path, binding, problem);
+  if (library == nullptr)
     Trace("vendor library ", name, ": not loaded: ", *problem);
-  } else {
+  else
     Trace("vendor library ", name, ": loaded ", ivleaf::LoadedLibraryPath(library));
-  }
   return library;
 }
 

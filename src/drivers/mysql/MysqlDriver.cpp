@@ -7,7 +7,7 @@
 
 // Loads the client library by the name `vendorLib`; a library that cannot be
 // loaded, or lacks a function the driver uses, fails the call.
-extern "C" __attribute__((visibility("default"))) dbx::Status getSQLDriverMYSQL(
+DBX_ENTRY_POINT dbx::Status getSQLDriverMYSQL(
     const char* vendorLib, const char* /*errorResourceFile*/, dbx::ISQLDriver** driver) {
   return dbxcommon::OpenDriver<mysqldrv::MysqlConnection>(vendorLib, mysqldrv::LoadMysqlApi,
                                                           driver);

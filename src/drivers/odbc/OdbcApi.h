@@ -1,15 +1,14 @@
 #pragma once
 // The part of the ODBC API that the driver calls, found at run time in the
 // driver manager named by the connection's VendorLib (unixODBC's
-// libodbc.so.2). Types, constants and signatures are those of the ODBC
+// libodbc.so.2, Windows' odbc32.dll). Types, constants and signatures are those of the ODBC
 // headers (sql.h, sqlext.h); the library is never linked. Every call that
 // passes text is the wide-character (UTF-16) form, so that no conversion
 // depends on the driver manager's idea of the locale.
 
-#include <sql.h>
-#include <sqlext.h>
-
 #include <string>
+
+#include "OdbcSql.h"
 
 namespace odbcdrv {
 

@@ -1,12 +1,12 @@
 #include "OdbcCursor.h"
 
-#include <locale.h>
 
 #include <algorithm>
 #include <cstring>
 
 #include "dbxcommon/ParseNumber.h"
 #include "dbxcommon/ValueText.h"
+#include "ivleaf/CNumbers.h"
 
 namespace odbcdrv {
 namespace {
@@ -37,30 +37,6 @@ SQLLEN TerminatorOf(SQLSMALLINT cType) {
 // The time stamp a data source with endOfRangeIsInfinity writes for
 // 'infinity'.
 constexpr std::string_view kEndOfRange = "9999-12-31 23:59:59";
-
-// The C locale's numbers for this thread while it lives, the process's
-// other categories kept: an ODBC driver that writes numbers in the
-// process's locale ("12,50") writes them as "12.50" within.
-class CNumbers {
- public:
-  CNumbers() {
-    const locale_t process = duplocale(LC_GLOBAL_LOCALE);
-    if (process != nullptr) locale_ = newlocale(LC_NUMERIC_MASK, "C", process);
-    if (locale_ == nullptr && process != nullptr) freelocale(process);
-    if (locale_ != nullptr) previous_ = uselocale(locale_);
-  }
-  ~CNumbers() {
-    if (locale_ == nullptr) return;
-    uselocale(previous_);
-    freelocale(locale_);
-  }
-  CNumbers(const CNumbers&) = delete;
-  CNumbers& operator=(const CNumbers&) = delete;
-
- private:
-  locale_t locale_ = nullptr;
-  locale_t previous_ = nullptr;
-};
 
 }  // namespace
 
@@ -218,7 +194,9 @@ dbx::Status OdbcCursor::Load(std::int32_t column, SQLSMALLINT cType, const Value
   bool isNull = false;
   {
     // In parts until the driver says the value is done.
-    const CNumbers numbers;
+    // An ODBC driver that writes numbers in the process's locale writes
+    // "12.50" within, not "12,50".
+    const ivleaf::CNumbers numbers;
     const SQLLEN terminator = TerminatorOf(cType);
     std::string part(static_cast<std::size_t>(kPartSize + terminator), '\0');
     for (;;) {

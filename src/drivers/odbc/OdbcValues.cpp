@@ -1,10 +1,9 @@
 #include "OdbcValues.h"
 
-#include <sql.h>
-#include <sqlext.h>
-
 #include <algorithm>
 #include <limits>
+
+#include "OdbcSql.h"
 
 namespace odbcdrv {
 namespace {

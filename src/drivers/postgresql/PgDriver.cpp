@@ -6,7 +6,7 @@
 
 // Loads libpq by the name `vendorLib`; a library that cannot be loaded, or
 // lacks a function the driver uses, fails the call.
-extern "C" __attribute__((visibility("default"))) dbx::Status getSQLDriverPOSTGRESQL(
+DBX_ENTRY_POINT dbx::Status getSQLDriverPOSTGRESQL(
     const char* vendorLib, const char* /*errorResourceFile*/, dbx::ISQLDriver** driver) {
   return dbxcommon::OpenDriver<pgdrv::PgConnection>(vendorLib, pgdrv::LoadPgApi, driver);
 }

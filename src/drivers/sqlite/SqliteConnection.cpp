@@ -6,6 +6,7 @@
 #include "SqliteCommand.h"
 #include "SqliteStatus.h"
 #include "ivleaf/Files.h"
+#include "ivleaf/Library.h"
 #include "ivleaf/ProgramFolder.h"
 #include "ivleaf/TraceLine.h"
 
@@ -17,7 +18,7 @@ dbx::Status SqliteConnection::Open(const char* database, const char*, const char
   const std::string name = database;
   if (name.empty()) return Fail(dbx::kDriverError, "No database file is named");
   std::string path = name;
-  if (name.front() != '/') {
+  if (!ivleaf::IsAbsolutePath(name)) {
     // Never the current folder: a relative name belongs to the program's.
     const std::string folder = ProgramFolder();
     if (folder.empty()) {

@@ -6,11 +6,13 @@
 
 namespace ivleaf {
 
-// The absolute path of the program file, as the kernel reports it
-// (/proc/self/exe); empty when it cannot be read.
+// The absolute path of the program file, as the system reports it
+// (/proc/self/exe; on Windows GetModuleFileNameW); empty when it cannot be
+// read.
 std::string ProgramFileName();
 
-// The folder that holds the program file, without a trailing "/"; empty when
+// The folder that holds the program file, without a trailing "/" (or "\" on
+// Windows, where both separate folders); empty when
 // it cannot be read (and for a program in the root folder, so that
 // folder + "/" + name still holds).
 std::string ProgramFolder();

@@ -46,6 +46,10 @@ struct Wiped {
   ~Wiped() { Wipe(text); }
 };
 
+// Appends `n` bytes to `text`, which may hold a secret: a text that outgrows
+// its room leaves no copy behind in the room it had.
+void AppendWiping(std::string& text, const char* bytes, std::size_t n);
+
 // A secret kept sealed; the plain text only for the time of a use.
 class SealedText {
  public:

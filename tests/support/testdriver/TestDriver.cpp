@@ -5,7 +5,7 @@
 #include "TestCursor.h"
 #include "TestScript.h"
 
-#define IV_EXPORT extern "C" __attribute__((visibility("default")))
+#define IV_EXPORT DBX_ENTRY_POINT
 
 namespace testdriver {
 

@@ -24,6 +24,15 @@
 
 #include <cstdint>
 
+// How a driver library exports its entry point, and nothing else: on Linux
+// the one symbol of default visibility in a library built with hidden ones;
+// on Windows the one name of the DLL's export table.
+#ifdef _WIN32
+#define DBX_ENTRY_POINT extern "C" __declspec(dllexport)
+#else
+#define DBX_ENTRY_POINT extern "C" __attribute__((visibility("default")))
+#endif
+
 namespace dbx {
 
 using Status = std::int32_t;

@@ -1,9 +1,11 @@
 #pragma once
 // Loading an engine's own client library, the same way in every driver.
 //
-// A plain name ("libpq.so.5") goes to the system's search order. A name with
-// a "/" that is not absolute ("lib/libsqlite3.so.0") is taken from the
-// program's folder, never from the current folder. A loaded library stays
+// A plain name ("libpq.so.5", "sqlite3.dll") goes to the system's search
+// order (on Windows the program's folder, then the system folders). A name
+// with a folder that is not absolute ("lib/libsqlite3.so.0", on Windows also
+// "lib\sqlite3.dll") is taken from the program's folder, never from the
+// current folder. A loaded library stays
 // loaded until the process ends, so function pointers taken from it never
 // dangle.
 
@@ -11,21 +13,22 @@
 #include <memory>
 #include <string>
 
+#include "ivleaf/Library.h"
+
 namespace dbxcommon {
 
-// The name dlopen is given for `name` by the rule above; empty (with
+// The name the loader is given for `name` by the rule above; empty (with
 // *problem set) when the program's folder is needed but unknown.
 std::string VendorLibraryPath(const std::string& name, std::string* problem);
 
-// When the library's own calls into its dependencies are bound: all at the
-// loading (a missing one fails the load), or each at its first call (a
-// library that pulls in many others, most never called, loads faster).
-enum class Binding { AtLoad, AtFirstCall };
+// When the library's own calls into its dependencies are bound (a library
+// that pulls in many others, most never called, loads faster at first call).
+using ivleaf::Binding;
 
-// dlopen(RTLD_NOW or RTLD_LAZY, RTLD_LOCAL) by the rule above. Null on
-// failure, with *problem the loader's own reason (dlerror); a path that names
+// The system's loader (ivleaf::OpenLibrary) by the rule above. Null on
+// failure, with *problem the loader's own reason; a path that names
 // something other than a regular file (a named pipe, a device) is not handed
-// to dlopen.
+// to the loader.
 void* OpenVendorLibrary(const std::string& name, std::string* problem,
                         Binding binding = Binding::AtLoad);
 
@@ -74,12 +77,10 @@ const Api* LoadFunctionTable(const std::string& vendorLib, void (*bind)(Function
 
 }  // namespace dbxcommon
 
-#include <dlfcn.h>
-
 template <class Function>
 bool dbxcommon::BindFunction(void* library, const char* symbol, Function* function,
                              std::string* problem) {
-  void* address = dlsym(library, symbol);
+  void* address = ivleaf::LibraryFunction(library, symbol);
   if (address == nullptr) {
     *problem = std::string("the library has no function ") + symbol;
     return false;

@@ -1,4 +1,4 @@
-#include "ui/ModalBox.h"
+#include "ui/qt/ModalBox.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "ui/IconName.h"
+#include "ui/qt/IconName.h"
 
 #include <xcb/xcb.h>
 

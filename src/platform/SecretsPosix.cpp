@@ -1,9 +1,6 @@
-#include "platform/Secrets.h"
-
 #include <sys/prctl.h>
 
-#include <string_view>
-
+#include "platform/Secrets.h"
 #include "platform/Trace.h"
 
 namespace iv {

@@ -1,5 +1,3 @@
-#include "platform/WholeFile.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <cerrno>
 
 #include "ivleaf/Wiping.h"
+#include "platform/WholeFile.h"
 
 namespace iv {
 
@@ -41,19 +40,6 @@ Status StatPath(const std::string& path, struct stat& st) {
   return (errno == ENOENT || errno == ENOTDIR) ? Status::Missing : Status::Unreadable;
 }
 
-// Appends `n` bytes to `content`. A file may hold a password: a text that
-// outgrows its room leaves no copy behind in the room it had.
-void Append(std::string& content, const char* bytes, std::size_t n) {
-  if (content.size() + n > content.capacity()) {
-    std::string larger;
-    larger.reserve(2 * (content.size() + n));
-    larger = content;
-    Wipe(content);
-    content.swap(larger);
-  }
-  content.append(bytes, n);
-}
-
 // Reads `fd` to its end; false on a read error or past `limit` bytes. The size
 // that fstat reports is not trusted: files under /proc report 0, and a file
 // may grow while it is read. Room for `expected` bytes is made at once.
@@ -75,7 +61,7 @@ bool ReadAll(int fd, std::size_t limit, std::size_t expected, std::string& conte
     }
     if (n == 0) return true;
     used = std::max(used, static_cast<std::size_t>(n));
-    Append(content, buffer, static_cast<std::size_t>(n));
+    ivleaf::AppendWiping(content, buffer, static_cast<std::size_t>(n));
     if (content.size() > limit) return false;
   }
 }
@@ -112,6 +98,8 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
   file.status = Status::Read;
   return file;
 }
+
+bool OwnedByProcessUser(const WholeFile& file) { return file.owner == geteuid(); }
 
 bool SomethingAt(const std::string& path) {
   struct stat st {};

@@ -1,4 +1,4 @@
-#include "ui/QtMessages.h"
+#include "ui/qt/QtMessages.h"
 
 #include <QString>
 #include <QtGlobal>

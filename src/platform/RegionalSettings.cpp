@@ -1,0 +1,7 @@
+#include "platform/Locale.h"
+
+namespace iv {
+
+void ApplyRegionalSettings() { SetCurrentFormatSettings(ReadRegionalSettings()); }
+
+}  // namespace iv
