@@ -1,8 +1,8 @@
-#include "ivleaf/ProgramFolder.h"
-
 #include <unistd.h>
 
 #include <vector>
+
+#include "ivleaf/ProgramFolder.h"
 
 namespace ivleaf {
 
@@ -25,5 +25,9 @@ std::string ProgramFolder() {
   if (slash == std::string::npos) return {};
   return file.substr(0, slash);
 }
+
+char FolderSeparator() { return '/'; }
+
+const char* ProgramFileSource() { return "/proc/self/exe"; }
 
 }  // namespace ivleaf

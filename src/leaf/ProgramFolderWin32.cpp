@@ -17,4 +17,8 @@ std::string ProgramFolder() {
   return file.substr(0, separator);
 }
 
+char FolderSeparator() { return '\\'; }
+
+const char* ProgramFileSource() { return "GetModuleFileNameW"; }
+
 }  // namespace ivleaf

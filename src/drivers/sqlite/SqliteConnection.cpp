@@ -22,9 +22,10 @@ dbx::Status SqliteConnection::Open(const char* database, const char*, const char
     // Never the current folder: a relative name belongs to the program's.
     const std::string folder = ProgramFolder();
     if (folder.empty()) {
-      return Fail(dbx::kDriverError, "The program's folder is unknown (/proc/self/exe)");
+      return Fail(dbx::kDriverError, std::string("The program's folder is unknown (") +
+                                         ivleaf::ProgramFileSource() + ")");
     }
-    path = folder + "/" + name;
+    path = folder + ivleaf::FolderSeparator() + name;
   }
   ivleaf::Trace("connect: database file ", path, " (read only)");
   // SQLite opens the file with a plain, blocking open(): a named pipe there

@@ -17,4 +17,12 @@ std::string ProgramFileName();
 // folder + "/" + name still holds).
 std::string ProgramFolder();
 
+// The system's folder separator, for a path the program makes of the
+// program's folder and a name: "\\" on Windows, "/" elsewhere.
+char FolderSeparator();
+
+// Where the system reports the program file, for a text that says it could
+// not be read.
+const char* ProgramFileSource();
+
 }  // namespace ivleaf

@@ -250,7 +250,8 @@ def scenario_missing_database(session, args):
     def steps(driver):
         driver.ask("form Button1")
         driver.ask("press Button1")
-        check_box(driver, "unable to open database file.")
+        path = windows_path(deploy) + "\\none.db"
+        check_box(driver, f'unable to open database "{path}": unable to open database file.')
         close_with_status_0(driver)
 
     run_program(session, deploy, steps)
