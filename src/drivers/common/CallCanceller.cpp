@@ -1,7 +1,5 @@
 #include "dbxcommon/CallCanceller.h"
 
-#include <sys/socket.h>
-
 #include <memory>
 #include <thread>
 #include <utility>
@@ -19,7 +17,7 @@ struct RequestState {
 
 }  // namespace
 
-void CallCanceller::Arm(const void* session, int socket, Request request) {
+void CallCanceller::Arm(const void* session, Socket socket, Request request) {
   const std::lock_guard<std::mutex> lock(mutex_);
   armedFor_ = session;
   request_ = std::move(request);
@@ -31,7 +29,7 @@ void CallCanceller::Disarm(const void* session) {
   if (armedFor_ != session) return;
   armedFor_ = nullptr;
   request_ = nullptr;
-  socket_ = -1;
+  socket_ = kNoSocket;
 }
 
 CallCanceller::Call::Call(CallCanceller& canceller) : canceller_(canceller) {
@@ -69,12 +67,12 @@ dbx::Status CallCanceller::Cancel() {
     }).detach();
     ended = ended_.wait_until(lock, sent == 0 ? deadline - kBreakAfter / 2 : deadline, callEnded);
   }
-  if (!ended && socket_ >= 0) {
-    ::shutdown(socket_, SHUT_RDWR);
+  if (!ended && socket_ != kNoSocket) {
+    ShutDownSocket(socket_);
     closed_ = true;
     // The client library closes the socket once it sees the end: its number
     // is not ours to touch again.
-    socket_ = -1;
+    socket_ = kNoSocket;
   }
   lock.unlock();
   if (ended && waitForRequest_ && state != nullptr) {

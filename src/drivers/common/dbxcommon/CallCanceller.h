@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "dbx/DbxDriver.h"
+#include "dbxcommon/SocketOptions.h"
 
 namespace dbxcommon {
 
@@ -36,7 +37,7 @@ class CallCanceller {
   // a cancel needs (an empty request: the session cannot be cancelled).
   // Disarm before the session is reset or closed: a cancel then reaches
   // nothing.
-  void Arm(const void* session, int socket, Request request);
+  void Arm(const void* session, Socket socket, Request request);
   void Disarm(const void* session);
 
   // Marks one call into the driver that may wait on the server, on the
@@ -66,7 +67,7 @@ class CallCanceller {
   std::condition_variable ended_;
   const void* armedFor_ = nullptr;
   Request request_;
-  int socket_ = -1;
+  Socket socket_ = kNoSocket;
   bool underWay_ = false;
   std::uint64_t calls_ = 0;
   bool closed_ = false;
