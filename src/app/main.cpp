@@ -1,5 +1,6 @@
 // The program: the command line, the application object, the regional
-// settings of the user's locale, and the main window TForm1.
+// settings of the user's locale, and the main window TForm1. SIGTERM, SIGINT
+// and SIGHUP close the window as its close button does.
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/Locale.h"
 #include "platform/ProgramPath.h"
 #include "ui/Application.h"
+#include "ui/CloseSignals.h"
 
 using namespace iv;
 
@@ -45,6 +47,8 @@ int main(int argc, char** argv) {
   // Qt takes its own options out of argc and argv; what is left is ignored.
   TApplication application(ProgramFileName(), argc, argv);
   opening.Opened();
+  // Up to the teardown after the event loop: a signal there acts as it did before.
+  const TCloseSignals closeSignals([&application] { application.RequestClose(); });
   std::fputs(IgnoredArgumentsText(argc, argv).c_str(), stderr);
   SetCurrentFormatSettings(ReadRegionalSettings());
   return RunApplication(Form1);

@@ -1,6 +1,7 @@
 #include "ui/Application.h"
 
 #include <exception>
+#include <string_view>
 
 #include "ui/CallWaiter.h"
 #include "ui/ErrorDisplay.h"
@@ -130,6 +131,13 @@ void TApplication::RegionalSettingsChanged() {
   CallGuarded([this] {
     if (onRegionalSettingsChanged_) onRegionalSettingsChanged_();
   });
+}
+
+void TApplication::RequestClose() {
+  if (mainForm_)
+    mainForm_->Close();
+  else
+    Terminate();
 }
 
 void TApplication::HandleException(const std::exception& error) {

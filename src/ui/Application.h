@@ -54,6 +54,11 @@ class TApplication : public TComponent, private TFormHost {
   void Run();
   // Posts the quit message.
   void Terminate();
+  // A close request of the main window, as a window manager's close button
+  // gives one: the main form is asked to close (a call under way is then
+  // cancelled, as closing does; under a box the box goes too); without a main
+  // form the event loop is ended.
+  void RequestClose();
   bool Terminated() const { return terminated_; }
 
   // The application error handler: an EAbort is dropped, any other framework

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/Errors.h"
+#include "ui/CloseSignals.h"
 #include "ui/WaitGate.h"
 
 namespace iv {
@@ -68,6 +69,7 @@ void TWindowCallWaiter::Wait(const std::function<void()>& call,
   const UnderWay marked(underWay_);
   Progress progress;
   std::thread worker([&call, &progress] {
+    KeepCloseSignalsOffThisThread();
     try {
       call();
     } catch (...) {
@@ -99,6 +101,7 @@ void TWindowCallWaiter::Wait(const std::function<void()>& call,
       }
       try {
         canceller = std::thread([&cancel, &progress] {
+          KeepCloseSignalsOffThisThread();
           try {
             cancel();
           } catch (...) {

@@ -70,6 +70,8 @@ void TForm::NativeBoundsChanged(int left, int top, int width, int height) {
   height_ = height;
 }
 
+void TForm::Close() { native_->Close(); }
+
 void TForm::NativeClosed() {
   if (host_) host_->FormClosed(*this);
 }
@@ -90,6 +92,10 @@ void TForm::SetFont(const TFontSettings& font) {
 }
 
 void TForm::ScaleBy(int multiplier, int divisor) {
+  // The position stays: it is where the window opens on the screen.
+  width_ = MulDiv(width_, multiplier, divisor);
+  height_ = MulDiv(height_, multiplier, divisor);
+  ApplyBounds();
   font_.height = MulDiv(font_.height, multiplier, divisor);
   native_->SetFont(font_);
   for (TControl* c : controls_) c->ScaleBy(multiplier, divisor);
@@ -99,10 +105,7 @@ void TForm::Loaded() {
   TComponent::Loaded();
   const int dpi = native_->ScreenPixelsPerInch();
   if (pixelsPerInch_ > 0 && dpi > 0 && dpi != pixelsPerInch_) {
-    // The window keeps its stored position; its size grows with its contents.
     ScaleBy(dpi, pixelsPerInch_);
-    SetBounds(left_, top_, MulDiv(width_, dpi, pixelsPerInch_),
-              MulDiv(height_, dpi, pixelsPerInch_));
     pixelsPerInch_ = dpi;
   }
   ControlsChanged();

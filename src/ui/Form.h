@@ -77,7 +77,8 @@ class TForm : public TComponent, public TControlParent {
   int TextHeight() const { return textHeight_; }
   void SetTextHeight(int v) { textHeight_ = v; }
 
-  // Scales the font and the controls' bounds by multiplier / divisor.
+  // Scales the window's outer size, the font and the controls' bounds by
+  // multiplier / divisor; the window's position stays.
   void ScaleBy(int multiplier, int divisor);
 
   // Controls in the order they became children; tab order sorts them.
@@ -88,6 +89,8 @@ class TForm : public TComponent, public TControlParent {
   void CreateHandle();
   // Shows the window in the normal state at its stored bounds.
   void ShowAtStoredBounds();
+  // Asks the window to close, as its close button does.
+  void Close();
   // The name a task bar shows for the window.
   void SetIconText(const std::string& text);
 

@@ -57,6 +57,9 @@ class TNativeForm {
   virtual void ShowNormal() = 0;
   // The name a task bar shows for the window, apart from its caption.
   virtual void SetIconText(const std::string& text) = 0;
+  // Asks the window to close as its close button does (see
+  // TForm::NativeClosed).
+  virtual void Close() = 0;
   // Hides the window and destroys the system's window.
   virtual void DestroyHandle() = 0;
 };

@@ -2,6 +2,7 @@
 // driven through the buttons, against the test driver.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QCursor>
@@ -20,6 +21,7 @@
 #include "core/Errors.h"
 #include "support/TestDriver.h"
 #include "ui/Application.h"
+#include "ui/CloseSignals.h"
 #include "ui/MessageBox.h"
 #include "ui/qt/Widgets.h"
 
@@ -274,15 +276,33 @@ TEST_F(Form1Test, EscapeDuringAWaitingCallCancelsItShowsTheCancelsTextAndNothing
 
 // Closing the window during such a call ends the tool; each case runs in a
 // process of its own, since the tool ends there. The call ends at the cancel:
-// no box, and the application is told to end (exit status 3 says so).
-TEST_F(Form1Test, ClosingTheWindowDuringAWaitingCallCancelsItAndEndsTheToolWithoutABox) {
+// no box, and the application is told to end (exit status 3 says so). The
+// close request is the window's own, or SIGTERM, which the loop that waits
+// for the call reads and takes as the same request.
+struct CloseRequestCase {
+  const char* name;
+  bool bySignal;
+};
+void PrintTo(const CloseRequestCase& c, std::ostream* os) { *os << c.name; }
+
+class Form1CloseRequest : public Form1Test,
+                          public ::testing::WithParamInterface<CloseRequestCase> {};
+
+TEST_P(Form1CloseRequest, DuringAWaitingCallCancelsItAndEndsTheToolWithoutABox) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const bool bySignal = GetParam().bySignal;
   EXPECT_EXIT(
       {
+        const TCloseSignals closeSignals([&] { FormWidget(*form_).close(); });
         ResultWithValue("the issue");
         form_->Button1->Click();
         TestDriver().blockingCall = "execute";
-        OnceWaiting([&] { FormWidget(*form_).close(); });
+        OnceWaiting([&] {
+          if (bySignal)
+            ::raise(SIGTERM);
+          else
+            FormWidget(*form_).close();
+        });
         form_->Button2->Click();
         QCoreApplication::processEvents();
         const bool ended = errors_.empty() && shown_.empty() && CountOf("cancel") == 1 &&
@@ -291,6 +311,11 @@ TEST_F(Form1Test, ClosingTheWindowDuringAWaitingCallCancelsItAndEndsTheToolWitho
       },
       ::testing::ExitedWithCode(3), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(By, Form1CloseRequest,
+                         ::testing::Values(CloseRequestCase{"TheWindow", false},
+                                           CloseRequestCase{"Sigterm", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A call that the cancel does not end: the tool ends with status 0 a few
 // seconds after the close, though the call never returns.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,13 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "iv-connection-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    // A name no other folder has, made by this process alone.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = fs::temp_directory_path() / ("iv-connection-" + std::to_string(random()));
+      if (fs::create_directory(path_)) return;
+    }
+    throw std::runtime_error("no temporary folder could be made");
   }
   ~TempDir() {
     std::error_code ignored;
@@ -52,7 +57,9 @@ inline void WriteFile(const std::string& path, const std::string& text) {
   ASSERT_TRUE(out.good()) << path;
 }
 
-// The registry of the current user, in the .reg form the platform layer reads.
+#ifndef _WIN32
+// The registry of the current user, in the .reg form the platform layer reads
+// on Linux.
 class UserRegistry {
  public:
   explicit UserRegistry(const TempDir& dir) : config_(dir.File("config")) {
@@ -77,6 +84,27 @@ class UserRegistry {
  private:
   std::string config_;
 };
+#else
+// The registry of the current user on Windows: the same values, given as
+// .reg lines, written with the registry API into the key of the tests' wine
+// prefix (the tests that use it take turns on it).
+class UserRegistry {
+ public:
+  explicit UserRegistry(const TempDir&) { Remove(); }
+  ~UserRegistry() { Remove(); }
+
+  // `values`: lines such as "\"Driver Registry File\"=dword:00000001"
+  // (UserRegistryWin32.cpp).
+  void SetRegistryValues(const std::vector<std::string>& values) const;
+  void Remove() const;
+
+  static std::string Text(const std::string& name, const std::string& value) {
+    std::string escaped;
+    for (const char c : value) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return "\"" + name + "\"=\"" + escaped + "\"";
+  }
+};
+#endif
 
 // The connection section and the driver section that a working opening reads.
 inline const char* const kConnectionIni =

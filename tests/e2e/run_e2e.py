@@ -236,6 +236,35 @@ def scenario_start(session, args):
     check_equal(program.close(), 0, "exit status")
 
 
+def scaled(value, dpi):
+    """value * dpi / 96, rounded half away from zero, as the window scales."""
+    return (2 * value * dpi + 96) // (2 * 96)
+
+
+def dpi_row(dpi):
+    """On a screen of `dpi` pixels per inch (the Xft.dpi that desktops set):
+    the window opens at its stored position, its outer size, the buttons'
+    client bounds and the font scaled by dpi / 96."""
+
+    def scenario(session, args):
+        subprocess.run(["xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set",
+                        "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n"],
+                       env=session.env, check=True, timeout=WAIT)
+        program = Program(session, session.copy_deployment(args.deploy))
+        program.show()
+        shoot(session, args, f"dpi.{dpi}-window")
+        x, y, w, h = FORM_GEOMETRY
+        check_equal(program.x.geometry(program.form_wid), (x, y, scaled(w, dpi), scaled(h, dpi)),
+                    "Form1 position and outer size")
+        for name, bounds in BUTTONS.items():
+            bx, by, bw, bh = program.atspi.extents(program.atspi.button(program.form, name))
+            check_equal((bx - x, by - y, bw, bh), tuple(scaled(v, dpi) for v in bounds),
+                        f"{name} client position and size")
+        check_equal(program.close(), 0, "exit status")
+
+    return scenario
+
+
 def scenario_missing_connection_file(session, args):
     """Button1 without dbxconnections.ini: an error box, twice; the window is blocked meanwhile."""
     deploy = session.copy_deployment(args.deploy, leave_out=("dbxconnections.ini",))
@@ -1118,6 +1147,7 @@ SCENARIOS = {
     "large_texts.ten_mb": scenario_ten_mb,
     "large_texts.one_gb": scenario_one_gb,
     "copy_boxes": scenario_copy_boxes,
+    **{f"dpi.{dpi}": dpi_row(dpi) for dpi in (144, 192)},
     **{f"under_box.{row[0]}": under_box_row(row) for row in UNDER_BOX_ROWS},
     **{f"close_near_box.{row[0]}": close_near_box_row(row) for row in CLOSE_NEAR_BOX_ROWS},
     **{f"failure_rows.{row[0]}": failure_row(row, "Button1") for row in FAILURE_ROWS},

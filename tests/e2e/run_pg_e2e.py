@@ -13,6 +13,7 @@ shared server, named after its process, and drops them again. Exit status:
 
 import contextlib
 import os
+import signal
 import socket
 import sqlite3
 import subprocess
@@ -570,16 +571,8 @@ def scenario_pg_cancel_waiting_on_a_lock(session, args):
     Escape 2 s later cancels it through the server, whose own text is in the
     box; once the lock is gone the next Button2 shows the value."""
     with frozen_server_program(session, args, "cancel-lock") as (program, _freeze, env):
-        holder = subprocess.Popen(admin_command(env, "", env["PGDATABASE"])[:-2],
-                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+        holder = hold_table_lock(env)
         try:
-            holder.stdin.write("BEGIN; LOCK TABLE zorud21 IN ACCESS EXCLUSIVE MODE;\n")
-            holder.stdin.flush()
-            wait_until(lambda: admin_sql(env, "SELECT count(*) FROM pg_locks WHERE granted AND "
-                                         "mode = 'AccessExclusiveLock' AND "
-                                         "relation = 'zorud21'::regclass",
-                                         env["PGDATABASE"]) == "1",
-                       "the other session's lock on zorud21")
             press(program, "Button2")
             time.sleep(2)  # what the user waits before pressing Escape
             check_equal(program.other_windows(), [], "the windows shown while the statement waits")
@@ -594,6 +587,69 @@ def scenario_pg_cancel_waiting_on_a_lock(session, args):
         check_value_box(program, program.wait_box(), FIRST_ROW)
         close_box(program, "Escape")
         check_equal(program.close(), 0, "exit status")
+
+
+# SIGTERM, SIGINT and SIGHUP are each a close request of the window: the
+# orderly close runs (a statement under way cancelled through the server, the
+# data set closed, the session ended at the server) and the exit status is 0.
+# Rows: (name, signal, when: "call" while Button2's statement waits for a lock
+# that another session holds, "box" while the value box is up, "idle" with the
+# data set open and no box).
+CLOSE_SIGNAL_ROWS = [("term_during_a_call", signal.SIGTERM, "call"),
+                     ("int_under_the_value_box", signal.SIGINT, "box"),
+                     ("hup_with_the_data_set_open", signal.SIGHUP, "idle")]
+
+
+def close_signal_row(row):
+    name, sig, when = row
+
+    def scenario(session, args):
+        with frozen_server_program(session, args, f"signal_{name}") as (program, _freeze, env):
+            application = f"issueview_e2e_signal_{name}"
+            holder = None
+            try:
+                if when == "call":
+                    holder = hold_table_lock(env)
+                    press(program, "Button2")
+                    wait_until(lambda: server_sessions(env, application) == "active",
+                               "Button2's statement waiting on the server")
+                else:
+                    press(program, "Button2")
+                    check_value_box(program, program.wait_box(), FIRST_ROW)
+                    if when == "idle":
+                        close_box(program, "Escape")
+                check_equal(server_sessions(env, application),
+                            "active" if when == "call" else "idle in transaction",
+                            "the session before the signal")
+                os.kill(program.process.pid, sig)
+                check_equal(program.process.wait(WAIT), 0, f"exit status after {sig.name}")
+                wait_until(lambda: server_sessions(env, application) == "none",
+                           "the server session to end")
+            finally:
+                if holder:
+                    holder.stdin.close()
+                    holder.wait(WAIT)
+
+    return scenario
+
+
+def hold_table_lock(env):
+    """Another session that holds an exclusive lock on zorud21 until its
+    standard input is closed."""
+    holder = subprocess.Popen(admin_command(env, "", env["PGDATABASE"])[:-2],
+                              stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, text=True)
+    try:
+        holder.stdin.write("BEGIN; LOCK TABLE zorud21 IN ACCESS EXCLUSIVE MODE;\n")
+        holder.stdin.flush()
+        wait_until(lambda: admin_sql(env, "SELECT count(*) FROM pg_locks WHERE granted AND "
+                                     "mode = 'AccessExclusiveLock' AND "
+                                     "relation = 'zorud21'::regclass", env["PGDATABASE"]) == "1",
+                   "the other session's lock on zorud21")
+    except BaseException:
+        holder.kill()
+        holder.wait(WAIT)
+        raise
+    return holder
 
 
 def scenario_pg_frozen_odbc_close(session, args):
@@ -780,6 +836,7 @@ SCENARIOS = {
     "pg_frozen.close": scenario_pg_frozen_close,
     "pg_frozen.odbc_close": scenario_pg_frozen_odbc_close,
     "pg_cancel.waiting_on_a_lock": scenario_pg_cancel_waiting_on_a_lock,
+    **{f"pg_close_signal.{row[0]}": close_signal_row(row) for row in CLOSE_SIGNAL_ROWS},
     "pg_cluster.first_host_down": scenario_cluster_first_host_down,
     "pg_cluster.prefer_standby": scenario_cluster_prefer_standby,
     "pg_cluster.primary_stopped": scenario_cluster_primary_stopped,

@@ -97,13 +97,17 @@ TEST(Form, ScrollsItsClientAreaWhenSmallerThanTheButtonsNeed) {
   EXPECT_EQ(FormClientArea(*form)->minimumSize(), QSize(377, 65));
 }
 
-TEST(Form, ScalesTheFontAndTheButtonsBounds) {
+TEST(Form, ScalesTheFontTheButtonsBoundsAndItsSizeButNotItsPosition) {
   auto form = std::make_unique<TTestForm>(nullptr, "TMainWindow");
   form->ScaleBy(144, 96);
   EXPECT_EQ(form->Font().height, -17);  // -16.5 rounded away from zero
   EXPECT_EQ(FormWidget(*form).font().pixelSize(), 17);
   EXPECT_EQ(ControlWidget(*form->Button1).geometry(), QRect(132, 24, 218, 74));
-  EXPECT_EQ(form->Width(), 831);  // the window's own bounds are kept
+  // 831 x 142 scaled, 1246.5 rounded away from zero; where it opens stays.
+  EXPECT_EQ(QRect(form->Left(), form->Top(), form->Width(), form->Height()),
+            QRect(190, 104, 1247, 213));
+  form->ShowAtStoredBounds();
+  EXPECT_EQ(FormWidget(*form).frameGeometry(), QRect(190, 104, 1247, 213));
 }
 
 struct KeyStroke {

@@ -72,9 +72,25 @@ TEST(TitleRule, KeepsAtMost255BytesOfTheFileName) {
   EXPECT_EQ(title, "A" + std::string(253, 'a'));  // 255 bytes minus the "/"
 }
 
+TEST(TitleRule, TakesTheNameAfterTheLastFolderSeparatorOfTheSystem) {
+#ifdef _WIN32
+  EXPECT_EQ(ApplicationTitle("C:\\Program Files\\Tools\\ZOVIDODE.EXE"), "Zovidode");
+  EXPECT_EQ(ApplicationTitle("C:/Tools\\sub.d/Data.Tool.exe"), "Data");
+  EXPECT_EQ(ApplicationTitle("C:/Tools/sub.d\\Issueview"), "Issueview");
+#else
+  // A backslash is a character of a file name.
+  EXPECT_EQ(ApplicationTitle("/opt/A\\B.exe"), "A\\b");
+#endif
+}
+
 TEST(TitleRule, LowersMultiByteCharactersByTheLocaleAndKeepsTheFirst) {
   const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+#ifdef _WIN32
+  // The user's locale, as the program sets it.
+  ASSERT_NE(std::setlocale(LC_CTYPE, ""), nullptr);
+#else
   ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
+#endif
   // "ÄÖÜ.EXE" -> "Äöü": the first keeps its case, the rest are lowered.
   EXPECT_EQ(ApplicationTitle("/x/\xC3\x84\xC3\x96\xC3\x9C.EXE"), "\xC3\x84\xC3\xB6\xC3\xBC");
   // A byte that does not start a character is kept as it is.

@@ -4,8 +4,17 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace sqlitedrv {
+
+// The database header's first bytes, as far as they tell WAL mode.
+inline constexpr std::size_t kDatabaseHeaderSize = 20;
+
+// `header` (the first kDatabaseHeaderSize bytes of a file) is a database's
+// in WAL mode: "SQLite format 3\0", then at offsets 18 and 19 the file
+// format's write and read versions, 2 for WAL mode (ReadOnlyOpening.cpp).
+bool IsWalHeader(std::string_view header);
 
 // The file's header says WAL mode (write and read versions 2); read without
 // blocking, so that a named pipe in place of the file does not hang here.

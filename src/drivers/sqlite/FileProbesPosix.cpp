@@ -4,32 +4,21 @@
 #include <unistd.h>
 
 #include <array>
-#include <cstring>
 
 #include "FileProbes.h"
 
 namespace sqlitedrv {
 
-namespace {
-
-// The database header: "SQLite format 3\0", then at offsets 18 and 19 the
-// file format's write and read versions, 2 for WAL mode.
-constexpr std::size_t kHeaderSize = 20;
-constexpr char kMagic[] = "SQLite format 3";
-
-}  // namespace
-
 bool InWalMode(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return false;
-  std::array<unsigned char, kHeaderSize> header{};
+  std::array<char, kDatabaseHeaderSize> header{};
   struct stat info {};
   const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
   const bool read =
       regular && pread(fd, header.data(), header.size(), 0) == static_cast<ssize_t>(header.size());
   close(fd);
-  return read && std::memcmp(header.data(), kMagic, sizeof kMagic) == 0 && header[18] == 2 &&
-         header[19] == 2;
+  return read && IsWalHeader(std::string_view(header.data(), header.size()));
 }
 
 bool Exists(const std::string& path) {

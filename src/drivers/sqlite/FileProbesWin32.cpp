@@ -1,22 +1,12 @@
 #include <windows.h>
 
 #include <array>
-#include <cstring>
 
 #include "FileProbes.h"
 #include "ivleaf/Files.h"
 #include "ivleaf/Wide.h"
 
 namespace sqlitedrv {
-
-namespace {
-
-// The database header: "SQLite format 3\0", then at offsets 18 and 19 the
-// file format's write and read versions, 2 for WAL mode.
-constexpr std::size_t kHeaderSize = 20;
-constexpr char kMagic[] = "SQLite format 3";
-
-}  // namespace
 
 bool InWalMode(const std::string& path) {
   // A device or a pipe is never opened.
@@ -25,13 +15,13 @@ bool InWalMode(const std::string& path) {
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  std::array<unsigned char, kHeaderSize> header{};
+  std::array<char, kDatabaseHeaderSize> header{};
   DWORD n = 0;
   const bool read = GetFileType(file) == FILE_TYPE_DISK &&
-                    ReadFile(file, header.data(), kHeaderSize, &n, nullptr) && n == kHeaderSize;
+                    ReadFile(file, header.data(), kDatabaseHeaderSize, &n, nullptr) &&
+                    n == kDatabaseHeaderSize;
   CloseHandle(file);
-  return read && std::memcmp(header.data(), kMagic, sizeof kMagic) == 0 && header[18] == 2 &&
-         header[19] == 2;
+  return read && IsWalHeader(std::string_view(header.data(), header.size()));
 }
 
 bool Exists(const std::string& path) {

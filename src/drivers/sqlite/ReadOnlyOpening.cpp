@@ -8,6 +8,11 @@
 
 namespace sqlitedrv {
 
+bool IsWalHeader(std::string_view header) {
+  static constexpr std::string_view kMagic("SQLite format 3\0", 16);
+  return header.size() == kDatabaseHeaderSize && header.starts_with(kMagic) && header[18] == 2 &&
+         header[19] == 2;
+}
 
 std::string UriPath(const std::string& path) {
   static constexpr char kHex[] = "0123456789ABCDEF";

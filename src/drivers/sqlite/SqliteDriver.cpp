@@ -7,8 +7,9 @@
 
 // Loads SQLite's client library by the name `vendorLib`; a library that
 // cannot be loaded, or lacks a function the driver uses, fails the call.
-DBX_ENTRY_POINT dbx::Status getSQLDriverSQLITE(
-    const char* vendorLib, const char* /*errorResourceFile*/, dbx::ISQLDriver** driver) {
+DBX_ENTRY_POINT dbx::Status getSQLDriverSQLITE(const char* vendorLib,
+                                               const char* /*errorResourceFile*/,
+                                               dbx::ISQLDriver** driver) {
   return dbxcommon::OpenDriver<sqlitedrv::SqliteConnection>(vendorLib, sqlitedrv::LoadSqliteApi,
                                                             driver);
 }

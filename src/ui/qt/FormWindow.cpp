@@ -93,6 +93,8 @@ class QtForm final : public QWidget, public TNativeForm {
     SetIconName(*this, QString::fromStdString(text));
   }
 
+  void Close() override { close(); }
+
   void DestroyHandle() override {
     hide();
     destroy();  // the native window, with the controls' native windows inside it

@@ -1,7 +1,8 @@
 // The text box on Win32: the system's message box. While it is up every
 // other window of the program is disabled; afterwards they are enabled
 // again, the window that was active is activated and the focus returns to
-// where it was.
+// where it was. A close request of the main window is taken when it comes:
+// the quit message it posts ends the box's own message loop.
 #include <windows.h>
 
 #include <string>
@@ -43,16 +44,6 @@ class OtherWindowsDisabled {
   std::vector<HWND> disabled_;
 };
 
-// Counts the box as up while it lives; its end posts the closes asked for
-// meanwhile.
-class BoxUp {
- public:
-  BoxUp() { win32::BoxStarted(); }
-  ~BoxUp() { win32::BoxEnded(); }
-  BoxUp(const BoxUp&) = delete;
-  BoxUp& operator=(const BoxUp&) = delete;
-};
-
 }  // namespace
 
 void ShowTextBox(std::string_view caption, BoxIcon icon, const MessageText& text,
@@ -71,7 +62,6 @@ void ShowTextBox(std::string_view caption, BoxIcon icon, const MessageText& text
   if (owner == nullptr && Application && Application->MainForm())
     owner = win32::FormHandle(*Application->MainForm());
   {
-    const BoxUp up;
     const OtherWindowsDisabled disabled;
     // Without an owner the box disables the thread's windows itself.
     MessageBoxW(owner, wideText.c_str(), wideCaption.c_str(),

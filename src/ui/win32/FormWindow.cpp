@@ -217,6 +217,13 @@ class Win32Form final : public TNativeForm {
   // Windows' task bar names a window by its caption.
   void SetIconText(const std::string&) override {}
 
+  void Close() override {
+    if (hwnd_)
+      SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+    else
+      form_.NativeClosed();
+  }
+
   void DestroyHandle() override {
     if (!hwnd_) return;
     ShowWindow(hwnd_, SW_HIDE);
@@ -306,12 +313,10 @@ class Win32Form final : public TNativeForm {
       case WM_SETFOCUS:
         return FocusControl();
       case WM_CLOSE:
-        // Never vetoed. During a call under way the call is cancelled first;
-        // while a box is up, the close is taken once it has gone.
+        // Never vetoed, also while a box is up (the quit message ends the
+        // box). During a call under way the call is cancelled first.
         if (win32::Gate* gate = win32::ActiveGate()) {
           gate->CloseRequested();
-        } else if (win32::BoxesUp() > 0) {
-          win32::DeferClose(hwnd_);
         } else {
           ShowWindow(hwnd_, SW_HIDE);
           form_.NativeClosed();

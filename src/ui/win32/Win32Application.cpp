@@ -1,9 +1,8 @@
 // The native application on Win32: the message loop of the window thread.
 #include <windows.h>
 
-#include <vector>
-
 #include "ui/Application.h"
+#include "ui/CloseSignals.h"
 #include "ui/Native.h"
 #include "ui/win32/Win32Parts.h"
 
@@ -15,32 +14,12 @@ namespace {
 
 DWORD windowThread = 0;
 Gate* activeGate = nullptr;
-int boxesUp = 0;
-std::vector<HWND> deferredCloses;
 
 }  // namespace
 
 DWORD WindowThread() { return windowThread; }
 Gate* ActiveGate() { return activeGate; }
 void SetActiveGate(Gate* gate) { activeGate = gate; }
-
-int BoxesUp() { return boxesUp; }
-
-void DeferClose(HWND form) {
-  for (HWND h : deferredCloses)
-    if (h == form) return;
-  deferredCloses.push_back(form);
-}
-
-void BoxStarted() { ++boxesUp; }
-
-void BoxEnded() {
-  if (--boxesUp > 0) return;
-  std::vector<HWND> closes;
-  closes.swap(deferredCloses);
-  for (HWND h : closes)
-    if (IsWindow(h)) PostMessageW(h, WM_CLOSE, 0, 0);
-}
 
 void Guarded(const std::function<void()>& action) noexcept {
   try {
@@ -141,6 +120,9 @@ class Win32Application final : public TNativeApplication {
 };
 
 }  // namespace
+
+// Windows has no close signals to keep off a thread (see CloseSignals.h).
+void KeepCloseSignalsOffThisThread() noexcept {}
 
 std::unique_ptr<TNativeApplication> MakeNativeApplication(int&, char**) {
   return std::make_unique<Win32Application>();

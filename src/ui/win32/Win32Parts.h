@@ -28,15 +28,6 @@ class Gate {
 Gate* ActiveGate();
 void SetActiveGate(Gate* gate);
 
-// How many boxes are up. A form asked to close while one is up is closed
-// at once after the last has gone.
-int BoxesUp();
-void BoxStarted();
-// A box has gone: after the last, the deferred close requests are posted again.
-void BoxEnded();
-// Notes a close request to take after the boxes.
-void DeferClose(HWND form);
-
 // Whether `window` is the window of a form; a form's window (null before
 // it is made).
 bool IsForm(HWND window);
