@@ -22,6 +22,7 @@ void CallCanceller::Arm(const void* session, Socket socket, Request request) {
   armedFor_ = session;
   request_ = std::move(request);
   socket_ = socket;
+  shutDownSinceArmed_ = false;
 }
 
 void CallCanceller::Disarm(const void* session) {
@@ -70,6 +71,7 @@ dbx::Status CallCanceller::Cancel() {
   if (!ended && socket_ != kNoSocket) {
     ShutDownSocket(socket_);
     closed_ = true;
+    shutDownSinceArmed_ = true;
     // The client library closes the socket once it sees the end: its number
     // is not ours to touch again.
     socket_ = kNoSocket;
@@ -85,6 +87,11 @@ dbx::Status CallCanceller::Cancel() {
 bool CallCanceller::ClosedByCancel() {
   const std::lock_guard<std::mutex> lock(mutex_);
   return closed_;
+}
+
+bool CallCanceller::ShutDownSinceArmed() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return shutDownSinceArmed_;
 }
 
 }  // namespace dbxcommon

@@ -2,6 +2,8 @@
 // library before it hands a socket over.
 #include <winsock2.h>
 #include <ws2tcpip.h>
+// After the two above.
+#include <windows.h>
 
 #include "dbxcommon/SocketOptions.h"
 
@@ -55,8 +57,14 @@ void ResetOnClose(Socket socket) {
                sizeof reset);
 }
 
+// Winsock's shutdown does not end a select() or recv() that another thread
+// is blocked in (the peer is silent, so nothing comes); cancelling the I/O
+// under way on the socket's handle does: it fails with WSA_OPERATION_ABORTED,
+// and every later read sees the end.
 void ShutDownSocket(Socket socket) {
-  if (socket != kNoSocket) ::shutdown(Native(socket), SD_BOTH);
+  if (socket == kNoSocket) return;
+  ::shutdown(Native(socket), SD_BOTH);
+  ::CancelIoEx(reinterpret_cast<HANDLE>(Native(socket)), nullptr);
 }
 
 }  // namespace dbxcommon

@@ -49,7 +49,8 @@ bool Session::SetUp(std::string* error) {
 
 bool Session::Revive(std::string* error) {
   Drain();
-  if (api_.status(connection_) == CONNECTION_OK) return true;
+  // A connection whose socket a cancel shut down is lost, whatever libpq says.
+  if (api_.status(connection_) == CONNECTION_OK && !canceller_->ShutDownSinceArmed()) return true;
   // Nothing of the lost session is left on the server: no transaction, no
   // cursor.
   openCursors_ = 0;

@@ -61,6 +61,12 @@ class CallCanceller {
   // ended by shutting down the connection.
   bool ClosedByCancel();
 
+  // The owning thread: whether the socket of the session armed last was shut
+  // down by a cancel since it was armed. Its connection is then dead, though
+  // the client library may not know it yet (on Windows, a wait that the
+  // shutdown ends leaves the library's connection as it was).
+  bool ShutDownSinceArmed();
+
  private:
   const bool waitForRequest_;
   std::mutex mutex_;
@@ -71,6 +77,7 @@ class CallCanceller {
   bool underWay_ = false;
   std::uint64_t calls_ = 0;
   bool closed_ = false;
+  bool shutDownSinceArmed_ = false;
 };
 
 }  // namespace dbxcommon
