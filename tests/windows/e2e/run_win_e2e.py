@@ -106,7 +106,9 @@ class Driver:
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
             start_new_session=True, preexec_fn=e2e_session._die_with_parent)
         self.buffer = b""
-        self.ask("start " + windows_path(program))
+        # A path of this machine, or one of the prefix's own drives ("C:\\...").
+        is_windows_path = len(program) > 2 and program[1] == ":" and program[2] == "\\"
+        self.ask("start " + (program if is_windows_path else windows_path(program)))
 
     def ask(self, command):
         """Sends a command; returns the answer after "ok "."""
