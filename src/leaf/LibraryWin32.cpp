@@ -33,8 +33,12 @@ void* OpenLibrary(const std::string& path, Binding, std::string* problem) {
   const DWORD flags = HasFolderPart(path)
                           ? LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS
                           : LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
+  // LoadLibraryExW takes "\" alone between folders.
+  std::wstring file = Wide(path);
+  for (wchar_t& c : file)
+    if (c == L'/') c = L'\\';
   const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  HMODULE library = LoadLibraryExW(Wide(path).c_str(), nullptr, flags);
+  HMODULE library = LoadLibraryExW(file.c_str(), nullptr, flags);
   const DWORD error = GetLastError();
   SetErrorMode(oldMode);
   if (library == nullptr) *problem = "cannot load " + path + " (" + SystemMessage(error) + ")";

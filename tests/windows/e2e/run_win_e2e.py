@@ -193,44 +193,29 @@ def make_database(path, declared_type, value):
 # --- Scenarios ---------------------------------------------------------------
 
 
-def scenario_demo_value(session, args):
-    """Button1 connects, Button2 shows the demo value in the value box."""
-    deploy = session.copy_deployment(args.deploy)
-    session.registry(None)
+def demo_value(folder="deploy", then=None):
+    """Button1 connects, Button2 shows the demo value in the value box, from a
+    deployment copy named `folder`; then the steps `then`, and the close."""
 
-    def steps(driver):
-        check_equal(connect_and_show(driver), DEMO_VALUE, "the value")
-        close_with_status_0(driver)
+    def scenario(session, args):
+        deploy = session.copy_deployment(args.deploy, name=folder)
+        session.registry(None)
 
-    run_program(session, deploy, steps)
+        def steps(driver):
+            check_equal(connect_and_show(driver), DEMO_VALUE, "the value")
+            if then:
+                then(driver)
+            close_with_status_0(driver)
 
+        run_program(session, deploy, steps)
 
-def scenario_unicode_folder(session, args):
-    """A deployment folder whose name is not ASCII: every path reaches the
-    system as UTF-16 (the program's folder, the configuration files, the
-    driver libraries, the database)."""
-    deploy = session.copy_deployment(args.deploy, name="Übersicht ☃ 数据")
-    session.registry(None)
-
-    def steps(driver):
-        check_equal(connect_and_show(driver), DEMO_VALUE, "the value")
-        close_with_status_0(driver)
-
-    run_program(session, deploy, steps)
+    return scenario
 
 
-def scenario_second_press(session, args):
+def second_press(driver):
     """A second Button2 on the open data set is refused with its error box."""
-    deploy = session.copy_deployment(args.deploy)
-    session.registry(None)
-
-    def steps(driver):
-        check_equal(connect_and_show(driver), DEMO_VALUE, "the value")
-        driver.ask("press Button2")
-        check_box(driver, "SQLDataSet1: Cannot perform this operation on an open dataset.")
-        close_with_status_0(driver)
-
-    run_program(session, deploy, steps)
+    driver.ask("press Button2")
+    check_box(driver, "SQLDataSet1: Cannot perform this operation on an open dataset.")
 
 
 def scenario_button2_first(session, args):
@@ -409,17 +394,23 @@ def long_statement_deployment(session, args):
     return deploy
 
 
+def start_long_statement(driver):
+    """Button1, then Button2 on the long statement, waited on past the
+    wait's 0.5 s without a box."""
+    driver.ask("form Button1")
+    driver.ask("press Button1")
+    driver.ask(f"no_box {int(SETTLE * 1000)}")
+    driver.ask("press Button2")
+    driver.ask(f"no_box {int(2 * SETTLE * 1000)}")
+
+
 def scenario_escape_long_statement(session, args):
     """Escape during a long statement cancels it: its error box, then the
     program goes on."""
     deploy = long_statement_deployment(session, args)
 
     def steps(driver):
-        driver.ask("form Button1")
-        driver.ask("press Button1")
-        driver.ask(f"no_box {int(SETTLE * 1000)}")
-        driver.ask("press Button2")
-        driver.ask(f"no_box {int(2 * SETTLE * 1000)}")  # past the wait's 0.5 s
+        start_long_statement(driver)
         driver.ask("escape")
         check_box(driver, "interrupted.")
         close_with_status_0(driver)
@@ -433,20 +424,18 @@ def scenario_close_during_wait(session, args):
     deploy = long_statement_deployment(session, args)
 
     def steps(driver):
-        driver.ask("form Button1")
-        driver.ask("press Button1")
-        driver.ask(f"no_box {int(SETTLE * 1000)}")
-        driver.ask("press Button2")
-        driver.ask(f"no_box {int(2 * SETTLE * 1000)}")
+        start_long_statement(driver)
         close_with_status_0(driver)
 
     run_program(session, deploy, steps)
 
 
 SCENARIOS = {
-    "win.demo_value": scenario_demo_value,
-    "win.unicode_folder": scenario_unicode_folder,
-    "win.second_press": scenario_second_press,
+    "win.demo_value": demo_value(),
+    # Every path reaches the system as UTF-16: the program's folder, the
+    # configuration files, the driver libraries, the database.
+    "win.unicode_folder": demo_value("Übersicht ☃ 数据"),
+    "win.second_press": demo_value(then=second_press),
     "win.button2_first": scenario_button2_first,
     "win.exit_status": scenario_exit_status,
     "win.missing_database": scenario_missing_database,
