@@ -62,7 +62,7 @@ std::vector<Pixel> Render(int size) {
       }
       constexpr double kCount = kSamples * kSamples;
       pixels[static_cast<std::size_t>(py) * size + px] = {sum.r / kCount, sum.g / kCount,
-                                                           sum.b / kCount, sum.a / kCount};
+                                                          sum.b / kCount, sum.a / kCount};
     }
   }
   return pixels;
