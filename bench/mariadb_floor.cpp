@@ -5,15 +5,15 @@
 // row left; so each is given up as the driver does: read on as far as its
 // rows have come (the non-blocking fetch), and when its end is not among
 // them, mariadb_cancel, close with a reset, and a new login for the next
-// statement. The
-// floor the driver is measured against. The few functions are declared from
-// the library's documentation.
-
-#include <sys/socket.h>
+// statement. The floor the driver is measured against. The few functions are
+// declared from the library's documentation; the reset is the driver base's
+// one setsockopt.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "dbxcommon/SocketOptions.h"
 
 extern "C" {
 struct MYSQL;
@@ -28,7 +28,7 @@ char** mysql_fetch_row(MYSQL_RES*);
 int mysql_fetch_row_start(char***, MYSQL_RES*);
 int mysql_fetch_row_cont(char***, MYSQL_RES*, int);
 unsigned mysql_errno(MYSQL*);
-int mysql_get_socket(MYSQL*);
+dbxcommon::ClientSocket mysql_get_socket(MYSQL*);
 unsigned long* mysql_fetch_lengths(MYSQL_RES*);
 void mysql_free_result(MYSQL_RES*);
 int mariadb_cancel(MYSQL*);
@@ -67,7 +67,7 @@ MYSQL_RES* Run(MYSQL* mysql) {
 // True when the connection goes on; else it is closed with a reset, so that
 // the server's next write fails at once.
 bool GiveUp(MYSQL* mysql, MYSQL_RES* result) {
-  const int socket = mysql_get_socket(mysql);
+  const auto socket = static_cast<dbxcommon::Socket>(mysql_get_socket(mysql));
   int waiting = 0;
   for (int rows = 0; rows < 1024; ++rows) {  // as many as the driver reads
     char** row = nullptr;
@@ -79,8 +79,7 @@ bool GiveUp(MYSQL* mysql, MYSQL_RES* result) {
       return true;
     }
   }
-  const linger reset{1, 0};
-  setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  dbxcommon::ResetOnClose(socket);
   mariadb_cancel(mysql);
   if (waiting != 0) {
     char** row = nullptr;
