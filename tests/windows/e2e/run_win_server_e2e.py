@@ -52,6 +52,14 @@ def run(session, args, connection_file, steps):
         driver.stop()
 
 
+def check_value(driver, expected, what):
+    """Button2 shows `expected` in the value box; closed."""
+    driver.ask("press Button2")
+    _caption, text = driver.box()
+    check_equal(text, expected, what)
+    driver.ask("close_box")
+
+
 def refusing_port():
     """A port of 127.0.0.1 bound and not listening: a connection is refused."""
     with contextlib.closing(socket.socket()) as s:
@@ -154,10 +162,7 @@ def scenario_pg_server_stopped_and_back(session, args):
             print(f"stopped server: {text!r}")
             driver.ask("close_box")
             subprocess.run([args.pg_server, "resume", own], check=True, timeout=10 * WAIT)
-            driver.ask("press Button2")
-            caption, text = driver.box()
-            check_equal(text, pg.FIRST_ROW, "the value once the server is back")
-            driver.ask("close_box")
+            check_value(driver, pg.FIRST_ROW, "the value once the server is back")
             close_with_status_0(driver)
 
         run(session, args, pg.connections(env, extra=f" application_name={application}"), steps)
@@ -178,10 +183,7 @@ def scenario_pg_escape_frozen(session, args):
             driver.ask("escape")
             check_error(driver, pg.CANCELLED_ON_FROZEN, (env["PGPASSWORD"],))
             subprocess.run([args.pg_server, "thaw", own], check=True, timeout=WAIT)
-            driver.ask("press Button2")
-            caption, text = driver.box()
-            check_equal(text, pg.FIRST_ROW, "the value once the server goes on")
-            driver.ask("close_box")
+            check_value(driver, pg.FIRST_ROW, "the value once the server goes on")
             close_with_status_0(driver)
 
         run(session, args, pg.connections(env, extra=f" application_name={application}"), steps)
@@ -278,10 +280,7 @@ def scenario_maria_server_stopped_and_back(session, args):
             check_error(driver, "Can't connect to server on '127.0.0.1'",
                         (env["MARIADB_PASSWORD"],))
             server.run("resume")
-            driver.ask("press Button2")
-            caption, text = driver.box()
-            check_equal(text, maria.FIRST_ROW, "the value once the server is back")
-            driver.ask("close_box")
+            check_value(driver, maria.FIRST_ROW, "the value once the server is back")
             close_with_status_0(driver)
 
         run(session, args, maria_connections(env), steps)
@@ -302,10 +301,7 @@ def scenario_maria_escape_frozen(session, args):
             driver.ask("escape")
             check_error(driver, maria.CANCELLED_ON_FROZEN, (env["MARIADB_PASSWORD"],))
             server.run("thaw")
-            driver.ask("press Button2")
-            caption, text = driver.box()
-            check_equal(text, maria.FIRST_ROW, "the value once the server goes on")
-            driver.ask("close_box")
+            check_value(driver, maria.FIRST_ROW, "the value once the server goes on")
             close_with_status_0(driver)
 
         run(session, args, maria_connections(env), steps)
