@@ -33,7 +33,7 @@ void SetProfile(TSQLConnection& connection, const std::string& databaseFile,
   connection.SetDriverName("SQLite");
   connection.SetLibraryName(driverLibrary);
   connection.SetGetDriverFunc("getSQLDriverSQLITE");
-  connection.SetVendorLib("libsqlite3.so.0");
+  connection.SetVendorLib(IV_BENCH_SQLITE_VENDOR_LIB);
   connection.SetKeepConnection(false);
   connection.SetLoginPrompt(false);
   connection.Params().Assign({"Database=" + databaseFile, "RowsetSize=20", "BlobSize=-1"});

@@ -7,15 +7,14 @@
 // them, mariadb_cancel, close with a reset, and a new login for the next
 // statement. The
 // floor the driver is measured against. The few functions are declared from
-// the library's documentation.
+// the library's documentation; the reset is the driver base's one
+// setsockopt.
 //
 // Built with IV_BENCH_FLOOR_LOADED (mariadb_floor_loaded), the same program is
 // loaded as the query command must be: the C++ runtime linked, the client
 // library opened at run time as the driver opens it (lazily bound, its
 // symbols local) and each function looked up by name once. The query command
 // against it is what the query command itself costs.
-
-#include <sys/socket.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +23,8 @@
 #ifdef IV_BENCH_FLOOR_LOADED
 #include <dlfcn.h>
 #endif
+
+#include "dbxcommon/SocketOptions.h"
 
 extern "C" {
 struct MYSQL;
@@ -39,7 +40,7 @@ char** mysql_fetch_row(MYSQL_RES*);
 int mysql_fetch_row_start(char***, MYSQL_RES*);
 int mysql_fetch_row_cont(char***, MYSQL_RES*, int);
 unsigned mysql_errno(MYSQL*);
-int mysql_get_socket(MYSQL*);
+dbxcommon::ClientSocket mysql_get_socket(MYSQL*);
 unsigned long* mysql_fetch_lengths(MYSQL_RES*);
 void mysql_free_result(MYSQL_RES*);
 int mariadb_cancel(MYSQL*);
@@ -117,7 +118,7 @@ MYSQL_RES* Run(MYSQL* mysql) {
 // True when the connection goes on; else it is closed with a reset, so that
 // the server's next write fails at once.
 bool GiveUp(MYSQL* mysql, MYSQL_RES* result) {
-  const int socket = CALL(mysql_get_socket)(mysql);
+  const auto socket = static_cast<dbxcommon::Socket>(CALL(mysql_get_socket)(mysql));
   int waiting = 0;
   for (int rows = 0; rows < 1024; ++rows) {  // as many as the driver reads
     char** row = nullptr;
@@ -129,8 +130,7 @@ bool GiveUp(MYSQL* mysql, MYSQL_RES* result) {
       return true;
     }
   }
-  const linger reset{1, 0};
-  setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  dbxcommon::ResetOnClose(socket);
   CALL(mariadb_cancel)(mysql);
   if (waiting != 0) {
     char** row = nullptr;

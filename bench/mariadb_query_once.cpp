@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     connection.SetDriverName("MySQL");
     connection.SetLibraryName(IV_BENCH_MYSQL_DRIVER_PATH);
     connection.SetGetDriverFunc("getSQLDriverMYSQL");
-    connection.SetVendorLib("libmariadb.so.3");
+    connection.SetVendorLib(IV_BENCH_MYSQL_VENDOR_LIB);
     connection.SetKeepConnection(false);
     connection.SetLoginPrompt(false);
     connection.Params().Assign({std::string("HostName=") + argv[1],

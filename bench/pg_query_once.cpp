@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     connection.SetDriverName("PostgreSQL");
     connection.SetLibraryName(IV_BENCH_PG_DRIVER_PATH);
     connection.SetGetDriverFunc("getSQLDriverPOSTGRESQL");
-    connection.SetVendorLib("libpq.so.5");
+    connection.SetVendorLib(IV_BENCH_PG_VENDOR_LIB);
     connection.SetKeepConnection(false);
     connection.SetLoginPrompt(false);
     connection.Params().Assign(

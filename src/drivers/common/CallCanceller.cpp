@@ -1,7 +1,5 @@
 #include "dbxcommon/CallCanceller.h"
 
-#include <sys/socket.h>
-
 #include <memory>
 #include <thread>
 #include <utility>
@@ -19,11 +17,12 @@ struct RequestState {
 
 }  // namespace
 
-void CallCanceller::Arm(const void* session, int socket, Request request) {
+void CallCanceller::Arm(const void* session, Socket socket, Request request) {
   const std::lock_guard<std::mutex> lock(mutex_);
   armedFor_ = session;
   request_ = std::move(request);
   socket_ = socket;
+  shutDownSinceArmed_ = false;
 }
 
 void CallCanceller::Disarm(const void* session) {
@@ -31,7 +30,7 @@ void CallCanceller::Disarm(const void* session) {
   if (armedFor_ != session) return;
   armedFor_ = nullptr;
   request_ = nullptr;
-  socket_ = -1;
+  socket_ = kNoSocket;
 }
 
 CallCanceller::Call::Call(CallCanceller& canceller) : canceller_(canceller) {
@@ -69,12 +68,13 @@ dbx::Status CallCanceller::Cancel() {
     }).detach();
     ended = ended_.wait_until(lock, sent == 0 ? deadline - kBreakAfter / 2 : deadline, callEnded);
   }
-  if (!ended && socket_ >= 0) {
-    ::shutdown(socket_, SHUT_RDWR);
+  if (!ended && socket_ != kNoSocket) {
+    ShutDownSocket(socket_);
     closed_ = true;
+    shutDownSinceArmed_ = true;
     // The client library closes the socket once it sees the end: its number
     // is not ours to touch again.
-    socket_ = -1;
+    socket_ = kNoSocket;
   }
   lock.unlock();
   if (ended && waitForRequest_ && state != nullptr) {
@@ -87,6 +87,11 @@ dbx::Status CallCanceller::Cancel() {
 bool CallCanceller::ClosedByCancel() {
   const std::lock_guard<std::mutex> lock(mutex_);
   return closed_;
+}
+
+bool CallCanceller::ShutDownSinceArmed() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return shutDownSinceArmed_;
 }
 
 }  // namespace dbxcommon

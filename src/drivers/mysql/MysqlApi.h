@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "dbxcommon/SocketOptions.h"
+
 namespace mysqldrv {
 
 struct MYSQL;
@@ -130,7 +132,7 @@ struct MysqlApi {
   void (*freeResult)(MYSQL_RES* result);
   const char* (*sslCipher)(MYSQL* mysql);
   unsigned long (*threadId)(MYSQL* mysql);  // mysql_thread_id: the session's id on the server
-  int (*socket)(MYSQL* mysql);              // mysql_get_socket: my_socket, an int here
+  dbxcommon::ClientSocket (*socket)(MYSQL* mysql);  // mysql_get_socket: my_socket
 };
 
 // The entry points of the client library `vendorLib`, loaded with dlopen

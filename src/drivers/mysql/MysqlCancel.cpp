@@ -35,7 +35,7 @@ void Canceller::Arm(MYSQL* handle, KillLogin login) {
   const unsigned long threadId = api_.threadId(handle);
   // The login and the library (never unloaded) live as long as the request.
   auto shared = std::make_shared<const KillLogin>(std::move(login));
-  CallCanceller::Arm(handle, api_.socket(handle),
+  CallCanceller::Arm(handle, static_cast<dbxcommon::Socket>(api_.socket(handle)),
                      [api = &api_, shared, threadId] { Kill(*api, *shared, threadId); });
 }
 

@@ -1,32 +1,9 @@
 #include "MysqlSession.h"
 
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
+#include "dbxcommon/SocketOptions.h"
 
 namespace mysqldrv {
 namespace {
-
-// A peer that is gone (a host down, a network cut) is found in bounded time:
-// TCP keepalives after 30 s of silence, every 10 s, 3 unanswered ones end the
-// connection; data sent and not acknowledged for 60 s ends it too. The client
-// library has no settings for these, so they go on its TCP socket; a local
-// socket has no peer to lose and takes none.
-void WatchForDeadPeer(int socket) {
-  sockaddr_storage address{};
-  socklen_t size = sizeof address;
-  if (socket < 0 || ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
-      (address.ss_family != AF_INET && address.ss_family != AF_INET6))
-    return;
-  const auto set = [socket](int level, int name, int value) {
-    ::setsockopt(socket, level, name, &value, sizeof value);
-  };
-  set(SOL_SOCKET, SO_KEEPALIVE, 1);
-  set(IPPROTO_TCP, TCP_KEEPIDLE, 30);
-  set(IPPROTO_TCP, TCP_KEEPINTVL, 10);
-  set(IPPROTO_TCP, TCP_KEEPCNT, 3);
-  set(IPPROTO_TCP, TCP_USER_TIMEOUT, 60000);
-}
 
 // How a failure names the host it was tried on.
 std::string HostText(const Host& host) {
@@ -69,11 +46,8 @@ std::string Session::PendingError() const {
 void Session::ResetOnClose() {
   // After a failure or a cancel the client library may have closed the
   // socket already, and its number may be another file's by now.
-  if (socket_ >= 0 && !canceller_->ClosedByCancel()) {
-    const linger reset{1, 0};
-    ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-  }
-  socket_ = -1;
+  if (!canceller_->ClosedByCancel()) dbxcommon::ResetOnClose(socket_);
+  socket_ = dbxcommon::kNoSocket;
 }
 
 void Session::Abort() {
@@ -90,7 +64,7 @@ void Session::Abort() {
     api_.close(handle_);
   }
   handle_ = nullptr;
-  socket_ = -1;
+  socket_ = dbxcommon::kNoSocket;
 }
 
 bool Session::LogInTo(const Host& host, std::string* error) {
@@ -116,8 +90,8 @@ bool Session::LogInTo(const Host& host, std::string* error) {
     api_.close(handle);
     return false;
   }
-  const int socket = api_.socket(handle);
-  WatchForDeadPeer(socket);
+  const auto socket = static_cast<dbxcommon::Socket>(api_.socket(handle));
+  dbxcommon::WatchForDeadPeer(socket);
   canceller_->Arm(handle, KillLogin{host, login_.user, login_.password});
   handle_ = handle;
   socket_ = socket;
@@ -252,7 +226,7 @@ bool Session::ReadRestThatCame() {
     }
     if (row == nullptr) {
       if (api_.errorNumber(handle_) == 0 && !canceller_->ClosedByCancel()) return true;
-      socket_ = -1;  // the failed read may have closed it
+      socket_ = dbxcommon::kNoSocket;  // the failed read may have closed it
       return false;
     }
   }

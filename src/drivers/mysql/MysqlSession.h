@@ -125,8 +125,8 @@ class Session {
   const MysqlApi& api_;
   Login login_;
   std::shared_ptr<Canceller> canceller_;
-  MYSQL* handle_ = nullptr;  // null: not logged in
-  int socket_ = -1;          // the handle's socket, until a close with a reset is set up
+  MYSQL* handle_ = nullptr;                          // null: not logged in
+  dbxcommon::Socket socket_ = dbxcommon::kNoSocket;  // until a close with a reset is set up
   MYSQL_RES* result_ = nullptr;
   std::uint64_t statement_ = 0;
 };

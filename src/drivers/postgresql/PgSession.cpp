@@ -55,7 +55,8 @@ bool Session::Revive(std::string* error) {
   // A silence found by an earlier call was reported there.
   const bool silentBefore = silent_;
   Drain();
-  if (api_.status(connection_) == CONNECTION_OK) return true;
+  // A connection whose socket a cancel shut down is lost, whatever libpq says.
+  if (api_.status(connection_) == CONNECTION_OK && !canceller_->ShutDownSinceArmed()) return true;
   if (silent_ && !silentBefore) {
     *error = kServerSilent;
     return false;

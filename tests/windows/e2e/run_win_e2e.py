@@ -106,7 +106,9 @@ class Driver:
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=self.log,
             start_new_session=True, preexec_fn=e2e_session._die_with_parent)
         self.buffer = b""
-        self.ask("start " + windows_path(program))
+        # A path of this machine, or one of the prefix's own drives ("C:\\...").
+        is_windows_path = len(program) > 2 and program[1] == ":" and program[2] == "\\"
+        self.ask("start " + (program if is_windows_path else windows_path(program)))
 
     def ask(self, command):
         """Sends a command; returns the answer after "ok "."""
@@ -448,7 +450,10 @@ SCENARIOS = {
 }
 
 
-def main():
+def main(scenarios=None, options=()):
+    """Runs the scenario named on the command line (of `scenarios`, these by
+    default), or lists them; `options` are further ones the scenarios read."""
+    scenarios = SCENARIOS if scenarios is None else scenarios
     parser = argparse.ArgumentParser()
     parser.add_argument("--list", action="store_true")
     parser.add_argument("--deploy")
@@ -457,11 +462,13 @@ def main():
     parser.add_argument("--prefix")
     parser.add_argument("--sqlite-odbc", default="/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so")
     parser.add_argument("--registry-example")
+    for option in options:
+        parser.add_argument(option)
     parser.add_argument("--timeout", type=float, default=240)
     parser.add_argument("scenario", nargs="?")
     args = parser.parse_args()
     if args.list:
-        print("\n".join(SCENARIOS))
+        print("\n".join(scenarios))
         return 0
     if e2e_session.missing_tools():
         print("skipped: " + ", ".join(e2e_session.missing_tools()) + " not installed")
@@ -474,7 +481,7 @@ def main():
     signal.alarm(int(args.timeout * float(os.environ.get("IV_TEST_TIME_FACTOR") or 1)))
     with WineSession(args) as session:
         try:
-            SCENARIOS[args.scenario](session, args)
+            scenarios[args.scenario](session, args)
         except (Failure, Timeout) as failure:
             logs = session.path("logs")
             print(f"FAILED: {failure}")

@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "dbx/DbxDriver.h"
+#include "dbxcommon/SocketOptions.h"
 
 namespace dbxcommon {
 
@@ -36,7 +37,7 @@ class CallCanceller {
   // a cancel needs (an empty request: the session cannot be cancelled).
   // Disarm before the session is reset or closed: a cancel then reaches
   // nothing.
-  void Arm(const void* session, int socket, Request request);
+  void Arm(const void* session, Socket socket, Request request);
   void Disarm(const void* session);
 
   // Marks one call into the driver that may wait on the server, on the
@@ -60,16 +61,23 @@ class CallCanceller {
   // ended by shutting down the connection.
   bool ClosedByCancel();
 
+  // The owning thread: whether the socket of the session armed last was shut
+  // down by a cancel since it was armed. Its connection is then dead, though
+  // the client library may not know it yet (on Windows, a wait that the
+  // shutdown ends leaves the library's connection as it was).
+  bool ShutDownSinceArmed();
+
  private:
   const bool waitForRequest_;
   std::mutex mutex_;
   std::condition_variable ended_;
   const void* armedFor_ = nullptr;
   Request request_;
-  int socket_ = -1;
+  Socket socket_ = kNoSocket;
   bool underWay_ = false;
   std::uint64_t calls_ = 0;
   bool closed_ = false;
+  bool shutDownSinceArmed_ = false;
 };
 
 }  // namespace dbxcommon

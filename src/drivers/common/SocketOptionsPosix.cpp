@@ -1,0 +1,41 @@
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include "dbxcommon/SocketOptions.h"
+
+namespace dbxcommon {
+namespace {
+
+bool IsTcp(int socket) {
+  sockaddr_storage address{};
+  socklen_t size = sizeof address;
+  return ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) == 0 &&
+         (address.ss_family == AF_INET || address.ss_family == AF_INET6);
+}
+
+}  // namespace
+
+void WatchForDeadPeer(Socket socket) {
+  if (socket < 0 || !IsTcp(static_cast<int>(socket))) return;
+  const auto set = [socket](int level, int name, int value) {
+    ::setsockopt(static_cast<int>(socket), level, name, &value, sizeof value);
+  };
+  set(SOL_SOCKET, SO_KEEPALIVE, 1);
+  set(IPPROTO_TCP, TCP_KEEPIDLE, 30);
+  set(IPPROTO_TCP, TCP_KEEPINTVL, 10);
+  set(IPPROTO_TCP, TCP_KEEPCNT, 3);
+  set(IPPROTO_TCP, TCP_USER_TIMEOUT, 60000);
+}
+
+void ResetOnClose(Socket socket) {
+  if (socket < 0) return;
+  const linger reset{1, 0};
+  ::setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
+void ShutDownSocket(Socket socket) {
+  if (socket >= 0) ::shutdown(static_cast<int>(socket), SHUT_RDWR);
+}
+
+}  // namespace dbxcommon

@@ -1,0 +1,38 @@
+#pragma once
+// What the drivers set on their client library's TCP socket, which the
+// library has no settings for. One file per system carries the calls
+// (SocketOptionsPosix.cpp, SocketOptionsWin32.cpp).
+
+#include <cstdint>
+
+namespace dbxcommon {
+
+// A socket as a client library hands it over: an int on POSIX systems; on
+// Windows libpq's PQsocket gives an int too, MariaDB's mysql_get_socket a
+// SOCKET (an unsigned handle the size of a pointer).
+#if defined(_WIN32)
+using ClientSocket = std::uintptr_t;
+#else
+using ClientSocket = int;
+#endif
+
+// A socket as the driver base keeps it; kNoSocket is none (on Windows,
+// INVALID_SOCKET converts to it).
+using Socket = std::intptr_t;
+inline constexpr Socket kNoSocket = -1;
+
+// A peer that is gone (a host down, a network cut) is found in bounded time:
+// TCP keepalives after 30 s of silence, every 10 s, 3 unanswered ones end the
+// connection; data sent and not acknowledged for 60 s ends it too. Only on a
+// TCP socket: a local socket has no peer to lose and takes none.
+void WatchForDeadPeer(Socket socket);
+
+// The socket's close sends a reset in place of the orderly end, so that a
+// server that is still writing fails at once instead of waiting.
+void ResetOnClose(Socket socket);
+
+// Ends both directions of the socket without closing it (the client library
+// owns it): a read blocked on it returns at once.
+void ShutDownSocket(Socket socket);
+
+}  // namespace dbxcommon
