@@ -1,6 +1,9 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
+
+#include <cerrno>
 
 #include "dbxcommon/SocketOptions.h"
 
@@ -36,6 +39,15 @@ void ResetOnClose(Socket socket) {
 
 void ShutDownSocket(Socket socket) {
   if (socket >= 0) ::shutdown(static_cast<int>(socket), SHUT_RDWR);
+}
+
+int WaitReadable(Socket socket, int milliseconds) {
+  pollfd readable{static_cast<int>(socket), POLLIN, 0};
+  for (;;) {
+    const int ready = ::poll(&readable, 1, milliseconds);
+    if (ready < 0 && errno == EINTR) continue;
+    return ready < 0 ? -1 : ready;
+  }
 }
 
 }  // namespace dbxcommon

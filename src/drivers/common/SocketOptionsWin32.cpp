@@ -67,4 +67,10 @@ void ShutDownSocket(Socket socket) {
   ::CancelIoEx(reinterpret_cast<HANDLE>(Native(socket)), nullptr);
 }
 
+int WaitReadable(Socket socket, int milliseconds) {
+  WSAPOLLFD readable{Native(socket), POLLRDNORM, 0};
+  const int ready = ::WSAPoll(&readable, 1, milliseconds);
+  return ready == SOCKET_ERROR ? -1 : ready;
+}
+
 }  // namespace dbxcommon

@@ -1,9 +1,5 @@
 #include "PgSession.h"
 
-#include <poll.h>
-#include <sys/socket.h>
-
-#include <cerrno>
 #include <vector>
 
 #include "PgValueText.h"
@@ -82,17 +78,27 @@ Result Session::Run(const std::string& sql, int resultFormat) {
                                                    nullptr, nullptr, resultFormat) == 1));
 }
 
+bool Session::WaitForServer(dbxcommon::Socket socket) {
+  constexpr int kSliceMilliseconds = 100;
+  for (int waited = 0; waited < kSilenceMilliseconds; waited += kSliceMilliseconds) {
+    if (dbxcommon::WaitReadable(socket, kSliceMilliseconds) != 0) return true;
+    if (canceller_->ShutDownSinceArmed()) return true;
+  }
+  return false;
+}
+
 PGresult* Session::NextResult() {
   while (api_.isBusy(connection_) == 1) {
-    pollfd socket{api_.socket(connection_), POLLIN, 0};
-    if (socket.fd < 0) break;
-    const int ready = ::poll(&socket, 1, kSilenceMilliseconds);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready == 0) {
+    const dbxcommon::Socket socket = api_.socket(connection_);
+    if (socket < 0) break;
+    if (!WaitForServer(socket)) {
       // libpq then reads the end of the connection and reports it lost.
       silent_ = true;
-      ::shutdown(socket.fd, SHUT_RDWR);
+      dbxcommon::ShutDownSocket(socket);
     }
+    // A connection a cancel shut down is done with: on Windows libpq may not
+    // see its end, and would wait for an answer that never comes.
+    if (canceller_->ShutDownSinceArmed()) return nullptr;
     if (api_.consumeInput(connection_) != 1) break;
   }
   return api_.getResult(connection_);

@@ -22,6 +22,7 @@
 #include "PgCancel.h"
 #include "dbx/DbxDriver.h"
 #include "dbxcommon/ServerSilence.h"
+#include "dbxcommon/SocketOptions.h"
 
 namespace pgdrv {
 
@@ -129,6 +130,11 @@ class Session {
   // The next result of the statements sent, as PQgetResult gives it, read
   // as it comes and waiting at most kSilenceMilliseconds for each byte.
   PGresult* NextResult();
+  // Waits until the server has sent something on `socket`, or a cancel has
+  // shut it down: true; false when nothing came for kSilenceMilliseconds.
+  // Winsock's shutdown does not end a wait on the socket as a POSIX one does,
+  // so the wait goes in slices and asks the canceller between them.
+  bool WaitForServer(dbxcommon::Socket socket);
   // The outcome of the one statement just sent (when `sent`): its first
   // failure, else its last result, as PQexec gives it.
   PGresult* Collect(bool sent);

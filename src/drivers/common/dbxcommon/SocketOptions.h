@@ -35,4 +35,9 @@ void ResetOnClose(Socket socket);
 // owns it): a read blocked on it returns at once.
 void ShutDownSocket(Socket socket);
 
+// Waits until `socket` has something to read (or its end), at most
+// `milliseconds`: 1 when it has, 0 when the time ran out, -1 on an error. An
+// interruption by a signal is waited through.
+int WaitReadable(Socket socket, int milliseconds);
+
 }  // namespace dbxcommon
