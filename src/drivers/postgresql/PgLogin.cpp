@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "PgHosts.h"
+#include "dbxcommon/HandleOwner.h"
 #include "dbxcommon/ServerSilence.h"
 #include "dbxcommon/SocketOptions.h"
 #include "ivleaf/TraceLine.h"
@@ -48,18 +49,18 @@ std::string UserOptions(const PgApi& api, const std::string& database) {
     return NonEmpty(environment);
   }
   char* problem = nullptr;
-  PQconninfoOption* parsed = api.conninfoParse(database.c_str(), &problem);
+  const dbxcommon::HandleOwner<PgApi, PQconninfoOption, &PgApi::conninfoFree> parsed(
+      api, api.conninfoParse(database.c_str(), &problem));
   // A string libpq cannot read fails the login itself, with libpq's reason.
-  if (problem != nullptr) api.freemem(problem);
-  if (parsed == nullptr) return "";
+  const dbxcommon::HandleOwner<PgApi, char, &PgApi::freemem> reason(api, problem);
+  if (!parsed) return "";
   std::string options;
   bool given = false;
-  for (const PQconninfoOption* option = parsed; option->keyword != nullptr; ++option) {
+  for (const PQconninfoOption* option = parsed.get(); option->keyword != nullptr; ++option) {
     if (std::string_view(option->keyword) != "options" || option->val == nullptr) continue;
     options = option->val;
     given = true;
   }
-  api.conninfoFree(parsed);
   if (!given) options = NonEmpty(std::getenv("PGOPTIONS"));
   return options;
 }

@@ -29,11 +29,10 @@ std::string ConnectionError(const PgApi& api, const PGconn* connection) {
   return TrimmedMessage(api.errorMessage(connection));
 }
 
-int Result::status() const { return api_->resultStatus(result_); }
+int Result::status() const { return api().resultStatus(get()); }
 
 std::string Result::sqlState() const {
-  const char* state =
-      result_ != nullptr ? api_->resultErrorField(result_, PG_DIAG_SQLSTATE) : nullptr;
+  const char* state = get() != nullptr ? api().resultErrorField(get(), PG_DIAG_SQLSTATE) : nullptr;
   return state != nullptr ? state : "";
 }
 
@@ -42,17 +41,15 @@ Session::Session(const PgApi& api, dbxcommon::ServerLogin login,
     : ServerSession(std::move(login), std::move(canceller),
                     "canceling statement due to user request"),
       api_(api),
+      connection_(api),
       setup_(SessionSetup(this->login().options)) {}
 
-Session::~Session() {
-  Disarm();
-  if (connection_ != nullptr) api_.finish(connection_);
-}
+Session::~Session() { Disarm(); }
 
 dbx::Status Session::Connect(std::string* error) {
-  if (connection_ == nullptr) {
-    connection_ = ConnectToServer(api_, login());
-    if (connection_ == nullptr) {
+  if (!connection_) {
+    connection_.reset(ConnectToServer(api_, login()));
+    if (!connection_) {
       *error = "libpq could not allocate a connection";
       return dbx::kNoMemory;
     }
@@ -62,22 +59,22 @@ dbx::Status Session::Connect(std::string* error) {
     openCursors_ = 0;
     moneyScale_.reset();
     Disarm();
-    api_.reset(connection_);
+    api_.reset(connection_.get());
   }
-  if (api_.status(connection_) != CONNECTION_OK) {
-    *error = ConnectionError(api_, connection_);
+  if (api_.status(connection_.get()) != CONNECTION_OK) {
+    *error = ConnectionError(api_, connection_.get());
     return dbx::kDriverError;
   }
   return SetUp(error) ? dbx::kSuccess : dbx::kDriverError;
 }
 
-bool Session::Lost() const { return api_.status(connection_) != CONNECTION_OK; }
+bool Session::Lost() const { return api_.status(connection_.get()) != CONNECTION_OK; }
 
 bool Session::SetUp(std::string* error) {
-  Arm(api_.socket(connection_), CancelRequest(api_, connection_));
+  Arm(api_.socket(connection_.get()), CancelRequest(api_, connection_.get()));
   if (setup_.empty()) return true;
   Drain();
-  const Result setup(api_, Collect(api_.sendQuery(connection_, setup_.c_str()) == 1));
+  const Result setup = Collect(api_.sendQuery(connection_.get(), setup_.c_str()) == 1);
   return Succeeded(setup, PGRES_COMMAND_OK, error);
 }
 
@@ -96,8 +93,8 @@ bool Session::Revive(std::string* error) {
 
 Result Session::Run(const std::string& sql, int resultFormat) {
   Drain();
-  return Result(api_, Collect(api_.sendQueryParams(connection_, sql.c_str(), 0, nullptr, nullptr,
-                                                   nullptr, nullptr, resultFormat) == 1));
+  return Collect(api_.sendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr,
+                                      nullptr, resultFormat) == 1);
 }
 
 bool Session::WaitForServer(dbxcommon::Socket socket) {
@@ -110,8 +107,8 @@ bool Session::WaitForServer(dbxcommon::Socket socket) {
 }
 
 PGresult* Session::NextResult() {
-  while (api_.isBusy(connection_) == 1) {
-    const dbxcommon::Socket socket = api_.socket(connection_);
+  while (api_.isBusy(connection_.get()) == 1) {
+    const dbxcommon::Socket socket = api_.socket(connection_.get());
     if (socket < 0) break;
     if (!WaitForServer(socket)) {
       // libpq then reads the end of the connection and reports it lost.
@@ -121,22 +118,17 @@ PGresult* Session::NextResult() {
     // A connection a cancel shut down is done with: on Windows libpq may not
     // see its end, and would wait for an answer that never comes.
     if (ShutDownByCancel()) return nullptr;
-    if (api_.consumeInput(connection_) != 1) break;
+    if (api_.consumeInput(connection_.get()) != 1) break;
   }
-  return api_.getResult(connection_);
+  return api_.getResult(connection_.get());
 }
 
-PGresult* Session::Collect(bool sent) {
-  if (!sent) return nullptr;
-  PGresult* outcome = nullptr;
+Result Session::Collect(bool sent) {
+  Result outcome(api_);
+  if (!sent) return outcome;
   while (PGresult* next = NextResult()) {
-    const bool failed = outcome != nullptr && api_.resultStatus(outcome) == PGRES_FATAL_ERROR;
-    if (failed) {
-      api_.clear(next);
-      continue;
-    }
-    if (outcome != nullptr) api_.clear(outcome);
-    outcome = next;
+    Result result(api_, next);
+    if (!outcome || outcome.status() != PGRES_FATAL_ERROR) outcome = std::move(result);
   }
   return outcome;
 }
@@ -148,7 +140,7 @@ bool Session::Succeeded(const Result& result, int wanted, std::string* error) co
                             ? api_.resultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)
                             : nullptr;
   *error = FailureText(primary != nullptr ? TrimmedMessage(primary)
-                                          : ConnectionError(api_, connection_));
+                                          : ConnectionError(api_, connection_.get()));
   return false;
 }
 
@@ -159,7 +151,8 @@ std::string Session::NewCursorName() {
 void Session::Drain() {
   if (!ending_) return;
   ending_ = false;
-  while (PGresult* result = NextResult()) api_.clear(result);
+  for (Result result(api_, NextResult()); result; result.reset(NextResult())) {
+  }
 }
 
 void Session::EndTransaction(const char* how) {
@@ -168,7 +161,7 @@ void Session::EndTransaction(const char* how) {
   // Sent without waiting for the answer: the server ends the transaction as
   // soon as it reads it, and the answer is read before the next statement.
   Drain();
-  ending_ = api_.sendQuery(connection_, how) == 1;
+  ending_ = api_.sendQuery(connection_.get(), how) == 1;
   openCursors_ = 0;
   NextGeneration();
 }
@@ -197,7 +190,7 @@ bool Session::OpenCursor(const std::string& name, const std::string& sql, Result
   };
   if (!OnceMoreIfLost(attempt, error)) return false;
   if (!sent) {
-    *error = ConnectionError(api_, connection_);
+    *error = ConnectionError(api_, connection_.get());
     if (error->empty()) *error = dbxcommon::kNoAnswer;
     if (begins) EndTransaction("ROLLBACK");
     return false;
@@ -222,13 +215,13 @@ bool Session::OpenCursor(const std::string& name, const std::string& sql, Result
 bool Session::Pipeline(const char* begin, const std::string& declare, const std::string& portal,
                        std::vector<Result>* results) {
   Drain();
-  if (api_.enterPipelineMode(connection_) != 1) return false;
-  bool sent = begin == nullptr || api_.sendQueryParams(connection_, begin, 0, nullptr, nullptr,
-                                                       nullptr, nullptr, kTextFormat) == 1;
-  sent = sent && api_.sendQueryParams(connection_, declare.c_str(), 0, nullptr, nullptr, nullptr,
-                                      nullptr, kTextFormat) == 1;
-  sent = sent && api_.sendDescribePortal(connection_, portal.c_str()) == 1;
-  sent = sent && api_.pipelineSync(connection_) == 1;
+  if (api_.enterPipelineMode(connection_.get()) != 1) return false;
+  bool sent = begin == nullptr || api_.sendQueryParams(connection_.get(), begin, 0, nullptr,
+                                                       nullptr, nullptr, nullptr, kTextFormat) == 1;
+  sent = sent && api_.sendQueryParams(connection_.get(), declare.c_str(), 0, nullptr, nullptr,
+                                      nullptr, nullptr, kTextFormat) == 1;
+  sent = sent && api_.sendDescribePortal(connection_.get(), portal.c_str()) == 1;
+  sent = sent && api_.pipelineSync(connection_.get()) == 1;
   if (sent) {
     // Each statement's result is followed by a null; the sync point's result
     // closes the pipeline. Two nulls in a row, or more results than were
@@ -246,7 +239,7 @@ bool Session::Pipeline(const char* begin, const std::string& declare, const std:
       results->push_back(std::move(result));
     }
   }
-  api_.exitPipelineMode(connection_);
+  api_.exitPipelineMode(connection_.get());
   return sent;
 }
 
@@ -257,7 +250,7 @@ void Session::CloseCursor(const std::string& name, std::uint64_t transaction) {
     return;
   }
   Drain();
-  Result close(api_, Collect(api_.sendQuery(connection_, ("CLOSE " + name).c_str()) == 1));
+  const Result close = Collect(api_.sendQuery(connection_.get(), ("CLOSE " + name).c_str()) == 1);
   --openCursors_;
 }
 

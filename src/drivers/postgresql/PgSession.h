@@ -21,37 +21,20 @@
 
 #include "PgApi.h"
 #include "dbx/DbxDriver.h"
+#include "dbxcommon/HandleOwner.h"
 #include "dbxcommon/ServerSession.h"
 #include "dbxcommon/SocketOptions.h"
 
 namespace pgdrv {
 
 // Owner of one PGresult.
-class Result {
+class Result : public dbxcommon::HandleOwner<PgApi, PGresult, &PgApi::clear> {
  public:
-  Result(const PgApi& api, PGresult* result) : api_(&api), result_(result) {}
-  ~Result() {
-    if (result_ != nullptr) api_->clear(result_);
-  }
-  Result(Result&& other) noexcept : api_(other.api_), result_(other.result_) {
-    other.result_ = nullptr;
-  }
-  Result& operator=(Result&& other) noexcept {
-    std::swap(api_, other.api_);
-    std::swap(result_, other.result_);
-    return *this;
-  }
-  Result(const Result&) = delete;
-  Result& operator=(const Result&) = delete;
+  using HandleOwner::HandleOwner;
 
-  PGresult* get() const { return result_; }
   int status() const;
   // The server's SQLSTATE of a failure, empty when there is none.
   std::string sqlState() const;
-
- private:
-  const PgApi* api_;
-  PGresult* result_;
 };
 
 class Session final : public dbxcommon::ServerSession {
@@ -129,10 +112,10 @@ class Session final : public dbxcommon::ServerSession {
   bool WaitForServer(dbxcommon::Socket socket);
   // The outcome of the one statement just sent (when `sent`): its first
   // failure, else its last result, as PQexec gives it.
-  PGresult* Collect(bool sent);
+  Result Collect(bool sent);
 
   const PgApi& api_;
-  PGconn* connection_ = nullptr;  // null until the first login
+  dbxcommon::HandleOwner<PgApi, PGconn, &PgApi::finish> connection_;  // empty until the first login
   std::string setup_;
   int openCursors_ = 0;
   bool ending_ = false;  // the answer to EndTransaction's statement is still to be read

@@ -26,6 +26,7 @@ class HandleOwner {
   HandleOwner& operator=(const HandleOwner&) = delete;
 
   Handle* get() const { return handle_; }
+  const Api& api() const { return *api_; }
   explicit operator bool() const { return handle_ != nullptr; }
 
   // Gives the handle held back, and holds `handle` from now on.
