@@ -16,14 +16,6 @@ using dbxcommon::Host;
 constexpr unsigned kConnectTimeoutSeconds = dbxcommon::kConnectSeconds;
 constexpr unsigned kReadTimeoutSeconds = dbxcommon::kSilenceSeconds;
 
-// How a failure names the host it was tried on.
-std::string HostText(const Host& host) {
-  if (!host.socket.empty()) return host.socket;
-  std::string text = host.host.empty() ? std::string("localhost") : host.host;
-  if (host.port != 0) text.append(":").append(std::to_string(host.port));
-  return text;
-}
-
 const char* NullIfEmpty(const std::string& text) { return text.empty() ? nullptr : text.c_str(); }
 
 // The most rows of a result given up early that are read on in search of its
@@ -136,17 +128,10 @@ bool Session::LogInTo(const Host& host, std::string* error) {
 
 dbx::Status Session::Connect(std::string* error) {
   Abort();
-  std::string errors;
-  const std::vector<Host>& hosts = login().hosts;
-  for (const Host& host : hosts) {
-    std::string failure;
-    if (LogInTo(host, &failure)) return dbx::kSuccess;
-    if (!errors.empty()) errors.append("\n");
-    if (hosts.size() > 1) errors.append(HostText(host)).append(": ");
-    errors.append(failure);
-  }
-  *error = errors;
-  return dbx::kDriverError;
+  const auto logIn = [this](const Host& host, std::string* failure) {
+    return LogInTo(host, failure);
+  };
+  return dbxcommon::TryEachHost(login().hosts, logIn, error) ? dbx::kSuccess : dbx::kDriverError;
 }
 
 std::string Session::Packet(const std::string& sql) const {
