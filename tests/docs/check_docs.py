@@ -3,15 +3,20 @@
 line makes a registry file out of the example that names the user's own
 files and leaves its comments alone; the box texts they quote are those the
 program shows; the changelog names every driver of the deployed
-dbxdrivers.ini.
+dbxdrivers.ini; every relative link and #anchor of the README, the pages
+of docs/, bench/README.md and tests/README.md resolves (doc_links.py).
 
 usage: check_docs.py SOURCE_DIR DEPLOY_DIR"""
 
 import configparser
+import glob
 import os
 import re
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import doc_links  # noqa: E402
 
 source, deploy = sys.argv[1], sys.argv[2]
 failures = []
@@ -72,5 +77,15 @@ check(len(drivers.sections()) >= 4, "the deployed dbxdrivers.ini has the driver 
 for section in drivers.sections():
     check(re.search(rf"\b{re.escape(section)}\b", changelog) is not None,
           f"the changelog names the {section} driver")
+
+# Every link of the documents resolves, to a file of the tree and a heading.
+documents = ["README.md", "bench/README.md"] + sorted(
+    os.path.relpath(path, source) for path in glob.glob(os.path.join(source, "docs", "*.md")))
+if os.path.exists(os.path.join(source, "tests/README.md")):
+    documents.append("tests/README.md")
+broken = doc_links.broken_links(source, documents)
+for link in broken:
+    check(False, f"the link resolves: {link}")
+check(len(documents) >= 3, f"the links of {len(documents)} documents are resolved: {' '.join(documents)}")
 
 sys.exit(1 if failures else 0)
