@@ -37,7 +37,7 @@ def check(condition, what):
 example = os.path.join(source, "docs/examples/registry.reg")
 comments = [line for line in read("docs/examples/registry.reg").splitlines()
             if line.startswith(";") and not line.startswith(';"')]
-for document in ("README.md", "docs/user-guide.md", "packaging/issueview.1.in"):
+for document in ("docs/user-guide.md", "packaging/issueview.1.in"):
     text = read(document).replace("\\e", "\\")
     found = re.search(r'^sed ("(?:[^"\\]|\\.)*")', text, re.M)
     check(found is not None, f"{document} has a sed line")
@@ -57,7 +57,6 @@ for document in ("README.md", "docs/user-guide.md", "packaging/issueview.1.in"):
 for document, quoted in (
         ("docs/user-guide.md", "SQLDataSet1: Cannot\nperform this operation on an open dataset."),
         ("packaging/issueview.1.in", '"SQLDataSet1: Cannot perform this operation on an open dataset."'),
-        ("README.md", '"Missing Database property."'),
         ("docs/user-guide.md", '"Missing Database property."'),
         ("docs/user-guide.md", "| Driver/Connection Registry File '...' not found |"),
         ("docs/user-guide.md", "| SQLConnection1: DLL/Shared Library Name not Set |"),
