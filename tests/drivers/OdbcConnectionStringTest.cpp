@@ -3,19 +3,31 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include "OdbcConnectionString.h"
 
 namespace odbcdrv {
 namespace {
 
+// A connection string and a login, and the string that WithLogin makes of
+// them.
+struct LoginCase {
+  const char* connection;
+  const char* user;
+  const char* password;
+  const char* result;
+};
+
+void ExpectLogins(std::initializer_list<LoginCase> cases) {
+  for (const LoginCase& c : cases) {
+    SCOPED_TRACE(c.connection);
+    EXPECT_EQ(WithLogin(c.connection, c.user, c.password), c.result);
+  }
+}
+
 TEST(OdbcLoginTest, LoginIsAddedBraceQuoted) {
-  struct Case {
-    const char* connection;
-    const char* user;
-    const char* password;
-    const char* result;
-  };
-  const Case cases[] = {
+  ExpectLogins({
       {"DSN=x", "scott", "TIGR", "DSN=x;UID=scott;PWD=TIGR"},
       {"DSN=x;", "scott", "", "DSN=x;UID=scott"},
       {"DSN=x", "", "", "DSN=x"},
@@ -24,11 +36,7 @@ TEST(OdbcLoginTest, LoginIsAddedBraceQuoted) {
       {"DSN=x", "u", "p ", "DSN=x;UID=u;PWD={p }"},
       {"DRIVER={Oracle 21};DBQ=db:1521/X", "a;b", "x}=;{y",
        "DRIVER={Oracle 21};DBQ=db:1521/X;UID={a;b};PWD={x}}=;{y}"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.connection);
-    EXPECT_EQ(WithLogin(c.connection, c.user, c.password), c.result);
-  }
+  });
   EXPECT_EQ(BraceQuoted("}}"), "{}}}}}");
   EXPECT_EQ(AttributeValue("{x"), "{{x}");
   EXPECT_EQ(AttributeValue(""), "");
@@ -43,13 +51,7 @@ TEST(OdbcLoginTest, LoginIsAddedBraceQuoted) {
 // goes by there; an empty one leaves the string's. No name is given twice,
 // so no driver's choice between a first and a last one counts.
 TEST(OdbcLoginTest, AGivenLoginTakesThePlaceOfTheStringsOwn) {
-  struct Case {
-    const char* connection;
-    const char* user;
-    const char* password;
-    const char* result;
-  };
-  const Case cases[] = {
+  ExpectLogins({
       {"DSN=x;UID=simple;PWD=Simple123", "scott", "wrongpw", "DSN=x;UID=scott;PWD=wrongpw"},
       {"DSN=x;UID=simple;PWD=Simple123", "", "", "DSN=x;UID=simple;PWD=Simple123"},
       {"DSN=x;UID=simple;PWD=Simple123", "scott", "", "DSN=x;PWD=Simple123;UID=scott"},
@@ -60,11 +62,7 @@ TEST(OdbcLoginTest, AGivenLoginTakesThePlaceOfTheStringsOwn) {
       {"DSN=x;UIDX=a;PWDS=b;Server={UID=c}", "u", "p",
        "DSN=x;UIDX=a;PWDS=b;Server={UID=c};UID=u;PWD=p"},
       {";;DSN=x;;", "u", "", "DSN=x;UID=u"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.connection);
-    EXPECT_EQ(WithLogin(c.connection, c.user, c.password), c.result);
-  }
+  });
 }
 
 TEST(OdbcLoginTest, APasswordInTheStringIsSeen) {
