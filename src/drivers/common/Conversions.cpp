@@ -64,7 +64,7 @@ bool ReadTime(std::string_view text, std::size_t& pos, std::int32_t* hour, std::
       *nanoseconds = fraction;
     }
   }
-  return pos == text.size() && *hour <= 23 && *minute <= 59 && *second <= 59;
+  return pos == text.size() && DeliverableTime(*hour, *minute, *second, *nanoseconds);
 }
 
 // Two digits, zero-padded.
@@ -82,6 +82,14 @@ bool ValidDate(const dbx::Date& date) {
   const std::int32_t days =
       kDays[static_cast<std::size_t>(date.month - 1)] + (date.month == 2 && IsLeapYear(date.year));
   return date.day <= days;
+}
+
+bool DeliverableDate(const dbx::Date& date) { return ValidDate(date) && date.year <= 9999; }
+
+bool DeliverableTime(std::int32_t hour, std::int32_t minute, std::int32_t second,
+                     std::int32_t nanoseconds) {
+  return hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59 &&
+         nanoseconds >= 0 && nanoseconds < 1'000'000'000;
 }
 
 std::optional<std::int64_t> ExactWholeNumber(double value) {

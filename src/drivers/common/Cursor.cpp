@@ -52,20 +52,15 @@ std::optional<bool> BooleanOf(const CellValue& value) {
   return std::nullopt;
 }
 
-// The dates, times and time stamps a getter delivers: years 1 to 9999, times
-// of day from 00:00:00 to 23:59:59.
-bool Deliverable(const dbx::Date& date) { return ValidDate(date) && date.year <= 9999; }
-bool Deliverable(const dbx::TimeStamp& time) {
-  return time.hour >= 0 && time.hour <= 23 && time.minute >= 0 && time.minute <= 59 &&
-         time.second >= 0 && time.second <= 59 && time.fraction >= 0 &&
-         time.fraction < 1'000'000'000;
+bool Deliverable(const dbx::TimeStamp& moment) {
+  return DeliverableTime(moment.hour, moment.minute, moment.second, moment.fraction);
 }
 
 dbx::Date DayOf(const dbx::TimeStamp& moment) { return {moment.year, moment.month, moment.day}; }
 
 std::optional<dbx::Date> DateOf(const CellValue& value) {
   dbx::Date date{};
-  if (value.form == Form::Date && Deliverable(DayOf(value.moment))) return DayOf(value.moment);
+  if (value.form == Form::Date && DeliverableDate(DayOf(value.moment))) return DayOf(value.moment);
   if (value.form == Form::Text && ParseIsoDate(value.bytes, &date)) return date;
   return std::nullopt;
 }
@@ -84,7 +79,7 @@ std::optional<dbx::TimeOfDay> TimeOf(const CellValue& value) {
 std::optional<dbx::TimeStamp> TimeStampOf(const CellValue& value) {
   dbx::TimeStamp stamp{};
   if ((value.form == Form::TimeStamp || value.form == Form::Date) &&
-      Deliverable(DayOf(value.moment)) && Deliverable(value.moment)) {
+      DeliverableDate(DayOf(value.moment)) && Deliverable(value.moment)) {
     return value.moment;
   }
   if (value.form == Form::Text && ParseIsoTimeStamp(value.bytes, &stamp)) return stamp;

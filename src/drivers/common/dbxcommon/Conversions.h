@@ -59,6 +59,12 @@ std::string ShortestText(double value);
 // a day its month has.
 bool ValidDate(const dbx::Date& date);
 
+// What a date getter delivers: a valid date of the years 1 to 9999, a time
+// of day from 00:00:00 to 23:59:59 (and its fraction, in nanoseconds).
+bool DeliverableDate(const dbx::Date& date);
+bool DeliverableTime(std::int32_t hour, std::int32_t minute, std::int32_t second,
+                     std::int32_t nanoseconds);
+
 // "YYYY-MM-DD", a valid day of the Gregorian calendar, years 1 to 9999.
 bool ParseIsoDate(std::string_view text, dbx::Date* date);
 // "HH:MM", "HH:MM:SS" or "HH:MM:SS.fff" (1 to 9 fraction digits; those past
