@@ -1,4 +1,5 @@
 #include "PgCursor.h"
+
 namespace pgdrv {
 namespace {
 
