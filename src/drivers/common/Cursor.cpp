@@ -6,6 +6,7 @@
 
 #include "dbxcommon/Conversions.h"
 #include "dbxcommon/ParseNumber.h"
+#include "dbxcommon/Texts.h"
 
 namespace dbxcommon {
 namespace {
@@ -244,7 +245,7 @@ dbx::Status Cursor::getBoolean(std::int32_t column, bool* value, bool* isNull) {
 }
 
 dbx::Status Cursor::getDate(std::int32_t column, dbx::Date* value, bool* isNull) {
-  return Deliver(column, Wanted::Date, value, isNull, "a date of the years 1 to 9999", DateOf);
+  return Deliver(column, Wanted::Date, value, isNull, kDateYears, DateOf);
 }
 
 dbx::Status Cursor::getTime(std::int32_t column, dbx::TimeOfDay* value, bool* isNull) {
@@ -253,8 +254,7 @@ dbx::Status Cursor::getTime(std::int32_t column, dbx::TimeOfDay* value, bool* is
 }
 
 dbx::Status Cursor::getTimeStamp(std::int32_t column, dbx::TimeStamp* value, bool* isNull) {
-  return Deliver(column, Wanted::TimeStamp, value, isNull, "a time stamp of the years 1 to 9999",
-                 TimeStampOf);
+  return Deliver(column, Wanted::TimeStamp, value, isNull, kTimeStampYears, TimeStampOf);
 }
 
 dbx::Status Cursor::ReadBytes(std::int32_t column, std::string_view* bytes, bool* isNull) {

@@ -1,11 +1,11 @@
 #include "OdbcCursor.h"
 
-
 #include <algorithm>
 #include <cstring>
 
-#include "dbxcommon/ParseNumber.h"
 #include "dbxcommon/Conversions.h"
+#include "dbxcommon/ParseNumber.h"
+#include "dbxcommon/Texts.h"
 #include "ivleaf/CNumbers.h"
 
 namespace odbcdrv {
@@ -259,7 +259,7 @@ dbx::Status OdbcCursor::Read(std::int32_t column, Wanted wanted, CellValue* valu
       // A bit written as its raw byte rather than as "0" or "1".
       *value = CellValue::OfWhole(text[0]);
     } else if (wanted == Wanted::TimeStamp && rules_.endOfRangeIsInfinity && text == kEndOfRange) {
-      return Refuse(column, CellValue::OfText("infinity"), "a time stamp of the years 1 to 9999");
+      return Refuse(column, CellValue::OfText("infinity"), dbxcommon::kTimeStampYears);
     }
   }
   return dbx::kSuccess;

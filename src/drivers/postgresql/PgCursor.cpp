@@ -58,9 +58,8 @@ bool DescribeColumns(Session& session, const Result& description, std::vector<Pg
 }
 
 PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns,
-                   Portal portal, std::int64_t rowsetSize)
-    : Cursor(BaseColumns(columns)),
-      session_(std::move(session)),
+                   std::string portal, std::int64_t rowsetSize)
+    : ServerCursor(BaseColumns(columns), std::move(session)),
       portal_(std::move(portal)),
       rowsetSize_(rowsetSize),
       format_(ResultFormat(columns)),
@@ -68,23 +67,19 @@ PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>
 
 PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns,
                    Result rows)
-    : Cursor(BaseColumns(columns)),
-      session_(std::move(session)),
+    : ServerCursor(BaseColumns(columns), std::move(session), Whole{}),
       format_(kTextFormat),
       readers_(Readers(columns, format_)),
       rows_(std::move(rows)),
       lastSet_(true) {}
 
-void PgCursor::Close() {
+void PgCursor::CloseResult() {
   // Closes the server cursor where it stands; nothing further is fetched.
-  if (portal_) {
-    const Canceller::Call call(session_->canceller());
-    session_->CloseCursor(portal_->name, portal_->transaction);
-  }
+  if (portal_) session().CloseCursor(*portal_, *generation());
 }
 
-dbx::Status PgCursor::Step() {
-  const PgApi& api = session_->api();
+dbx::Status PgCursor::NextRow() {
+  const PgApi& api = session().api();
   if (rows_ && row_ + 1 < api.ntuples(rows_->get())) {
     ++row_;
     return dbx::kSuccess;
@@ -92,11 +87,10 @@ dbx::Status PgCursor::Step() {
   if (lastSet_) return dbx::kEof;
   // The set in hand is used up: it goes before the next one comes.
   rows_.reset();
-  const Canceller::Call call(session_->canceller());
-  Result fetched = session_->Run(
-      "FETCH FORWARD " + std::to_string(rowsetSize_) + " FROM " + portal_->name, format_);
+  Result fetched =
+      session().Run("FETCH FORWARD " + std::to_string(rowsetSize_) + " FROM " + *portal_, format_);
   std::string error;
-  if (!session_->Succeeded(fetched, PGRES_TUPLES_OK, &error)) {
+  if (!session().Succeeded(fetched, PGRES_TUPLES_OK, &error)) {
     lastSet_ = true;
     return Fail(dbx::kDriverError, error);
   }
@@ -109,7 +103,7 @@ dbx::Status PgCursor::Step() {
 }
 
 dbx::Status PgCursor::Read(std::int32_t column, Wanted wanted, CellValue* value) {
-  const PgApi& api = session_->api();
+  const PgApi& api = session().api();
   PGresult* rows = rows_->get();
   const int index = column - 1;
   if (api.getisnull(rows, row_, index) != 0) {

@@ -12,7 +12,7 @@
 
 #include "PgSession.h"
 #include "PgTypes.h"
-#include "dbxcommon/Cursor.h"
+#include "dbxcommon/ServerCursor.h"
 
 namespace pgdrv {
 
@@ -28,36 +28,26 @@ struct PgColumn {
 bool DescribeColumns(Session& session, const Result& description, std::vector<PgColumn>* columns,
                      std::string* error);
 
-class PgCursor final : public dbxcommon::Cursor {
+class PgCursor final : public dbxcommon::ServerCursor<Session> {
  public:
-  // The server cursor `name`, declared in the session's transaction
-  // `transaction`.
-  struct Portal {
-    std::string name;
-    std::uint64_t transaction;
-  };
-
-  // Rows fetched from the portal, `rowsetSize` at a time.
-  PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns, Portal portal,
-           std::int64_t rowsetSize);
+  // Rows fetched from the server cursor `portal`, declared in the session's
+  // current transaction (its generation), `rowsetSize` at a time.
+  PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns,
+           std::string portal, std::int64_t rowsetSize);
   // The rows of a result that came whole.
   PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns, Result rows);
 
  private:
   ~PgCursor() override = default;
 
-  // A server cursor of a transaction that has ended is gone.
-  bool Stale() const override { return portal_ && portal_->transaction != session_->transaction(); }
-  const char* StaleReason() const override { return "its transaction has ended"; }
-  dbx::Status Step() override;
+  dbx::Status NextRow() override;
   // The value, read by its column's reader of the form the rows come in
   // (its type's row: ServerType).
   dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
                    dbxcommon::CellValue* value) override;
-  void Close() override;
+  void CloseResult() override;
 
-  std::shared_ptr<Session> session_;
-  std::optional<Portal> portal_;  // none for a result that came whole
+  std::optional<std::string> portal_;  // none for a result that came whole
   std::int64_t rowsetSize_ = 0;
   int format_;  // of the rows fetched: binary when every column's type has a binary reader
   std::vector<Reader> readers_;  // by column, of that form
