@@ -15,7 +15,11 @@
 // library opened at run time as the driver opens it (lazily bound, its
 // symbols local) and each function looked up by name once. The query command
 // against it is what the query command itself costs.
+//
+// With --rounds the program stays up and does the work once per line read
+// (Rounds.h), beside the query command doing the same in a running program.
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +28,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "Rounds.h"
 #include "dbxcommon/SocketOptions.h"
 
 extern "C" {
@@ -141,20 +146,32 @@ bool GiveUp(MYSQL* mysql, MYSQL_RES* result) {
   return false;
 }
 
+// The work of one query command; returns the value's length.
+std::size_t Work(const char* host, unsigned port, const char* database) {
+  MYSQL* mysql = LogIn(host, port, database);
+  if (!GiveUp(mysql, Run(mysql))) mysql = LogIn(host, port, database);
+  MYSQL_RES* result = Run(mysql);
+  char** row = CALL(mysql_fetch_row)(result);
+  const std::size_t length =
+      row != nullptr && row[1] != nullptr ? CALL(mysql_fetch_lengths)(result)[1] : 0;
+  if (GiveUp(mysql, result)) CALL(mysql_close)(mysql);
+  return length;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s HOST PORT DATABASE\n", argv[0]);
+  const bool rounds = argc == 5 && std::strcmp(argv[1], "--rounds") == 0;
+  if (argc != 4 && !rounds) {
+    std::fprintf(stderr, "usage: %s [--rounds] HOST PORT DATABASE\n", argv[0]);
     return 2;
   }
-  const unsigned port = static_cast<unsigned>(std::atoi(argv[2]));
-  MYSQL* mysql = LogIn(argv[1], port, argv[3]);
-  if (!GiveUp(mysql, Run(mysql))) mysql = LogIn(argv[1], port, argv[3]);
-  MYSQL_RES* result = Run(mysql);
-  char** row = CALL(mysql_fetch_row)(result);
-  std::printf("%lu\n",
-              row != nullptr && row[1] != nullptr ? CALL(mysql_fetch_lengths)(result)[1] : 0UL);
-  if (GiveUp(mysql, result)) CALL(mysql_close)(mysql);
+  const char* host = argv[argc - 3];
+  const unsigned port = static_cast<unsigned>(std::atoi(argv[argc - 2]));
+  const char* database = argv[argc - 1];
+  if (rounds)
+    iv::bench::ServeRounds([&] { return Work(host, port, database); });
+  else
+    std::printf("%zu\n", Work(host, port, database));
   return 0;
 }
