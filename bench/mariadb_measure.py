@@ -126,6 +126,10 @@ def main():
     for database in ("bench_1", "bench_10m"):
         kept_up[(database, "query command")] = programs[(database, "query command")]
         kept_up[(database, "libmariadb floor")] = programs[(database, "libmariadb floor")]
+        # The floor with the driver's session setting in each statement's
+        # packet: what keeping the session read-only costs it.
+        kept_up[(database, "floor, read-only")] = [args.floor, "--read-only", host, port,
+                                                   database]
     rounds = in_process(kept_up, env, args.rounds)
     print()
     print(f"In one process each, {args.rounds} rounds in turns:")
@@ -135,10 +139,13 @@ def main():
     for database in ("bench_1", "bench_10m"):
         command = rounds[(database, "query command")]
         floor = rounds[(database, "libmariadb floor")]
-        if command[1] != floor[1] or command[1] != results[(database, "query command")][2]:
+        read_only = rounds[(database, "floor, read-only")]
+        if len({command[1], floor[1], read_only[1], results[(database, "query command")][2]}) != 1:
             raise SystemExit(f"{database}: the rounds disagree on the value's length")
         label = f"{database}: query command / libmariadb floor, a round"
         print(f"{label:<55} {command[0] / floor[0]:8.2f}  <= 1.15")
+        label = f"{database}: query command / floor, read-only, a round"
+        print(f"{label:<55} {command[0] / read_only[0]:8.2f}")
 
 
 if __name__ == "__main__":
