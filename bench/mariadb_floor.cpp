@@ -15,7 +15,14 @@
 // library opened at run time as the driver opens it (lazily bound, its
 // symbols local) and each function looked up by name once. The query command
 // against it is what the query command itself costs.
+//
+// With --rounds the program stays up and does the work once per line read
+// (Rounds.h), beside the query command doing the same in a running program.
+// With --read-only each statement's packet also carries the driver's session
+// setting before it (a multi-statement login, the setting's result read
+// past): what keeping the session read-only costs the least program.
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +31,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "Rounds.h"
 #include "dbxcommon/SocketOptions.h"
 
 extern "C" {
@@ -34,6 +42,7 @@ int mysql_options(MYSQL*, int, const void*);
 char mysql_ssl_set(MYSQL*, const char*, const char*, const char*, const char*, const char*);
 MYSQL* mysql_real_connect(MYSQL*, const char*, const char*, const char*, const char*, unsigned,
                           const char*, unsigned long);
+int mysql_next_result(MYSQL*);
 int mysql_real_query(MYSQL*, const char*, unsigned long);
 MYSQL_RES* mysql_use_result(MYSQL*);
 char** mysql_fetch_row(MYSQL_RES*);
@@ -86,9 +95,14 @@ void* Function(const char* name) {
 
 namespace {
 
-constexpr int kSetCharsetName = 7;  // MYSQL_SET_CHARSET_NAME
-constexpr int kNonBlock = 6000;     // MYSQL_OPT_NONBLOCK
+constexpr int kSetCharsetName = 7;                     // MYSQL_SET_CHARSET_NAME
+constexpr int kNonBlock = 6000;                        // MYSQL_OPT_NONBLOCK
+constexpr unsigned long kMultiStatements = 1UL << 16;  // CLIENT_MULTI_STATEMENTS
 const char* const kQuery = "select * from zorud21";
+const char* const kReadOnlyQuery =
+    "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED, READ ONLY; "
+    "select * from zorud21";
+bool readOnly = false;
 
 MYSQL* LogIn(const char* host, unsigned port, const char* database) {
   MYSQL* mysql = CALL(mysql_init)(nullptr);
@@ -98,7 +112,7 @@ MYSQL* LogIn(const char* host, unsigned port, const char* database) {
   CALL(mysql_ssl_set)(mysql, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (CALL(mysql_real_connect)(mysql, host, std::getenv("MARIADB_USER"),
                                std::getenv("MARIADB_PASSWORD"), database, port, nullptr,
-                               0) == nullptr) {
+                               readOnly ? kMultiStatements : 0) == nullptr) {
     std::fprintf(stderr, "%s\n", CALL(mysql_error)(mysql));
     std::exit(1);
   }
@@ -107,7 +121,9 @@ MYSQL* LogIn(const char* host, unsigned port, const char* database) {
 
 MYSQL_RES* Run(MYSQL* mysql) {
   MYSQL_RES* result = nullptr;
-  if (CALL(mysql_real_query)(mysql, kQuery, std::strlen(kQuery)) != 0 ||
+  const char* const query = readOnly ? kReadOnlyQuery : kQuery;
+  if (CALL(mysql_real_query)(mysql, query, std::strlen(query)) != 0 ||
+      (readOnly && CALL(mysql_next_result)(mysql) != 0) ||
       (result = CALL(mysql_use_result)(mysql)) == nullptr) {
     std::fprintf(stderr, "%s\n", CALL(mysql_error)(mysql));
     std::exit(1);
@@ -141,20 +157,42 @@ bool GiveUp(MYSQL* mysql, MYSQL_RES* result) {
   return false;
 }
 
+// The work of one query command; returns the value's length.
+std::size_t Work(const char* host, unsigned port, const char* database) {
+  MYSQL* mysql = LogIn(host, port, database);
+  if (!GiveUp(mysql, Run(mysql))) mysql = LogIn(host, port, database);
+  MYSQL_RES* result = Run(mysql);
+  char** row = CALL(mysql_fetch_row)(result);
+  const std::size_t length =
+      row != nullptr && row[1] != nullptr ? CALL(mysql_fetch_lengths)(result)[1] : 0;
+  if (GiveUp(mysql, result)) CALL(mysql_close)(mysql);
+  return length;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: %s HOST PORT DATABASE\n", argv[0]);
+  bool rounds = false;
+  int first = 1;
+  for (; first < argc && std::strncmp(argv[first], "--", 2) == 0; ++first) {
+    if (std::strcmp(argv[first], "--rounds") == 0) {
+      rounds = true;
+    } else if (std::strcmp(argv[first], "--read-only") == 0) {
+      readOnly = true;
+    } else {
+      break;
+    }
+  }
+  if (argc - first != 3) {
+    std::fprintf(stderr, "usage: %s [--rounds] [--read-only] HOST PORT DATABASE\n", argv[0]);
     return 2;
   }
-  const unsigned port = static_cast<unsigned>(std::atoi(argv[2]));
-  MYSQL* mysql = LogIn(argv[1], port, argv[3]);
-  if (!GiveUp(mysql, Run(mysql))) mysql = LogIn(argv[1], port, argv[3]);
-  MYSQL_RES* result = Run(mysql);
-  char** row = CALL(mysql_fetch_row)(result);
-  std::printf("%lu\n",
-              row != nullptr && row[1] != nullptr ? CALL(mysql_fetch_lengths)(result)[1] : 0UL);
-  if (GiveUp(mysql, result)) CALL(mysql_close)(mysql);
+  const char* host = argv[argc - 3];
+  const unsigned port = static_cast<unsigned>(std::atoi(argv[argc - 2]));
+  const char* database = argv[argc - 1];
+  if (rounds)
+    iv::bench::ServeRounds([&] { return Work(host, port, database); });
+  else
+    std::printf("%zu\n", Work(host, port, database));
   return 0;
 }

@@ -4,9 +4,11 @@
 # (1 row) and bench_10m (10 million rows) with table zorud21, prints the
 # table of the query command through the MariaDB/MySQL driver against the
 # least libmariadb program doing the same work (and that program loaded as
-# the query command must be), and stops the server. Not
-# part of the test command.
-#   bench/mariadb_run.sh            Environment: BUILD, RUNS.
+# the query command must be), then the same work as a press does it in a
+# running program (the query command and the least program each kept up in
+# one process, their rounds in turns), and stops the server. Not part of the
+# test command.
+#   bench/mariadb_run.sh            Environment: BUILD, RUNS, ROUNDS.
 set -euo pipefail
 
 # shellcheck source=bench/build.sh
@@ -36,4 +38,5 @@ SQL
 
 python3 "$repo/bench/mariadb_measure.py" --driver "$build/bench/mariadb_query_once" \
   --floor "$build/bench/mariadb_floor" \
-  --floor-loaded "$build/bench/mariadb_floor_loaded" --env "$dir/env" --runs "${RUNS:-15}"
+  --floor-loaded "$build/bench/mariadb_floor_loaded" --env "$dir/env" --runs "${RUNS:-15}" \
+  --rounds "${ROUNDS:-300}"
