@@ -30,10 +30,15 @@ SealedText::SealedText(std::string_view plain) {
   std::random_device random;
   pad_.reserve(plain.size());
   sealed_.reserve(plain.size());
-  for (const char c : plain) {
-    const auto key = static_cast<char>(random() & 0xFF);
+  // Each draw of the system's source gives the keys of several bytes: a
+  // draw costs far more than the bytes it gives.
+  std::random_device::result_type keys = 0;
+  for (std::size_t i = 0; i < plain.size(); ++i) {
+    if (i % sizeof keys == 0) keys = random();
+    const auto key = static_cast<char>(keys & 0xFF);
+    keys >>= 8;
     pad_.push_back(key);
-    sealed_.push_back(static_cast<char>(c ^ key));
+    sealed_.push_back(static_cast<char>(plain[i] ^ key));
   }
 }
 

@@ -128,5 +128,28 @@ TEST_F(MysqlSessionTest, ATextOfNoStatementOrOfSeveralGoesAsItWouldAlone) {
   EXPECT_EQ(Rows(*session, result), std::vector<std::string>{"1"});
 }
 
+// The settings run once a login: a statement after the connection was lost
+// and logged in again runs under them as the first did.
+TEST_F(MysqlSessionTest, ALoginAgainRunsTheSettingsAgain) {
+  auto session = MakeSession({"SET SESSION TRANSACTION READ ONLY"});
+  std::string error;
+  ASSERT_EQ(session->LogIn(&error), dbx::kSuccess) << error;
+  MYSQL_RES* result = nullptr;
+  std::uint64_t affected = 0;
+  ASSERT_TRUE(session->Run("select connection_id()", &result, &affected, &error)) << error;
+  ASSERT_NE(result, nullptr);
+  const std::vector<std::string> first = Rows(*session, result);
+  ASSERT_EQ(first.size(), 1u);
+  Admin("KILL " + first[0]);
+  ASSERT_TRUE(session->Run("select connection_id(), @@tx_read_only", &result, &affected, &error))
+      << error;
+  ASSERT_NE(result, nullptr);
+  MYSQL_ROW row = api_->fetchRow(result);
+  ASSERT_NE(row, nullptr);
+  EXPECT_NE(std::string(row[0]), first[0]) << "the statement did not log in again";
+  EXPECT_STREQ(row[1], "1");
+  session->EndResult(session->generation(), false);
+}
+
 }  // namespace
 }  // namespace mysqldrv
