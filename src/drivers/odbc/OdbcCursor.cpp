@@ -1,9 +1,9 @@
 #include "OdbcCursor.h"
 
-
 #include <algorithm>
 #include <cstring>
 
+#include "OdbcTypes.h"
 #include "dbxcommon/ParseNumber.h"
 #include "dbxcommon/ValueText.h"
 #include "ivleaf/CNumbers.h"
