@@ -4,8 +4,6 @@
 // end it early. Commands and cursors are released through it too, since a
 // driver may close a server cursor then.
 
-#include <memory>
-
 #include "core/BlockingCall.h"
 #include "dbx/DbxDriver.h"
 
@@ -24,11 +22,12 @@ dbx::Status DriverCall(dbx::ISQLConnection* connection, Call&& call) {
 }
 
 // Releases a driver object through the waiter; when the waiter itself fails
-// (no thread to be had), in place.
-template <class T>
+// (no thread to be had), in place. As the owner's way of giving back:
+// dbx::Owned<dbx::ISQLCursor, WaitedRelease>.
 struct WaitedRelease {
   dbx::ISQLConnection* connection = nullptr;
 
+  template <class T>
   void operator()(T* object) const noexcept {
     bool released = false;
     try {
@@ -42,9 +41,5 @@ struct WaitedRelease {
     }
   }
 };
-
-// Holds one command or cursor and releases it through the waiter.
-template <class T>
-using Held = std::unique_ptr<T, WaitedRelease<T>>;
 
 }  // namespace iv

@@ -8,9 +8,6 @@
 
 namespace iv {
 
-using CommandPtr = Held<dbx::ISQLCommand>;
-using CursorPtr = Held<dbx::ISQLCursor>;
-
 namespace {
 
 // "%s_%d": the name of a field whose column name is already taken.
@@ -91,7 +88,7 @@ std::int64_t TCustomSQLDataSet::ExecSQL(bool executeDirect) {
     TSQLConnection& connection = OpenConnection();
     // A statement of its own, freed on every way out; a statement that the
     // data set keeps prepared for its next opening is left alone.
-    CommandPtr command = NewCommand(connection);
+    dbx::Owned<dbx::ISQLCommand, WaitedRelease> command = NewCommand(connection);
     dbx::ISQLCursor* result = nullptr;
     dbx::Status status;
     dbx::ISQLCommand& run = *command;
@@ -103,7 +100,7 @@ std::int64_t TCustomSQLDataSet::ExecSQL(bool executeDirect) {
       status = DriverCall(Cancellable(), [&] { return run.execute(&result); });
     }
     traced.Answered();
-    CursorPtr cursor(result, Releaser<dbx::ISQLCursor>());
+    dbx::Owned<dbx::ISQLCursor, WaitedRelease> cursor(result, ThroughWaiter());
     Check(status, command.get());
     cursor.reset();  // released unread: no row is fetched
     Check(command->getRowsAffected(&rows), command.get());
@@ -134,7 +131,8 @@ dbx::Status TCustomSQLDataSet::OpenAndFetch(TraceStatement& traced) {
   // Until the fields are made every failure leaves the data set closed with
   // its statement freed: the statement is held here and only handed to the
   // data set once the result has been described.
-  CommandPtr command = std::move(command_);  // kept prepared by an earlier close
+  dbx::Owned<dbx::ISQLCommand, WaitedRelease> command =
+      std::move(command_);  // kept prepared by an earlier close
   dbx::ISQLCursor* result = nullptr;
   if (command == nullptr) {
     command = NewCommand(connection);
@@ -144,7 +142,7 @@ dbx::Status TCustomSQLDataSet::OpenAndFetch(TraceStatement& traced) {
   dbx::ISQLCommand& run = *command;
   const dbx::Status status = DriverCall(Cancellable(), [&] { return run.execute(&result); });
   traced.Answered();
-  CursorPtr cursor(result, Releaser<dbx::ISQLCursor>());
+  dbx::Owned<dbx::ISQLCursor, WaitedRelease> cursor(result, ThroughWaiter());
   Check(status, command.get());
   if (cursor == nullptr) RaiseNamed(kNoCursor);
   std::vector<std::unique_ptr<TField>> fields = MakeFields(*cursor);
@@ -238,11 +236,12 @@ const std::string& TCustomSQLDataSet::Statement() const {
 
 // A new statement object of the open connection, fetching "RowsetSize" rows
 // per round trip (20 when the parameter is missing or not a whole number).
-CommandPtr TCustomSQLDataSet::NewCommand(TSQLConnection& connection) {
+dbx::Owned<dbx::ISQLCommand, WaitedRelease> TCustomSQLDataSet::NewCommand(
+    TSQLConnection& connection) {
   connection.LoadParams();
   dbx::ISQLCommand* made = nullptr;
   const dbx::Status status = connection.DriverConnection()->getSQLCommand(&made);
-  CommandPtr command(made, Releaser<dbx::ISQLCommand>());
+  dbx::Owned<dbx::ISQLCommand, WaitedRelease> command(made, ThroughWaiter());
   connection.CheckStatus(status);
   const int rowsetSize = StrToIntDef(Trim(connection.ParamValue("RowsetSize")), 20);
   Check(command->setOption(dbx::CommandOption::RowsetSize, rowsetSize), command.get());

@@ -106,12 +106,10 @@ class TCustomSQLDataSet : public TComponent, public TSQLConnectionClient, privat
   [[noreturn]] void RaiseNamed(std::string_view message) const;
   TSQLConnection& OpenConnection();
   const std::string& Statement() const;
-  Held<dbx::ISQLCommand> NewCommand(TSQLConnection& connection);
-  // How this data set's commands and cursors are released.
-  template <class T>
-  WaitedRelease<T> Releaser() const {
-    return {Cancellable()};
-  }
+  dbx::Owned<dbx::ISQLCommand, WaitedRelease> NewCommand(TSQLConnection& connection);
+  // How this data set's commands and cursors are released: through the
+  // waiter, cancellable.
+  WaitedRelease ThroughWaiter() const { return {Cancellable()}; }
   // The open connection's driver object, whose cancel() stops a call.
   dbx::ISQLConnection* Cancellable() const;
   std::vector<std::unique_ptr<TField>> MakeFields(dbx::ISQLCursor& cursor);
@@ -131,8 +129,8 @@ class TCustomSQLDataSet : public TComponent, public TSQLConnectionClient, privat
 
   bool active_ = false;
   bool hasRow_ = false;
-  Held<dbx::ISQLCommand> command_;
-  Held<dbx::ISQLCursor> cursor_;
+  dbx::Owned<dbx::ISQLCommand, WaitedRelease> command_;
+  dbx::Owned<dbx::ISQLCursor, WaitedRelease> cursor_;
   std::vector<std::unique_ptr<TField>> fields_;
 };
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "dbxcommon/ParseNumber.h"
+#include "dbxcommon/Texts.h"
 #include "dbxcommon/ValueText.h"
 
 namespace dbxcommon {
@@ -199,7 +200,7 @@ dbx::Status Cursor::getBoolean(std::int32_t column, bool* value, bool* isNull) {
 }
 
 dbx::Status Cursor::getDate(std::int32_t column, dbx::Date* value, bool* isNull) {
-  return Deliver(column, Wanted::Date, value, isNull, "a date of the years 1 to 9999",
+  return Deliver(column, Wanted::Date, value, isNull, kDateYears,
                  [](const StoredValue& stored) { return Parsed(stored, ParseIsoDate); });
 }
 
@@ -209,7 +210,7 @@ dbx::Status Cursor::getTime(std::int32_t column, dbx::TimeOfDay* value, bool* is
 }
 
 dbx::Status Cursor::getTimeStamp(std::int32_t column, dbx::TimeStamp* value, bool* isNull) {
-  return Deliver(column, Wanted::TimeStamp, value, isNull, "a time stamp of the years 1 to 9999",
+  return Deliver(column, Wanted::TimeStamp, value, isNull, kTimeStampYears,
                  [](const StoredValue& stored) { return Parsed(stored, ParseIsoTimeStamp); });
 }
 

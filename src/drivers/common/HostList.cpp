@@ -63,4 +63,11 @@ std::optional<std::vector<Host>> ParseHostList(std::string_view hostName, std::s
   return hosts;
 }
 
+std::string HostText(const Host& host) {
+  if (!host.socket.empty()) return host.socket;
+  std::string text = host.host.empty() ? std::string("localhost") : host.host;
+  if (host.port != 0) text.append(":").append(std::to_string(host.port));
+  return text;
+}
+
 }  // namespace dbxcommon

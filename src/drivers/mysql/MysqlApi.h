@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "dbxcommon/HandleOwner.h"
 #include "dbxcommon/SocketOptions.h"
 
 namespace mysqldrv {
@@ -134,6 +135,11 @@ struct MysqlApi {
   unsigned long (*threadId)(MYSQL* mysql);  // mysql_thread_id: the session's id on the server
   dbxcommon::ClientSocket (*socket)(MYSQL* mysql);  // mysql_get_socket: my_socket
 };
+
+// The owners of a connection's handle (mysql_close) and of a result
+// (mysql_free_result).
+using HandleOwner = dbxcommon::HandleOwner<MysqlApi, MYSQL, &MysqlApi::close>;
+using ResultOwner = dbxcommon::HandleOwner<MysqlApi, MYSQL_RES, &MysqlApi::freeResult>;
 
 // The entry points of the client library `vendorLib`, loaded with dlopen
 // (never unloaded) the first time it is asked for. Null when the library

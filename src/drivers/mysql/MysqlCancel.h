@@ -1,11 +1,12 @@
 #pragma once
-// How another thread stops the call under way on a session: the base's cancel
-// (see dbxcommon/CallCanceller.h) with the server's own way as the engine's
-// request: KILL QUERY with the session's thread id, sent on a second login of
-// the same user to the same host (against a server that accepts the
-// connection and never answers, a stopped server, that login waits until its
-// timeout, kBreakAfter). A cancel whose call ended on its own waits for its
-// last KILL, so that it cannot stop the session's next statement.
+// The server's own way to stop a statement as the engine's request of the
+// base's cancel (see dbxcommon/CallCanceller.h): KILL QUERY with the
+// session's thread id, sent on a second login of the same user to the same
+// host (against a server that accepts the connection and never answers, a
+// stopped server, that login waits until its timeout, kBreakAfter). A cancel
+// whose call ended on its own waits for its last KILL (the session's
+// kWaitForCancelRequest), so that it cannot stop the session's next
+// statement.
 
 #include <string>
 
@@ -18,10 +19,6 @@ namespace mysqldrv {
 
 using dbxcommon::Host;
 
-// The text of a call ended by shutting down its connection.
-inline constexpr const char* kCancelledByClosing =
-    "Query execution was interrupted: the server did not answer, so the connection was closed";
-
 // What the second login needs: the host that took the session, and the login.
 struct KillLogin {
   Host host;
@@ -29,16 +26,8 @@ struct KillLogin {
   ivleaf::SealedText password;
 };
 
-class Canceller : public dbxcommon::CallCanceller {
- public:
-  explicit Canceller(const MysqlApi& api) : CallCanceller(/*waitForRequest=*/true), api_(api) {}
-
-  // The owning thread, once `handle` has logged in to `login.host`: keeps
-  // what a cancel needs. Disarm (the base's) before the handle is closed.
-  void Arm(MYSQL* handle, KillLogin login);
-
- private:
-  const MysqlApi& api_;
-};
+// The request that stops the statement of `handle`, logged in to
+// `login.host`. It holds what it uses.
+dbxcommon::CallCanceller::Request KillRequest(const MysqlApi& api, MYSQL* handle, KillLogin login);
 
 }  // namespace mysqldrv

@@ -6,27 +6,21 @@
 #include <string>
 
 #include "MysqlSession.h"
-#include "dbxcommon/Command.h"
+#include "dbxcommon/ServerCommand.h"
 
 namespace mysqldrv {
 
 // RowsetSize is kept and means nothing: the rows come one at a time.
-class MysqlCommand final : public dbxcommon::Command {
+class MysqlCommand final : public dbxcommon::ServerCommand<Session> {
  public:
-  explicit MysqlCommand(std::shared_ptr<Session> session) : session_(std::move(session)) {}
-
-  // Keeps the statement; the server sees it when it runs.
-  dbx::Status prepare(const char* sql) override;
-  // Runs the statement: a cursor for a statement that gives rows, none for
-  // one that does not. A cursor still open on the connection ends first.
-  dbx::Status execute(dbx::ISQLCursor** cursor) override;
+  explicit MysqlCommand(std::shared_ptr<Session> session) : ServerCommand(std::move(session)) {}
 
  private:
   ~MysqlCommand() override = default;
 
-  std::shared_ptr<Session> session_;
-  std::string sql_;
-  bool prepared_ = false;
+  // Runs the statement: a cursor for a statement that gives rows, none for
+  // one that does not. A cursor still open on the connection ends first.
+  dbx::Status Run(const std::string& sql, dbx::ISQLCursor** cursor) override;
 };
 
 }  // namespace mysqldrv

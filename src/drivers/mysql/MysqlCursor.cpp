@@ -55,34 +55,29 @@ bool IsStringType(int type) {
 
 }  // namespace
 
-MysqlCursor::MysqlCursor(std::shared_ptr<Session> session, MYSQL_RES* result)
-    : Cursor(Describe(session->api(), result)),
-      session_(std::move(session)),
-      statement_(session_->statement()),
-      result_(result) {
-  const MysqlApi& api = session_->api();
+MysqlCursor::MysqlCursor(const std::shared_ptr<Session>& session, MYSQL_RES* result)
+    : ServerCursor(Describe(session->api(), result), session), result_(result) {
+  const MysqlApi& api = session->api();
   for (std::int32_t i = 0; i < ColumnCount(); ++i) {
     fields_.push_back(FactsOf(*api.fetchFieldDirect(result, static_cast<unsigned>(i))));
   }
 }
 
-dbx::Status MysqlCursor::Step() {
+dbx::Status MysqlCursor::NextRow() {
   row_ = nullptr;
   if (complete_) return dbx::kEof;
-  const MysqlApi& api = session_->api();
-  const Canceller::Call call(session_->canceller());
+  const MysqlApi& api = session().api();
   const auto started = std::chrono::steady_clock::now();
   row_ = api.fetchRow(result_);
   if (row_ == nullptr) {
     complete_ = true;
-    // A null row is the end, or a failure (a lost connection, a query the
-    // server stopped, a server that sent nothing for the bound).
-    std::string error = session_->PendingError();
-    if (!error.empty() && session_->Silent(started)) error = dbxcommon::kServerSilent;
+    // A null row is the end, or a failure.
+    std::string error;
+    const bool failed = session().RowFailed(started, &error);
     // Read to its end, the result goes back at once: a later statement on
     // the connection need not abort it.
-    session_->EndResult(statement_, true);
-    if (!error.empty()) return Fail(dbx::kDriverError, error);
+    session().EndResult(*generation(), true);
+    if (failed) return Fail(dbx::kDriverError, error);
     return dbx::kEof;
   }
   lengths_ = api.fetchLengths(result_);

@@ -11,31 +11,28 @@
 
 #include "MysqlSession.h"
 #include "MysqlTypes.h"
-#include "dbxcommon/Cursor.h"
+#include "dbxcommon/ServerCursor.h"
 
 namespace mysqldrv {
 
-class MysqlCursor final : public dbxcommon::Cursor {
+class MysqlCursor final : public dbxcommon::ServerCursor<Session> {
  public:
-  // The streamed result `result` of the session's current statement.
-  MysqlCursor(std::shared_ptr<Session> session, MYSQL_RES* result);
+  // The streamed result `result` of the session's current statement (its
+  // generation), which the session owns.
+  MysqlCursor(const std::shared_ptr<Session>& session, MYSQL_RES* result);
 
  private:
   ~MysqlCursor() override = default;
 
-  bool Stale() const override { return statement_ != session_->statement(); }
-  const char* StaleReason() const override { return "its connection has run another statement"; }
-  dbx::Status Step() override;
+  dbx::Status NextRow() override;
   // The server's text of the value, read into the form its type gives:
   // whole numbers, BIT and floats as numbers (an unsigned 64-bit value as
   // its text), binary columns as bytes, the rest as text.
   dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
                    dbxcommon::StoredValue* value) override;
-  void Close() override { session_->EndResult(statement_, complete_); }
+  void CloseResult() override { session().EndResult(*generation(), complete_); }
 
-  std::shared_ptr<Session> session_;
-  std::uint64_t statement_;
-  MYSQL_RES* result_;
+  MYSQL_RES* result_;               // owned by the session
   std::vector<FieldFacts> fields_;  // by column
   MYSQL_ROW row_ = nullptr;
   unsigned long* lengths_ = nullptr;

@@ -1,7 +1,9 @@
 #pragma once
 // One login to a MariaDB or MySQL server (a MYSQL handle) and the one result
-// it may be streaming. The connection object, its commands and their cursors
-// share it, so the handle closes only after the last of them is released.
+// it may be streaming, on the driver base's session
+// (dbxcommon/ServerSession.h): the connection object, its commands and their
+// cursors share it, so the handle closes only after the last of them is
+// released. Its generations are its statements.
 //
 // A query's rows come as the server sends them (mysql_use_result): nothing
 // is held but the current row. The protocol has one result at a time on a
@@ -28,72 +30,61 @@
 #include <vector>
 
 #include "MysqlApi.h"
-#include "MysqlCancel.h"
 #include "dbx/DbxDriver.h"
-#include "dbxcommon/HostList.h"
-#include "dbxcommon/ServerSilence.h"
-#include "ivleaf/Wiping.h"
+#include "dbxcommon/ServerSession.h"
 
 namespace mysqldrv {
 
-using dbxcommon::Host;
+// The settings that every statement of a session under `options` runs
+// under: read-only at the chosen isolation, and the lock waits.
+std::vector<std::string> SessionSettings(const dbxcommon::ServerOptions& options);
 
-// Seconds the client library waits for a server to take a connection, and
-// for each read or write after that (dbxcommon/ServerSilence.h).
-inline constexpr unsigned kConnectTimeoutSeconds = 10;
-inline constexpr unsigned kReadTimeoutSeconds = dbxcommon::kSilenceSeconds;
-
-struct Login {
-  std::vector<Host> hosts;  // tried in order; the first that logs in serves
-  std::string database;
-  std::string user;
-  ivleaf::SealedText password;     // kept sealed for the next login
-  std::vector<std::string> setup;  // settings sent before each statement, in its packet
-};
-
-class Session {
+class Session final : public dbxcommon::ServerSession {
  public:
-  // `canceller`: how another thread stops a call on the session.
-  Session(const MysqlApi& api, Login login, std::shared_ptr<Canceller> canceller)
-      : api_(api), login_(std::move(login)), canceller_(std::move(canceller)) {}
-  ~Session();
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  using Api = MysqlApi;
+  // A cancel whose call ended on its own waits for its KILL (MysqlCancel.h).
+  static constexpr bool kWaitForCancelRequest = true;
+  static constexpr const char* kStaleReason = "its connection has run another statement";
+
+  // A session that logs in with `login`, its settings those of its options.
+  Session(const MysqlApi& api, dbxcommon::ServerLogin login,
+          std::shared_ptr<dbxcommon::CallCanceller> canceller)
+      : Session(api, login, std::move(canceller), SessionSettings(login.options)) {}
+  // The same with `settings` of the caller's own, sent before each statement in its packet.
+  Session(const MysqlApi& api, dbxcommon::ServerLogin login,
+          std::shared_ptr<dbxcommon::CallCanceller> canceller, std::vector<std::string> settings);
+  ~Session() override;
 
   const MysqlApi& api() const { return api_; }
-  Canceller& canceller() const { return *canceller_; }
 
-  // Logs in to the first host of the list that takes the login (the settings
-  // go with each statement). False with *error the client library's or server's text
-  // (one line per host tried, when there are several).
-  bool LogIn(std::string* error);
-
-  // Runs `sql` under the settings, ending the result still open first. On success *result is
-  // the streamed result, owned by the session until EndResult (null for a
-  // statement without rows: *affected is then its count of changed rows).
+  // Runs `sql` under the settings, ending the result still open first (and
+  // beginning a generation). On success *result is the streamed result,
+  // owned by the session until EndResult (null for a statement without
+  // rows: *affected is then its count of changed rows).
   bool Run(const std::string& sql, MYSQL_RES** result, std::uint64_t* affected, std::string* error);
 
-  // Counts the statements run: a result belongs to one, and is gone once
-  // another runs.
-  std::uint64_t statement() const { return statement_; }
-
-  // Gives back the result of statement `statement`, read to its end
-  // (`complete`) or not.
+  // Gives back the result of statement `statement` (a generation), read to
+  // its end (`complete`) or not.
   void EndResult(std::uint64_t statement, bool complete);
 
-  // The text of the last failure on the handle.
-  std::string LastError() const;
-  // Whether the last call, begun at `started`, failed by the client
-  // library's read timeout: the connection was lost once the bound had
-  // passed (the server sent nothing for kReadTimeoutSeconds).
-  bool Silent(std::chrono::steady_clock::time_point started) const;
-  // The text of the failure of the last call, empty when it succeeded
-  // (kCancelledByClosing for a call a cancel ended by shutting down the
-  // connection).
-  std::string PendingError() const;
+  // After a fetch, begun at `started`, that gave no row: whether it failed
+  // (a lost connection, a query the server stopped, a server that sent
+  // nothing for the bound), with *error the text; false at the result's end.
+  bool RowFailed(std::chrono::steady_clock::time_point started, std::string* error);
 
  private:
-  bool LogInTo(const Host& host, std::string* error);
+  // Logs in to the first host of the list that takes the login (the settings
+  // go with each statement). On failure *error is the client library's or
+  // server's text (one line per host tried, when there are several).
+  dbx::Status Connect(std::string* error) override;
+  // The connection of the call just failed is gone (not by the read
+  // timeout: that is the server's silence).
+  bool Lost() const override;
+  bool LogInTo(const dbxcommon::Host& host, std::string* error);
+  // Whether the last call, begun at `started`, failed by the client
+  // library's read timeout: the connection was lost once the bound had
+  // passed (the server sent nothing for kSilenceSeconds).
+  bool TimedOut(std::chrono::steady_clock::time_point started) const;
   // The settings, then `sql`: one packet.
   std::string Packet(const std::string& sql) const;
   // Sends the packet of `sql` and steps over the settings' results to the
@@ -102,8 +93,7 @@ class Session {
   // Sets *error to the failure of the last call, begun at `started`; a
   // connection a cancel shut down, or that the server left silent for the
   // read timeout, is closed. Returns false.
-  bool Failed(std::string* error,
-              std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now());
+  bool Failed(std::string* error, std::chrono::steady_clock::time_point started);
   // Frees the result read to its end; with results of further statements
   // behind it, which the next statement cannot pass, closes the connection.
   void FreeEndedResult();
@@ -123,12 +113,11 @@ class Session {
   void ResetOnClose();
 
   const MysqlApi& api_;
-  Login login_;
-  std::shared_ptr<Canceller> canceller_;
-  MYSQL* handle_ = nullptr;                          // null: not logged in
-  dbxcommon::Socket socket_ = dbxcommon::kNoSocket;  // until a close with a reset is set up
-  MYSQL_RES* result_ = nullptr;
-  std::uint64_t statement_ = 0;
+  std::vector<std::string> settings_;
+  HandleOwner handle_;  // empty: not logged in
+  ResultOwner result_;  // the result streaming, if any; freed before the handle
+  dbxcommon::Socket socket_ = dbxcommon::kNoSocket;    // until a close with a reset is set up
+  std::chrono::steady_clock::time_point callStarted_;  // of the last statement sent
 };
 
 }  // namespace mysqldrv

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "OdbcCursor.h"
+#include "dbxcommon/Texts.h"
 
 namespace odbcdrv {
 bool OdbcCommand::NewStatement() {
@@ -33,7 +34,7 @@ dbx::Status OdbcCommand::prepare(const char* sql) {
 
 dbx::Status OdbcCommand::execute(dbx::ISQLCursor** cursor) {
   *cursor = nullptr;
-  if (statement_ == nullptr) return Fail(dbx::kDriverError, "No statement has been prepared");
+  if (statement_ == nullptr) return Fail(dbx::kDriverError, dbxcommon::kNoStatementPrepared);
   const OdbcApi& api = statement_->api();
   // A result still open from the last run is closed unread, and its
   // cursor's row-set arrays are no longer written.

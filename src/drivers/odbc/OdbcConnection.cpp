@@ -5,6 +5,7 @@
 
 #include "OdbcCommand.h"
 #include "OdbcConnectionString.h"
+#include "dbxcommon/Isolation.h"
 #include "ivleaf/TraceLine.h"
 #include "ivleaf/Wiping.h"
 
@@ -13,15 +14,17 @@ namespace {
 
 using ivleaf::Wiped;
 
-SQLULEN IsolationAttribute(std::int64_t level) {
-  switch (static_cast<dbx::IsolationLevel>(level)) {
+// SQL_ATTR_TXN_ISOLATION's value for `level`.
+SQLULEN IsolationAttribute(dbx::IsolationLevel level) {
+  switch (level) {
     case dbx::IsolationLevel::RepeatableRead:
       return SQL_TXN_REPEATABLE_READ;
     case dbx::IsolationLevel::DirtyRead:
       return SQL_TXN_READ_UNCOMMITTED;
-    default:
-      return SQL_TXN_READ_COMMITTED;
+    case dbx::IsolationLevel::ReadCommitted:
+      break;
   }
+  return SQL_TXN_READ_COMMITTED;
 }
 
 // A text that the data source reports of an open connection (SQLGetInfoW);
@@ -42,7 +45,7 @@ std::string InfoText(const OdbcApi& api, SQLHDBC connection, SQLUSMALLINT info) 
 dbx::Status OdbcConnection::setOption(dbx::ConnectionOption option, std::int64_t value) {
   switch (option) {
     case dbx::ConnectionOption::TransIsolation:
-      isolation_ = IsolationAttribute(value);
+      isolation_ = IsolationAttribute(dbxcommon::IsolationOf(value));
       break;
     case dbx::ConnectionOption::AutoCommit:
       autoCommit_ = value != 0 ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;

@@ -5,6 +5,7 @@
 
 #include "OdbcTypes.h"
 #include "dbxcommon/ParseNumber.h"
+#include "dbxcommon/Texts.h"
 #include "dbxcommon/ValueText.h"
 #include "ivleaf/CNumbers.h"
 
@@ -259,7 +260,7 @@ dbx::Status OdbcCursor::Read(std::int32_t column, Wanted wanted, StoredValue* va
       // A bit written as its raw byte rather than as "0" or "1".
       *value = StoredValue::OfWhole(text[0]);
     } else if (wanted == Wanted::TimeStamp && rules_.endOfRangeIsInfinity && text == kEndOfRange) {
-      return Refuse(column, StoredValue::OfText("infinity"), "a time stamp of the years 1 to 9999");
+      return Refuse(column, StoredValue::OfText("infinity"), dbxcommon::kTimeStampYears);
     }
   }
   return dbx::kSuccess;

@@ -12,47 +12,36 @@ constexpr const char* kSyntaxError = "42601";
 
 }  // namespace
 
-dbx::Status PgCommand::prepare(const char* sql) {
-  sql_ = sql != nullptr ? sql : "";
-  prepared_ = true;
-  SetRowsAffected(0);
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCommand::execute(dbx::ISQLCursor** cursor) {
-  *cursor = nullptr;
-  if (!prepared_) return Fail(dbx::kDriverError, "No statement has been prepared");
-  SetRowsAffected(0);
-  Session& session = *session_;
-  const Canceller::Call call(session.canceller());
+dbx::Status PgCommand::Run(const std::string& sql, dbx::ISQLCursor** cursor) {
+  Session& session = this->session();
   const std::string name = session.NewCursorName();
   std::string error;
   std::string sqlState;
   Result description(session.api(), nullptr);
-  if (!session.OpenCursor(name, sql_, &description, &error, &sqlState)) {
-    if (sqlState == kSyntaxError) return RunDirectly(cursor);
+  if (!session.OpenCursor(name, sql, &description, &error, &sqlState)) {
+    if (sqlState == kSyntaxError) return RunDirectly(sql, cursor);
     return Fail(dbx::kDriverError, error);
   }
-  const std::uint64_t transaction = session.transaction();
+  const std::uint64_t transaction = session.generation();
   std::vector<PgColumn> columns;
   if (!DescribeColumns(session, description, &columns, &error)) {
     session.CloseCursor(name, transaction);
     return Fail(dbx::kDriverError, error);
   }
-  *cursor = new PgCursor(session_, columns, PgCursor::Portal{name, transaction}, RowsetSize());
+  *cursor = new PgCursor(sharedSession(), columns, name, RowsetSize());
   return dbx::kSuccess;
 }
 
-dbx::Status PgCommand::RunDirectly(dbx::ISQLCursor** cursor) {
-  Session& session = *session_;
-  Result result = session.Run(sql_);
+dbx::Status PgCommand::RunDirectly(const std::string& sql, dbx::ISQLCursor** cursor) {
+  Session& session = this->session();
+  Result result = session.Run(sql);
   std::string error;
   if (result.get() != nullptr && result.status() == PGRES_TUPLES_OK) {
     std::vector<PgColumn> columns;
     if (!DescribeColumns(session, result, &columns, &error)) {
       return Fail(dbx::kDriverError, error);
     }
-    *cursor = new PgCursor(session_, columns, std::move(result));
+    *cursor = new PgCursor(sharedSession(), columns, std::move(result));
     return dbx::kSuccess;
   }
   if (!session.Succeeded(result, PGRES_COMMAND_OK, &error)) return Fail(dbx::kDriverError, error);

@@ -7,32 +7,25 @@
 #include <string>
 
 #include "PgSession.h"
-#include "dbxcommon/Command.h"
+#include "dbxcommon/ServerCommand.h"
 
 namespace pgdrv {
 
 // RowsetSize: rows per FETCH (from 1 to 2^31 - 1).
-class PgCommand final : public dbxcommon::Command {
+class PgCommand final : public dbxcommon::ServerCommand<Session> {
  public:
-  explicit PgCommand(std::shared_ptr<Session> session) : session_(std::move(session)) {}
-
-  // Keeps the statement; the server sees it when it runs.
-  dbx::Status prepare(const char* sql) override;
-  // A query (SELECT, VALUES, TABLE, WITH...) is declared as a cursor and
-  // described, and no row is fetched yet. A statement that cannot be a
-  // cursor (SHOW, EXPLAIN...) runs as it stands, and its result, if any,
-  // comes whole.
-  dbx::Status execute(dbx::ISQLCursor** cursor) override;
+  explicit PgCommand(std::shared_ptr<Session> session) : ServerCommand(std::move(session)) {}
 
  private:
   ~PgCommand() override = default;
 
+  // A query (SELECT, VALUES, TABLE, WITH...) is declared as a cursor and
+  // described, and no row is fetched yet. A statement that cannot be a
+  // cursor (SHOW, EXPLAIN...) runs as it stands, and its result, if any,
+  // comes whole.
+  dbx::Status Run(const std::string& sql, dbx::ISQLCursor** cursor) override;
   // Runs the statement directly, outside a cursor.
-  dbx::Status RunDirectly(dbx::ISQLCursor** cursor);
-
-  std::shared_ptr<Session> session_;
-  std::string sql_;
-  bool prepared_ = false;
+  dbx::Status RunDirectly(const std::string& sql, dbx::ISQLCursor** cursor);
 };
 
 }  // namespace pgdrv

@@ -79,9 +79,8 @@ bool DescribeColumns(Session& session, const Result& description, std::vector<Pg
 }
 
 PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns,
-                   Portal portal, std::int64_t rowsetSize)
-    : Cursor(BaseColumns(columns)),
-      session_(std::move(session)),
+                   std::string portal, std::int64_t rowsetSize)
+    : ServerCursor(BaseColumns(columns), std::move(session)),
       serverTypes_(ServerTypes(columns)),
       portal_(std::move(portal)),
       rowsetSize_(rowsetSize),
@@ -89,23 +88,19 @@ PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>
 
 PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns,
                    Result rows)
-    : Cursor(BaseColumns(columns)),
-      session_(std::move(session)),
+    : ServerCursor(BaseColumns(columns), std::move(session), Whole{}),
       serverTypes_(ServerTypes(columns)),
       rows_(std::move(rows)),
       lastSet_(true) {}
 
-void PgCursor::Close() {
+void PgCursor::CloseResult() {
   // Closes the server cursor where it stands; nothing further is fetched.
-  if (portal_) {
-    const Canceller::Call call(session_->canceller());
-    session_->CloseCursor(portal_->name, portal_->transaction);
-  }
+  if (portal_) session().CloseCursor(*portal_, *generation());
 }
 
-dbx::Status PgCursor::Step() {
+dbx::Status PgCursor::NextRow() {
   bytesColumn_ = 0;
-  const PgApi& api = session_->api();
+  const PgApi& api = session().api();
   if (rows_ && row_ + 1 < api.ntuples(rows_->get())) {
     ++row_;
     return dbx::kSuccess;
@@ -113,11 +108,10 @@ dbx::Status PgCursor::Step() {
   if (lastSet_) return dbx::kEof;
   // The set in hand is used up: it goes before the next one comes.
   rows_.reset();
-  const Canceller::Call call(session_->canceller());
-  Result fetched = session_->Run(
-      "FETCH FORWARD " + std::to_string(rowsetSize_) + " FROM " + portal_->name, format_);
+  Result fetched =
+      session().Run("FETCH FORWARD " + std::to_string(rowsetSize_) + " FROM " + *portal_, format_);
   std::string error;
-  if (!session_->Succeeded(fetched, PGRES_TUPLES_OK, &error)) {
+  if (!session().Succeeded(fetched, PGRES_TUPLES_OK, &error)) {
     lastSet_ = true;
     return Fail(dbx::kDriverError, error);
   }
@@ -130,7 +124,7 @@ dbx::Status PgCursor::Step() {
 }
 
 dbx::Status PgCursor::Read(std::int32_t column, Wanted wanted, StoredValue* value) {
-  const PgApi& api = session_->api();
+  const PgApi& api = session().api();
   PGresult* rows = rows_->get();
   const int index = column - 1;
   if (api.getisnull(rows, row_, index) != 0) {

@@ -12,7 +12,7 @@
 
 #include "PgSession.h"
 #include "PgTypes.h"
-#include "dbxcommon/Cursor.h"
+#include "dbxcommon/ServerCursor.h"
 
 namespace pgdrv {
 
@@ -28,28 +28,19 @@ struct PgColumn {
 bool DescribeColumns(Session& session, const Result& description, std::vector<PgColumn>* columns,
                      std::string* error);
 
-class PgCursor final : public dbxcommon::Cursor {
+class PgCursor final : public dbxcommon::ServerCursor<Session> {
  public:
-  // The server cursor `name`, declared in the session's transaction
-  // `transaction`.
-  struct Portal {
-    std::string name;
-    std::uint64_t transaction;
-  };
-
-  // Rows fetched from the portal, `rowsetSize` at a time.
-  PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns, Portal portal,
-           std::int64_t rowsetSize);
+  // Rows fetched from the server cursor `portal`, declared in the session's
+  // current transaction (its generation), `rowsetSize` at a time.
+  PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns,
+           std::string portal, std::int64_t rowsetSize);
   // The rows of a result that came whole.
   PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns, Result rows);
 
  private:
   ~PgCursor() override = default;
 
-  // A server cursor of a transaction that has ended is gone.
-  bool Stale() const override { return portal_ && portal_->transaction != session_->transaction(); }
-  const char* StaleReason() const override { return "its transaction has ended"; }
-  dbx::Status Step() override;
+  dbx::Status NextRow() override;
   // The value, read into the form its server type gives (from its binary
   // form where the rows come so, see HasBinaryReading, else from the server's
   // text): booleans and whole numbers as numbers, floats as doubles, money
@@ -57,14 +48,13 @@ class PgCursor final : public dbxcommon::Cursor {
   // time, bytea decoded.
   dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
                    dbxcommon::StoredValue* value) override;
-  void Close() override;
+  void CloseResult() override;
   // Read for a set of rows in binary form.
   dbx::Status ReadBinary(std::int32_t column, dbxcommon::Wanted wanted, std::string_view bytes,
                          dbxcommon::StoredValue* value);
 
-  std::shared_ptr<Session> session_;
-  std::vector<Oid> serverTypes_;  // by column
-  std::optional<Portal> portal_;  // none for a result that came whole
+  std::vector<Oid> serverTypes_;       // by column
+  std::optional<std::string> portal_;  // none for a result that came whole
   std::int64_t rowsetSize_ = 0;
   int format_ = kTextFormat;  // of the rows fetched: binary when every column has a binary reading
   std::optional<Result> rows_;  // the current set of rows

@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "dbxcommon/HostList.h"
 
 namespace pgdrv {
 
@@ -18,6 +21,8 @@ struct LibpqHosts {
   std::string port;
 };
 
+// The lists of `hosts`.
+LibpqHosts HostsForLibpq(const std::vector<dbxcommon::Host>& hosts);
 // The lists of `hostName`; null, with *error set, for an entry that is no
 // host, host:port or path.
 std::optional<LibpqHosts> HostsForLibpq(std::string_view hostName, std::string* error);

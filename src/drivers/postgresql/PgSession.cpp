@@ -2,7 +2,12 @@
 
 #include <vector>
 
+#include "PgCancel.h"
+#include "PgLogin.h"
 #include "PgValueText.h"
+#include "dbxcommon/Isolation.h"
+#include "dbxcommon/ServerSilence.h"
+#include "dbxcommon/Texts.h"
 
 namespace pgdrv {
 namespace {
@@ -13,16 +18,9 @@ std::string TrimmedMessage(const char* text) {
   return message;
 }
 
-const char* BeginStatement(dbx::IsolationLevel isolation) {
-  switch (isolation) {
-    case dbx::IsolationLevel::RepeatableRead:
-      return "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY";
-    case dbx::IsolationLevel::DirtyRead:
-      return "BEGIN ISOLATION LEVEL READ UNCOMMITTED READ ONLY";
-    case dbx::IsolationLevel::ReadCommitted:
-      break;
-  }
-  return "BEGIN ISOLATION LEVEL READ COMMITTED READ ONLY";
+std::string BeginStatement(dbx::IsolationLevel isolation) {
+  return std::string("BEGIN ISOLATION LEVEL ") + dbxcommon::IsolationWords(isolation) +
+         " READ ONLY";
 }
 
 }  // namespace
@@ -31,90 +29,106 @@ std::string ConnectionError(const PgApi& api, const PGconn* connection) {
   return TrimmedMessage(api.errorMessage(connection));
 }
 
-int Result::status() const { return api_->resultStatus(result_); }
+int Result::status() const { return api().resultStatus(get()); }
 
 std::string Result::sqlState() const {
-  const char* state =
-      result_ != nullptr ? api_->resultErrorField(result_, PG_DIAG_SQLSTATE) : nullptr;
+  const char* state = get() != nullptr ? api().resultErrorField(get(), PG_DIAG_SQLSTATE) : nullptr;
   return state != nullptr ? state : "";
 }
 
+Session::Session(const PgApi& api, dbxcommon::ServerLogin login,
+                 std::shared_ptr<dbxcommon::CallCanceller> canceller)
+    : ServerSession(std::move(login), std::move(canceller),
+                    "canceling statement due to user request"),
+      api_(api),
+      connection_(api),
+      setup_(SessionSetup(this->login().options)) {}
+
+Session::~Session() { Disarm(); }
+
+dbx::Status Session::Connect(std::string* error) {
+  if (!connection_) {
+    connection_.reset(ConnectToServer(api_, login()));
+    if (!connection_) {
+      *error = "libpq could not allocate a connection";
+      return dbx::kNoMemory;
+    }
+  } else {
+    // Nothing of the lost session is left on the server: no transaction, no
+    // cursor.
+    openCursors_ = 0;
+    moneyScale_.reset();
+    Disarm();
+    api_.reset(connection_.get());
+  }
+  if (api_.status(connection_.get()) != CONNECTION_OK) {
+    *error = ConnectionError(api_, connection_.get());
+    return dbx::kDriverError;
+  }
+  return SetUp(error) ? dbx::kSuccess : dbx::kDriverError;
+}
+
+bool Session::Lost() const { return api_.status(connection_.get()) != CONNECTION_OK; }
+
 bool Session::SetUp(std::string* error) {
-  canceller_->Arm(connection_);
+  Arm(api_.socket(connection_.get()), CancelRequest(api_, connection_.get()));
   if (setup_.empty()) return true;
   Drain();
-  const Result setup(api_, Collect(api_.sendQuery(connection_, setup_.c_str()) == 1));
+  const Result setup = Collect(api_.sendQuery(connection_.get(), setup_.c_str()) == 1);
   return Succeeded(setup, PGRES_COMMAND_OK, error);
 }
 
 bool Session::Revive(std::string* error) {
   // A silence found by an earlier call was reported there.
-  const bool silentBefore = silent_;
+  const bool silentBefore = Silent();
   Drain();
   // A connection whose socket a cancel shut down is lost, whatever libpq says.
-  if (api_.status(connection_) == CONNECTION_OK && !canceller_->ShutDownSinceArmed()) return true;
-  if (silent_ && !silentBefore) {
-    *error = kServerSilent;
+  if (!Lost() && !ShutDownByCancel()) return true;
+  if (Silent() && !silentBefore) {
+    *error = dbxcommon::kServerSilent;
     return false;
   }
-  // Nothing of the lost session is left on the server: no transaction, no
-  // cursor.
-  openCursors_ = 0;
-  ++transaction_;
-  moneyScale_.reset();
-  canceller_->Disarm(connection_);
-  silent_ = false;
-  api_.reset(connection_);
-  if (api_.status(connection_) != CONNECTION_OK) {
-    *error = ConnectionError(api_, connection_);
-    return false;
-  }
-  return SetUp(error);
+  return LogIn(error) == dbx::kSuccess;
 }
 
 Result Session::Run(const std::string& sql, int resultFormat) {
   Drain();
-  return Result(api_, Collect(api_.sendQueryParams(connection_, sql.c_str(), 0, nullptr, nullptr,
-                                                   nullptr, nullptr, resultFormat) == 1));
+  return Collect(api_.sendQueryParams(connection_.get(), sql.c_str(), 0, nullptr, nullptr, nullptr,
+                                      nullptr, resultFormat) == 1);
 }
 
 bool Session::WaitForServer(dbxcommon::Socket socket) {
   constexpr int kSliceMilliseconds = 100;
-  for (int waited = 0; waited < kSilenceMilliseconds; waited += kSliceMilliseconds) {
+  for (int waited = 0; waited < dbxcommon::kSilenceMilliseconds; waited += kSliceMilliseconds) {
     if (dbxcommon::WaitReadable(socket, kSliceMilliseconds) != 0) return true;
-    if (canceller_->ShutDownSinceArmed()) return true;
+    if (ShutDownByCancel()) return true;
   }
   return false;
 }
 
 PGresult* Session::NextResult() {
-  while (api_.isBusy(connection_) == 1) {
-    const dbxcommon::Socket socket = api_.socket(connection_);
+  while (api_.isBusy(connection_.get()) == 1) {
+    const dbxcommon::Socket socket = api_.socket(connection_.get());
     if (socket < 0) break;
     if (!WaitForServer(socket)) {
       // libpq then reads the end of the connection and reports it lost.
-      silent_ = true;
+      MarkSilent();
       dbxcommon::ShutDownSocket(socket);
     }
     // A connection a cancel shut down is done with: on Windows libpq may not
     // see its end, and would wait for an answer that never comes.
-    if (canceller_->ShutDownSinceArmed()) return nullptr;
-    if (api_.consumeInput(connection_) != 1) break;
+    if (ShutDownByCancel()) return nullptr;
+    if (api_.consumeInput(connection_.get()) != 1) break;
   }
-  return api_.getResult(connection_);
+  return api_.getResult(connection_.get());
 }
 
-PGresult* Session::Collect(bool sent) {
-  if (!sent) return nullptr;
-  PGresult* outcome = nullptr;
+Result Session::Collect(bool sent) {
+  Result outcome(api_);
+  if (!sent) return outcome;
   while (PGresult* next = NextResult()) {
-    const bool failed = outcome != nullptr && api_.resultStatus(outcome) == PGRES_FATAL_ERROR;
-    if (failed) {
-      api_.clear(next);
-      continue;
-    }
-    if (outcome != nullptr) api_.clear(outcome);
-    outcome = next;
+    Result result(api_, next);
+    if (!outcome || outcome.status() != PGRES_FATAL_ERROR) outcome = std::move(result);
   }
   return outcome;
 }
@@ -122,19 +136,11 @@ PGresult* Session::Collect(bool sent) {
 bool Session::Succeeded(const Result& result, int wanted, std::string* error) const {
   // A null result means libpq ran out of memory or lost the connection.
   if (result.get() != nullptr && result.status() == wanted) return true;
-  if (canceller_->ClosedByCancel()) {
-    *error = kCancelledByClosing;
-    return false;
-  }
-  if (silent_) {
-    *error = kServerSilent;
-    return false;
-  }
   const char* primary = result.get() != nullptr
                             ? api_.resultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY)
                             : nullptr;
-  *error = primary != nullptr ? TrimmedMessage(primary) : ConnectionError(api_, connection_);
-  if (error->empty()) *error = "The server gave no answer";
+  *error = FailureText(primary != nullptr ? TrimmedMessage(primary)
+                                          : ConnectionError(api_, connection_.get()));
   return false;
 }
 
@@ -145,7 +151,8 @@ std::string Session::NewCursorName() {
 void Session::Drain() {
   if (!ending_) return;
   ending_ = false;
-  while (PGresult* result = NextResult()) api_.clear(result);
+  for (Result result(api_, NextResult()); result; result.reset(NextResult())) {
+  }
 }
 
 void Session::EndTransaction(const char* how) {
@@ -154,9 +161,9 @@ void Session::EndTransaction(const char* how) {
   // Sent without waiting for the answer: the server ends the transaction as
   // soon as it reads it, and the answer is read before the next statement.
   Drain();
-  ending_ = api_.sendQuery(connection_, how) == 1;
+  ending_ = api_.sendQuery(connection_.get(), how) == 1;
   openCursors_ = 0;
-  ++transaction_;
+  NextGeneration();
 }
 
 bool Session::OpenCursor(const std::string& name, const std::string& sql, Result* description,
@@ -167,25 +174,24 @@ bool Session::OpenCursor(const std::string& name, const std::string& sql, Result
   // one pipeline: one round trip, each statement still on its own (extended
   // protocol, so the query is one statement and nothing more).
   const std::string declare = "DECLARE " + name + " NO SCROLL CURSOR FOR " + sql;
+  const std::string begin = BeginStatement(login().options.isolation);
   std::vector<Result> results;
-  bool sent = Pipeline(begins ? BeginStatement(isolation_) : nullptr, declare, name, &results);
+  bool sent = false;
   // A connection found lost by the BEGIN (the server restarted or ended the
   // session since the last statement; libpq notices only when it next talks
   // to it) is made anew and the pipeline sent once more. That is sound:
   // whatever of it the server may have read died with the session's
   // transaction, and a cursor's rows are made only when fetched. Nothing sent
-  // after a BEGIN that succeeded is run again, and a connection that a cancel
-  // or the server's silence closed stays closed for this press.
-  const bool beginFailed = results.empty() || results.front().status() != PGRES_COMMAND_OK;
-  if (begins && beginFailed && api_.status(connection_) != CONNECTION_OK &&
-      !canceller_->ClosedByCancel() && !silent_) {
-    if (!Revive(error)) return false;
+  // after a BEGIN that succeeded is run again.
+  const auto attempt = [&] {
     results.clear();
-    sent = Pipeline(BeginStatement(isolation_), declare, name, &results);
-  }
+    sent = Pipeline(begins ? begin.c_str() : nullptr, declare, name, &results);
+    return !begins || (!results.empty() && results.front().status() == PGRES_COMMAND_OK);
+  };
+  if (!OnceMoreIfLost(attempt, error)) return false;
   if (!sent) {
-    *error = ConnectionError(api_, connection_);
-    if (error->empty()) *error = "The server gave no answer";
+    *error = ConnectionError(api_, connection_.get());
+    if (error->empty()) *error = dbxcommon::kNoAnswer;
     if (begins) EndTransaction("ROLLBACK");
     return false;
   }
@@ -209,13 +215,13 @@ bool Session::OpenCursor(const std::string& name, const std::string& sql, Result
 bool Session::Pipeline(const char* begin, const std::string& declare, const std::string& portal,
                        std::vector<Result>* results) {
   Drain();
-  if (api_.enterPipelineMode(connection_) != 1) return false;
-  bool sent = begin == nullptr || api_.sendQueryParams(connection_, begin, 0, nullptr, nullptr,
-                                                       nullptr, nullptr, kTextFormat) == 1;
-  sent = sent && api_.sendQueryParams(connection_, declare.c_str(), 0, nullptr, nullptr, nullptr,
-                                      nullptr, kTextFormat) == 1;
-  sent = sent && api_.sendDescribePortal(connection_, portal.c_str()) == 1;
-  sent = sent && api_.pipelineSync(connection_) == 1;
+  if (api_.enterPipelineMode(connection_.get()) != 1) return false;
+  bool sent = begin == nullptr || api_.sendQueryParams(connection_.get(), begin, 0, nullptr,
+                                                       nullptr, nullptr, nullptr, kTextFormat) == 1;
+  sent = sent && api_.sendQueryParams(connection_.get(), declare.c_str(), 0, nullptr, nullptr,
+                                      nullptr, nullptr, kTextFormat) == 1;
+  sent = sent && api_.sendDescribePortal(connection_.get(), portal.c_str()) == 1;
+  sent = sent && api_.pipelineSync(connection_.get()) == 1;
   if (sent) {
     // Each statement's result is followed by a null; the sync point's result
     // closes the pipeline. Two nulls in a row, or more results than were
@@ -233,18 +239,18 @@ bool Session::Pipeline(const char* begin, const std::string& declare, const std:
       results->push_back(std::move(result));
     }
   }
-  api_.exitPipelineMode(connection_);
+  api_.exitPipelineMode(connection_.get());
   return sent;
 }
 
 void Session::CloseCursor(const std::string& name, std::uint64_t transaction) {
-  if (transaction != transaction_ || openCursors_ == 0) return;
+  if (transaction != generation() || openCursors_ == 0) return;
   if (openCursors_ == 1) {
     EndTransaction("COMMIT");
     return;
   }
   Drain();
-  Result close(api_, Collect(api_.sendQuery(connection_, ("CLOSE " + name).c_str()) == 1));
+  const Result close = Collect(api_.sendQuery(connection_.get(), ("CLOSE " + name).c_str()) == 1);
   --openCursors_;
 }
 

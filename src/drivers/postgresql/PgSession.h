@@ -1,8 +1,9 @@
 #pragma once
 // One open server connection (PGconn) and the read-only transaction in which
-// its cursors live. The connection object, its commands and their cursors
-// share it, so the server connection closes only after the last of them is
-// released, whatever the order.
+// its cursors live, on the driver base's session (dbxcommon/ServerSession.h):
+// the connection object, its commands and their cursors share it, so the
+// server connection closes only after the last of them is released, whatever
+// the order. Its generations are its transactions.
 //
 // A cursor's rows stay on the server until fetched: the first cursor opened
 // begins a READ ONLY transaction at the connection's isolation level, each
@@ -19,76 +20,45 @@
 #include <vector>
 
 #include "PgApi.h"
-#include "PgCancel.h"
 #include "dbx/DbxDriver.h"
-#include "dbxcommon/ServerSilence.h"
+#include "dbxcommon/HandleOwner.h"
+#include "dbxcommon/ServerSession.h"
 #include "dbxcommon/SocketOptions.h"
 
 namespace pgdrv {
 
 // Owner of one PGresult.
-class Result {
+class Result : public dbxcommon::HandleOwner<PgApi, PGresult, &PgApi::clear> {
  public:
-  Result(const PgApi& api, PGresult* result) : api_(&api), result_(result) {}
-  ~Result() {
-    if (result_ != nullptr) api_->clear(result_);
-  }
-  Result(Result&& other) noexcept : api_(other.api_), result_(other.result_) {
-    other.result_ = nullptr;
-  }
-  Result& operator=(Result&& other) noexcept {
-    std::swap(api_, other.api_);
-    std::swap(result_, other.result_);
-    return *this;
-  }
-  Result(const Result&) = delete;
-  Result& operator=(const Result&) = delete;
+  using HandleOwner::HandleOwner;
 
-  PGresult* get() const { return result_; }
   int status() const;
   // The server's SQLSTATE of a failure, empty when there is none.
   std::string sqlState() const;
-
- private:
-  const PgApi* api_;
-  PGresult* result_;
 };
 
-// How long a call waits for the server's next byte (dbxcommon/ServerSilence.h).
-inline constexpr int kSilenceMilliseconds = dbxcommon::kSilenceSeconds * 1000;
-using dbxcommon::kServerSilent;
-
-class Session {
+class Session final : public dbxcommon::ServerSession {
  public:
-  // `setup`: the statements that set up the session after each login.
-  // `canceller`: how another thread stops a call on it (see PgCancel.h).
-  Session(const PgApi& api, PGconn* connection, dbx::IsolationLevel isolation, std::string setup,
-          std::shared_ptr<Canceller> canceller)
-      : api_(api),
-        connection_(connection),
-        isolation_(isolation),
-        setup_(std::move(setup)),
-        canceller_(std::move(canceller)) {}
-  ~Session() {
-    canceller_->Disarm(connection_);
-    api_.finish(connection_);
-  }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  using Api = PgApi;
+  // A cancel does not wait for libpq's request (PgCancel.h).
+  static constexpr bool kWaitForCancelRequest = false;
+  // A cursor's generation is its transaction.
+  static constexpr const char* kStaleReason = "its transaction has ended";
+
+  // Logs in with `login` (PgLogin.h), then runs the setup of its options
+  // (SET ROLE) after each login.
+  Session(const PgApi& api, dbxcommon::ServerLogin login,
+          std::shared_ptr<dbxcommon::CallCanceller> canceller);
+  ~Session() override;
 
   const PgApi& api() const { return api_; }
-  PGconn* connection() const { return connection_; }
-  Canceller& canceller() const { return *canceller_; }
-
-  // Runs the setup statements on the logged-in connection, which from then
-  // on a cancel reaches.
-  bool SetUp(std::string* error);
 
   // Runs `sql` as one statement (extended protocol), its rows in
   // `resultFormat` (kTextFormat or kBinaryFormat).
   Result Run(const std::string& sql, int resultFormat = kTextFormat);
   // True when `result` is the outcome `wanted`; otherwise *error is the
-  // server's or libpq's text, kCancelledByClosing or kServerSilent.
+  // server's or libpq's text, or the base's for a cancel or a silence
+  // (ServerSession::FailureText).
   bool Succeeded(const Result& result, int wanted, std::string* error) const;
 
   // Opens the cursor `name` for the query `sql`, beginning the transaction
@@ -100,13 +70,11 @@ class Session {
   // is the failure's SQLSTATE.
   bool OpenCursor(const std::string& name, const std::string& sql, Result* description,
                   std::string* error, std::string* sqlState);
-  // Closes the cursor `name` of transaction `transaction`: the last one
-  // commits the transaction. A cursor of a transaction that has ended is
-  // gone already.
+  // Closes the cursor `name` of transaction `transaction` (a generation):
+  // the last one commits the transaction. A cursor of a transaction that has
+  // ended is gone already.
   void CloseCursor(const std::string& name, std::uint64_t transaction);
 
-  // Counts the transactions: a cursor belongs to one and is gone once it ends.
-  std::uint64_t transaction() const { return transaction_; }
   // A cursor name not used before in this session.
   std::string NewCursorName();
 
@@ -114,6 +82,13 @@ class Session {
   std::optional<std::int32_t> MoneyScale(std::string* error);
 
  private:
+  // The first login (PQconnectdbParams), or a new one in place of a lost
+  // connection (PQreset); then the setup statements.
+  dbx::Status Connect(std::string* error) override;
+  bool Lost() const override;
+  // Runs the setup statements on the logged-in connection, which from then
+  // on a cancel reaches.
+  bool SetUp(std::string* error);
   // Ends the transaction with `how` (COMMIT, ROLLBACK), not waiting for
   // the server's answer.
   void EndTransaction(const char* how);
@@ -137,17 +112,13 @@ class Session {
   bool WaitForServer(dbxcommon::Socket socket);
   // The outcome of the one statement just sent (when `sent`): its first
   // failure, else its last result, as PQexec gives it.
-  PGresult* Collect(bool sent);
+  Result Collect(bool sent);
 
   const PgApi& api_;
-  PGconn* connection_;
-  dbx::IsolationLevel isolation_;
+  dbxcommon::HandleOwner<PgApi, PGconn, &PgApi::finish> connection_;  // empty until the first login
   std::string setup_;
-  std::shared_ptr<Canceller> canceller_;
   int openCursors_ = 0;
   bool ending_ = false;  // the answer to EndTransaction's statement is still to be read
-  bool silent_ = false;  // the connection was shut down after kSilenceMilliseconds
-  std::uint64_t transaction_ = 0;
   std::uint64_t cursorsMade_ = 0;
   std::optional<std::int32_t> moneyScale_;
 };

@@ -2,6 +2,7 @@
 
 #include "SqliteCursor.h"
 #include "SqliteStatus.h"
+#include "dbxcommon/Texts.h"
 
 namespace sqlitedrv {
 
@@ -27,7 +28,7 @@ dbx::Status SqliteCommand::prepare(const char* sql) {
 
 dbx::Status SqliteCommand::execute(dbx::ISQLCursor** cursor) {
   *cursor = nullptr;
-  if (statement_ == nullptr) return Fail(dbx::kDriverError, "No statement has been prepared");
+  if (statement_ == nullptr) return Fail(dbx::kDriverError, dbxcommon::kNoStatementPrepared);
   const SqliteApi& api = statement_->api();
   sqlite3_stmt* handle = statement_->handle();
   // A cursor of an earlier run goes stale: the statement starts afresh.

@@ -36,15 +36,17 @@ class MysqlSessionTest : public ::testing::Test {
 
   // A session of the test role with `setup` as its settings.
   std::unique_ptr<Session> MakeSession(std::vector<std::string> setup) {
-    const Host host{env_["MARIADB_HOST"], static_cast<unsigned>(std::stoul(env_["MARIADB_PORT"])),
-                    ""};
-    return std::make_unique<Session>(*api_,
-                                     Login{{host},
-                                           env_["MARIADB_DATABASE"],
-                                           env_["MARIADB_USER"],
-                                           ivleaf::SealedText(env_["MARIADB_PASSWORD"]),
-                                           std::move(setup)},
-                                     std::make_shared<Canceller>(*api_));
+    const dbxcommon::Host host{env_["MARIADB_HOST"],
+                               static_cast<unsigned>(std::stoul(env_["MARIADB_PORT"])), ""};
+    return std::make_unique<Session>(
+        *api_,
+        dbxcommon::ServerLogin{{host},
+                               env_["MARIADB_DATABASE"],
+                               env_["MARIADB_USER"],
+                               ivleaf::SealedText(env_["MARIADB_PASSWORD"]),
+                               {}},
+        std::make_shared<dbxcommon::CallCanceller>(Session::kWaitForCancelRequest),
+        std::move(setup));
   }
 
   // The first column of each row of the session's open result, read to its
@@ -52,7 +54,7 @@ class MysqlSessionTest : public ::testing::Test {
   std::vector<std::string> Rows(Session& session, MYSQL_RES* result) {
     std::vector<std::string> rows;
     while (MYSQL_ROW row = api_->fetchRow(result)) rows.emplace_back(row[0] ? row[0] : "NULL");
-    session.EndResult(session.statement(), true);
+    session.EndResult(session.generation(), true);
     return rows;
   }
 
@@ -85,7 +87,7 @@ TEST_F(MysqlSessionTest, TheSettingsGoWithTheStatementAndAFailedOneStopsIt) {
     Admin("TRUNCATE TABLE " + table);
     auto session = MakeSession(c.setup);
     std::string error;
-    ASSERT_TRUE(session->LogIn(&error)) << error;
+    ASSERT_EQ(session->LogIn(&error), dbx::kSuccess) << error;
     // Twice: the first statement after the login, and one after it.
     for (int statement = 0; statement < 2; ++statement) {
       MYSQL_RES* result = nullptr;
@@ -112,7 +114,7 @@ TEST_F(MysqlSessionTest, TheSettingsGoWithTheStatementAndAFailedOneStopsIt) {
 TEST_F(MysqlSessionTest, ATextOfNoStatementOrOfSeveralGoesAsItWouldAlone) {
   auto session = MakeSession({"SET SESSION TRANSACTION READ ONLY"});
   std::string error;
-  ASSERT_TRUE(session->LogIn(&error)) << error;
+  ASSERT_EQ(session->LogIn(&error), dbx::kSuccess) << error;
   MYSQL_RES* result = nullptr;
   std::uint64_t affected = 0;
   EXPECT_FALSE(session->Run("  ", &result, &affected, &error));

@@ -6,13 +6,17 @@
 
 namespace dbx {
 
-template <class T>
+// Gives a driver object back: its release().
 struct Releaser {
-  void operator()(T* object) const { object->release(); }
+  template <class T>
+  void operator()(T* object) const {
+    object->release();
+  }
 };
 
-// Holds one driver object and releases it when reset or destroyed.
-template <class T>
-using Owned = std::unique_ptr<T, Releaser<T>>;
+// Holds one driver object and gives it back by `Release` when reset or
+// destroyed (its release() unless told otherwise).
+template <class T, class Release = Releaser>
+using Owned = std::unique_ptr<T, Release>;
 
 }  // namespace dbx

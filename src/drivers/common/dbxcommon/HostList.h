@@ -22,4 +22,25 @@ struct Host {
 // from 1 to 65535.
 std::optional<std::vector<Host>> ParseHostList(std::string_view hostName, std::string* error);
 
+// How a failure names `host`: its socket's path, or "name:port" ("localhost"
+// for the default host, no port for the default port).
+std::string HostText(const Host& host);
+
+// Runs `logIn(host, &failure)` on each of `hosts` in turn until one returns
+// true: true. Else false with *error the failures, one line a host, each
+// after its HostText when there are several.
+template <class LogIn>
+bool TryEachHost(const std::vector<Host>& hosts, LogIn&& logIn, std::string* error) {
+  std::string errors;
+  for (const Host& host : hosts) {
+    std::string failure;
+    if (logIn(host, &failure)) return true;
+    if (!errors.empty()) errors.append("\n");
+    if (hosts.size() > 1) errors.append(HostText(host)).append(": ");
+    errors.append(failure);
+  }
+  *error = errors;
+  return false;
+}
+
 }  // namespace dbxcommon
