@@ -4,12 +4,11 @@
 #include <climits>
 
 #include "core/Errors.h"
+#include "ivleaf/Blanks.h"
 
 namespace iv {
 
 namespace {
-
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -37,20 +36,11 @@ bool ParseInt(std::string_view s, int& out) {
 
 }  // namespace
 
-std::string_view TrimmedView(std::string_view s) {
-  std::size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
+std::string_view TrimmedView(std::string_view s) { return ivleaf::WithoutBlanks(s); }
 
 std::string Trim(std::string_view s) { return std::string(TrimmedView(s)); }
 
-std::string TrimLeft(std::string_view s) {
-  std::size_t b = 0;
-  while (b < s.size() && IsBlank(s[b])) ++b;
-  return std::string(s.substr(b));
-}
+std::string TrimLeft(std::string_view s) { return std::string(ivleaf::WithoutLeadingBlanks(s)); }
 
 std::string UpperCase(std::string_view s) {
   std::string r(s);

@@ -6,9 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "ivleaf/Blanks.h"
+
 namespace iv {
 
-// Removes characters of code 32 (blank) and below at both ends.
+using ivleaf::IsBlank;
+
+// Removes blanks (ivleaf/Blanks.h: characters of code 32 and below) at both
+// ends.
 std::string Trim(std::string_view s);
 // The same, as a part of `s` (no copy).
 std::string_view TrimmedView(std::string_view s);

@@ -275,7 +275,7 @@ std::optional<RegistryKeys> ParseRegFile(std::string_view content,
       name = std::move(*quoted);
     }
     std::string_view rest = std::string_view(line).substr(pos);
-    while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+    rest = ivleaf::WithoutLeadingBlanks(rest);
     if (rest.empty() || rest.front() != '=') {
       skip(i, "no \"=\" after the value's name");
       continue;

@@ -157,7 +157,7 @@ class Parser {
   }
 
   void SkipBlanks() {
-    while (pos_ < text_.size() && static_cast<unsigned char>(text_[pos_]) <= ' ') {
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) {
       if (text_[pos_] == '\n') ++line_;
       ++pos_;
     }

@@ -14,7 +14,7 @@
 #include "OdbcText.h"
 #include "OdbcTypes.h"
 #include "ValueChecks.h"
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);

@@ -1,6 +1,7 @@
-// The value text rules that drivers share, on any bytes: decimal text comes
+// The conversion rules that drivers share, on any bytes: decimal text comes
 // out plain ([-]digits[.digits]); a double's plain and shortest texts read
-// back as the same double; a date or time that parses is a valid one.
+// back as the same double; a date or time that parses is a valid one, and a
+// time stamp's text reads back as the same.
 
 #include <cmath>
 #include <cstdlib>
@@ -9,7 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "ValueChecks.h"
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
 
 namespace {
 
@@ -45,7 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (dbxcommon::ParseIsoTime(text, &time))
     fuzzing::Check(fuzzing::IsValid(time), "a parsed time is valid", text);
   dbx::TimeStamp stamp{};
-  if (dbxcommon::ParseIsoTimeStamp(text, &stamp))
+  if (dbxcommon::ParseIsoTimeStamp(text, &stamp)) {
     fuzzing::Check(fuzzing::IsValid(stamp), "a parsed time stamp is valid", text);
+    // Its text, as a cell's time stamp is written, reads back as the same.
+    const std::string written = dbxcommon::IsoTimeStampText(stamp);
+    dbx::TimeStamp again{};
+    fuzzing::Check(dbxcommon::ParseIsoTimeStamp(written, &again) && again.year == stamp.year &&
+                       again.month == stamp.month && again.day == stamp.day &&
+                       again.hour == stamp.hour && again.minute == stamp.minute &&
+                       again.second == stamp.second && again.fraction == stamp.fraction,
+                   "a time stamp's text reads back as the same", written);
+  }
   return 0;
 }

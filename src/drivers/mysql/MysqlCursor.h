@@ -29,7 +29,7 @@ class MysqlCursor final : public dbxcommon::ServerCursor<Session> {
   // whole numbers, BIT and floats as numbers (an unsigned 64-bit value as
   // its text), binary columns as bytes, the rest as text.
   dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
-                   dbxcommon::StoredValue* value) override;
+                   dbxcommon::CellValue* value) override;
   void CloseResult() override { session().EndResult(*generation(), complete_); }
 
   MYSQL_RES* result_;               // owned by the session

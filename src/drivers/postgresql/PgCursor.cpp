@@ -1,22 +1,10 @@
 #include "PgCursor.h"
 
-#include <type_traits>
-
-#include "PgValueBinary.h"
-#include "PgValueText.h"
-#include "dbxcommon/ParseNumber.h"
-#include "dbxcommon/ValueText.h"
-
 namespace pgdrv {
 namespace {
 
-using dbxcommon::StoredValue;
+using dbxcommon::CellValue;
 using dbxcommon::Wanted;
-
-bool IsWholeType(Oid type) {
-  return type == typeoid::kInt2 || type == typeoid::kInt4 || type == typeoid::kInt8 ||
-         type == typeoid::kOid;
-}
 
 std::vector<dbxcommon::Column> BaseColumns(const std::vector<PgColumn>& columns) {
   std::vector<dbxcommon::Column> base;
@@ -25,31 +13,23 @@ std::vector<dbxcommon::Column> BaseColumns(const std::vector<PgColumn>& columns)
   return base;
 }
 
-// Rows come in binary form when every column's type has a binary reading.
+// Rows come in binary form when every column's type has a binary reader.
 int ResultFormat(const std::vector<PgColumn>& columns) {
   for (const PgColumn& column : columns) {
-    if (!HasBinaryReading(column.serverType)) return kTextFormat;
+    if (column.serverType->binary == nullptr) return kTextFormat;
   }
   return kBinaryFormat;
 }
 
-std::vector<Oid> ServerTypes(const std::vector<PgColumn>& columns) {
-  std::vector<Oid> types;
-  types.reserve(columns.size());
-  for (const PgColumn& column : columns) types.push_back(column.serverType);
-  return types;
-}
-
-// `number` as a stored number, or the text itself when it is none, so that
-// a refusal shows the server's text.
-template <class Number>
-StoredValue NumberOr(std::optional<Number> number, std::string_view text) {
-  if (!number) return StoredValue::OfText(text);
-  if constexpr (std::is_floating_point_v<Number>) {
-    return StoredValue::OfReal(*number);
-  } else {
-    return StoredValue::OfWhole(*number);
+// The reader of each column for rows of `format`.
+std::vector<Reader> Readers(const std::vector<PgColumn>& columns, int format) {
+  std::vector<Reader> readers;
+  readers.reserve(columns.size());
+  for (const PgColumn& column : columns) {
+    const ServerType& type = *column.serverType;
+    readers.push_back(format == kBinaryFormat ? type.binary : type.text);
   }
+  return readers;
 }
 
 }  // namespace
@@ -70,10 +50,9 @@ bool DescribeColumns(Session& session, const Result& description, std::vector<Pg
   columns->reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const char* name = api.fname(description.get(), i);
-    const Oid type = api.ftype(description.get(), i);
-    columns->push_back(
-        PgColumn{name != nullptr ? name : "", type,
-                 KindOfServerType(type, api.fmod(description.get(), i), moneyScale)});
+    const ServerType& type = ServerTypeOf(api.ftype(description.get(), i));
+    columns->push_back(PgColumn{name != nullptr ? name : "", &type,
+                                type.type(api.fmod(description.get(), i), moneyScale)});
   }
   return true;
 }
@@ -81,15 +60,16 @@ bool DescribeColumns(Session& session, const Result& description, std::vector<Pg
 PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns,
                    std::string portal, std::int64_t rowsetSize)
     : ServerCursor(BaseColumns(columns), std::move(session)),
-      serverTypes_(ServerTypes(columns)),
       portal_(std::move(portal)),
       rowsetSize_(rowsetSize),
-      format_(ResultFormat(columns)) {}
+      format_(ResultFormat(columns)),
+      readers_(Readers(columns, format_)) {}
 
 PgCursor::PgCursor(std::shared_ptr<Session> session, const std::vector<PgColumn>& columns,
                    Result rows)
     : ServerCursor(BaseColumns(columns), std::move(session), Whole{}),
-      serverTypes_(ServerTypes(columns)),
+      format_(kTextFormat),
+      readers_(Readers(columns, format_)),
       rows_(std::move(rows)),
       lastSet_(true) {}
 
@@ -99,7 +79,6 @@ void PgCursor::CloseResult() {
 }
 
 dbx::Status PgCursor::NextRow() {
-  bytesColumn_ = 0;
   const PgApi& api = session().api();
   if (rows_ && row_ + 1 < api.ntuples(rows_->get())) {
     ++row_;
@@ -123,85 +102,21 @@ dbx::Status PgCursor::NextRow() {
   return dbx::kSuccess;
 }
 
-dbx::Status PgCursor::Read(std::int32_t column, Wanted wanted, StoredValue* value) {
+dbx::Status PgCursor::Read(std::int32_t column, Wanted wanted, CellValue* value) {
   const PgApi& api = session().api();
   PGresult* rows = rows_->get();
   const int index = column - 1;
   if (api.getisnull(rows, row_, index) != 0) {
-    *value = StoredValue::Null();
+    *value = CellValue::Null();
     return dbx::kSuccess;
   }
-  const std::string_view text(api.getvalue(rows, row_, index),
+  // Read where it lies in the result unless the reader makes a value.
+  const std::string_view sent(api.getvalue(rows, row_, index),
                               static_cast<std::size_t>(api.getlength(rows, row_, index)));
-  if (format_ == kBinaryFormat) return ReadBinary(column, wanted, text, value);
-  *value = StoredValue::OfText(text);
-  if (wanted == Wanted::Bytes) {
-    if (serverTypes_[static_cast<std::size_t>(index)] != typeoid::kBytea) return dbx::kSuccess;
-    if (bytesColumn_ != column) {
-      std::optional<std::string> decoded = ByteaBytes(text);
-      if (!decoded) return Refuse(column, *value, "bytea in hex or escape form");
-      bytes_ = std::move(*decoded);
-      bytesColumn_ = column;
-    }
-    *value = StoredValue::OfBytes(bytes_);
-    return dbx::kSuccess;
-  }
-  const Oid type = serverTypes_[static_cast<std::size_t>(index)];
-  if (type == typeoid::kBool) {
-    const std::optional<bool> flag = ParseBoolean(text);
-    if (flag) *value = StoredValue::OfWhole(*flag ? 1 : 0);
-  } else if (type == typeoid::kFloat4) {
-    *value = NumberOr(dbxcommon::ParseFloat(text), text);
-  } else if (type == typeoid::kFloat8) {
-    *value = NumberOr(dbxcommon::ParseDouble(text), text);
-  } else if (IsWholeType(type)) {
-    *value = NumberOr(dbxcommon::ParseWholeNumber(text), text);
-  } else if (type == typeoid::kMoney && wanted == Wanted::Decimal) {
-    std::optional<std::string> plain = MoneyText(text, ColumnAt(column).type.scale);
-    if (plain) {
-      text_ = std::move(*plain);
-      *value = StoredValue::OfText(text_);
-    }
-  } else if (type == typeoid::kTimestamptz) {
-    *value = StoredValue::OfText(WallClockTime(text));
-  }
-  return dbx::kSuccess;
-}
-
-dbx::Status PgCursor::ReadBinary(std::int32_t column, Wanted wanted, std::string_view bytes,
-                                 StoredValue* value) {
-  const Oid type = serverTypes_[static_cast<std::size_t>(column - 1)];
-  // Bytes and text are read where they lie in the result: no copy.
-  *value = StoredValue::OfText(bytes);
-  if (type == typeoid::kBytea) {
-    if (wanted == Wanted::Bytes) {
-      *value = StoredValue::OfBytes(bytes);
-    } else {
-      // Any other getter sees the server's text, as from a text result.
-      text_ = ByteaHexText(bytes);
-      *value = StoredValue::OfText(text_);
-    }
-  } else if (type == typeoid::kBool) {
-    const std::optional<bool> flag = BinaryBoolean(bytes);
-    if (!flag) return Refuse(column, StoredValue::OfBytes(bytes), "a boolean in binary form");
-    if (wanted == Wanted::Bytes) {
-      *value = StoredValue::OfText(*flag ? "t" : "f");
-    } else {
-      *value = StoredValue::OfWhole(*flag ? 1 : 0);
-    }
-  } else if (IsWholeType(type)) {
-    const std::optional<std::int64_t> number = BinaryWhole(type, bytes);
-    if (!number)
-      return Refuse(column, StoredValue::OfBytes(bytes), "a whole number in binary form");
-    *value = StoredValue::OfWhole(*number);
-  } else if (type != typeoid::kText && type != typeoid::kVarchar && type != typeoid::kBpchar &&
-             type != typeoid::kName && type != typeoid::kJson) {
-    // The types read as the text the server would have written for them.
-    std::optional<std::string> text = ServerText(type, bytes);
-    if (!text) return Refuse(column, StoredValue::OfBytes(bytes), "a value of its type");
-    text_ = std::move(*text);
-    *value = StoredValue::OfText(text_);
-  }
+  const Reading reading = readers_[static_cast<std::size_t>(index)](
+      sent, ReadFor{wanted, ColumnAt(column).type.scale, &made_});
+  if (reading.refused != nullptr) return Refuse(column, reading.value, reading.refused);
+  *value = reading.value;
   return dbx::kSuccess;
 }
 

@@ -18,7 +18,7 @@ namespace pgdrv {
 
 struct PgColumn {
   std::string name;
-  Oid serverType;
+  const ServerType* serverType;  // its row of the type table
   dbxcommon::ColumnType type;
 };
 
@@ -41,28 +41,20 @@ class PgCursor final : public dbxcommon::ServerCursor<Session> {
   ~PgCursor() override = default;
 
   dbx::Status NextRow() override;
-  // The value, read into the form its server type gives (from its binary
-  // form where the rows come so, see HasBinaryReading, else from the server's
-  // text): booleans and whole numbers as numbers, floats as doubles, money
-  // as plain decimal text, a time stamp with time zone as its wall-clock
-  // time, bytea decoded.
+  // The value, read by its column's reader of the form the rows come in
+  // (its type's row: ServerType).
   dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
-                   dbxcommon::StoredValue* value) override;
+                   dbxcommon::CellValue* value) override;
   void CloseResult() override;
-  // Read for a set of rows in binary form.
-  dbx::Status ReadBinary(std::int32_t column, dbxcommon::Wanted wanted, std::string_view bytes,
-                         dbxcommon::StoredValue* value);
 
-  std::vector<Oid> serverTypes_;       // by column
   std::optional<std::string> portal_;  // none for a result that came whole
   std::int64_t rowsetSize_ = 0;
-  int format_ = kTextFormat;  // of the rows fetched: binary when every column has a binary reading
-  std::optional<Result> rows_;  // the current set of rows
-  int row_ = -1;                // the current row in it
-  bool lastSet_ = false;        // the server has no rows past the current set
-  std::string text_;  // a value's text made here (money, a binary value); valid until the next call
-  std::string bytes_;  // the decoded bytes of column bytesColumn_ of the current row
-  std::int32_t bytesColumn_ = 0;
+  int format_;  // of the rows fetched: binary when every column's type has a binary reader
+  std::vector<Reader> readers_;  // by column, of that form
+  std::optional<Result> rows_;   // the current set of rows
+  int row_ = -1;                 // the current row in it
+  bool lastSet_ = false;         // the server has no rows past the current set
+  std::string made_;             // a text or bytes a reader made; valid until the next read
 };
 
 }  // namespace pgdrv

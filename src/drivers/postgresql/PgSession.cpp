@@ -8,14 +8,13 @@
 #include "dbxcommon/Isolation.h"
 #include "dbxcommon/ServerSilence.h"
 #include "dbxcommon/Texts.h"
+#include "ivleaf/Blanks.h"
 
 namespace pgdrv {
 namespace {
 
 std::string TrimmedMessage(const char* text) {
-  std::string message = text != nullptr ? text : "";
-  while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-  return message;
+  return std::string(ivleaf::WithoutTrailingBlanks(text != nullptr ? text : ""));
 }
 
 std::string BeginStatement(dbx::IsolationLevel isolation) {

@@ -1,12 +1,16 @@
 #pragma once
-// The field kind, precision and scale the driver reports for a result column,
-// from the column's server type (its OID) and type modifier as the server
-// describes them.
+// The server types the driver maps, one row each: the field kind, precision
+// and scale it reports for a result column of the type (from its OID and type
+// modifier as the server describes them), and the readers of its values in
+// binary and in text form.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "PgApi.h"
 #include "dbxcommon/Columns.h"
+#include "dbxcommon/Cursor.h"
 
 namespace pgdrv {
 
@@ -41,9 +45,38 @@ using dbxcommon::ColumnType;
 // Digits of the largest money value (2^63 - 1 units).
 inline constexpr std::int32_t kMoneyPrecision = 19;
 
-// The column type of server type `type` with modifier `typmod` (-1 for none).
-// `moneyScale` is the number of fraction digits of money in the session
-// (from its lc_monetary). A type not mapped here is a memo of its text form.
-ColumnType KindOfServerType(Oid type, int typmod, std::int32_t moneyScale);
+// What a reader of a value is given besides what the server sent.
+struct ReadFor {
+  dbxcommon::Wanted wanted;
+  std::int32_t scale;  // the column's scale: money's fraction digits
+  std::string* made;   // where a reader keeps a text or bytes it makes
+};
+
+// What a reader gives: the cell's value; or, for what it cannot read, the
+// refusal: `refused` names what the value is not, `value` what the refusal
+// shows. A value may point into what was sent or into *made.
+struct Reading {
+  dbxcommon::CellValue value;
+  const char* refused = nullptr;
+};
+using Reader = Reading (*)(std::string_view sent, const ReadFor& read);
+
+// One server type the driver maps: the column type it reports (from the
+// type modifier, -1 for none, and the session's fraction digits of money,
+// from its lc_monetary) and how its values are read from each form the
+// server sends them in. A type without a binary reader comes as text.
+struct ServerType {
+  Oid oid;
+  ColumnType (*type)(int typmod, std::int32_t moneyScale);
+  Reader binary;  // none: fetched as text
+  Reader text;
+};
+
+// The row of server type `oid`, looked up once per column when a result is
+// described. A type not mapped is a memo of its text form.
+const ServerType& ServerTypeOf(Oid oid);
+
+// Values of `type` are fetched in binary form (it has a binary reader).
+bool HasBinaryReading(Oid type);
 
 }  // namespace pgdrv

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "PgTypes.h"
+#include "dbxcommon/Conversions.h"
 
 namespace pgdrv {
 namespace {
@@ -19,17 +19,12 @@ std::uint64_t BigEndian(std::string_view bytes) {
 constexpr std::int64_t kMicrosecondsPerDay = 86'400'000'000;
 constexpr std::int64_t kMicrosecondsPerSecond = 1'000'000;
 
-// Two digits, zero-padded.
-void AppendTwo(std::string& text, std::int64_t value) {
-  text.push_back(static_cast<char>('0' + value / 10));
-  text.push_back(static_cast<char>('0' + value % 10));
-}
+using dbxcommon::CellValue;
 
-// A day counted from 2000-01-01 as the server writes it in DateStyle ISO:
-// the year zero-padded to four digits, and years before 1 as " BC".
-void AppendDate(std::string& text, std::int64_t days, bool* bc) {
-  // Days to a date of the proleptic Gregorian calendar (year 0 is 1 BC).
-  std::int64_t z = days + 10957 + 719468;  // from 0000-03-01
+// A day counted from 2000-01-01 as a day of the proleptic Gregorian calendar
+// (year 0 is 1 BC, -1 is 2 BC).
+dbx::Date CivilDate(std::int64_t days) {
+  const std::int64_t z = days + 10957 + 719468;  // from 0000-03-01
   const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
   const std::int64_t dayOfEra = z - era * 146097;
   const std::int64_t yearOfEra =
@@ -38,34 +33,37 @@ void AppendDate(std::string& text, std::int64_t days, bool* bc) {
   const std::int64_t shifted = (5 * dayOfYear + 2) / 153;
   const std::int64_t day = dayOfYear - (153 * shifted + 2) / 5 + 1;
   const std::int64_t month = shifted < 10 ? shifted + 3 : shifted - 9;
-  std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
-  *bc = year <= 0;
-  if (*bc) year = 1 - year;
-  std::string digits = std::to_string(year);
-  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
-  text += digits;
-  text.push_back('-');
-  AppendTwo(text, month);
-  text.push_back('-');
-  AppendTwo(text, day);
+  const std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  return {static_cast<std::int32_t>(year), static_cast<std::int32_t>(month),
+          static_cast<std::int32_t>(day)};
 }
 
-// Microseconds of a day as "HH:MM:SS", then the fraction without its
-// trailing zeros.
-void AppendTime(std::string& text, std::int64_t microseconds) {
+// Microseconds of a day as a time of day (a time stamp's date zero), in
+// nanoseconds.
+dbx::TimeStamp ClockOf(std::int64_t microseconds) {
   const std::int64_t seconds = microseconds / kMicrosecondsPerSecond;
-  AppendTwo(text, seconds / 3600);
-  text.push_back(':');
-  AppendTwo(text, seconds / 60 % 60);
-  text.push_back(':');
-  AppendTwo(text, seconds % 60);
-  const std::int64_t fraction = microseconds % kMicrosecondsPerSecond;
-  if (fraction == 0) return;
-  std::string digits = std::to_string(fraction);
-  digits.insert(0, 6 - digits.size(), '0');
-  while (digits.back() == '0') digits.pop_back();
-  text.push_back('.');
-  text += digits;
+  return {0,
+          0,
+          0,
+          static_cast<std::int32_t>(seconds / 3600),
+          static_cast<std::int32_t>(seconds / 60 % 60),
+          static_cast<std::int32_t>(seconds % 60),
+          static_cast<std::int32_t>(microseconds % kMicrosecondsPerSecond * 1000)};
+}
+
+std::string ClockText(const dbx::TimeStamp& clock) {
+  return dbxcommon::IsoTimeText(clock.hour, clock.minute, clock.second, clock.fraction);
+}
+
+// A date, then a blank and `time` unless empty, as the server writes them in
+// DateStyle ISO: years before 1 as " BC" after the whole.
+std::string ServerDateText(const dbx::Date& civil, const std::string& time) {
+  const bool bc = civil.year <= 0;
+  std::string text =
+      dbxcommon::IsoDateText({bc ? 1 - civil.year : civil.year, civil.month, civil.day});
+  if (!time.empty()) text += ' ' + time;
+  if (bc) text += " BC";
+  return text;
 }
 
 std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
@@ -73,33 +71,26 @@ std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
   return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
 }
 
-}  // namespace
-
-bool HasBinaryReading(Oid type) {
-  switch (type) {
-    case typeoid::kBool:
-    case typeoid::kBytea:
-    case typeoid::kName:
-    case typeoid::kInt8:
-    case typeoid::kInt2:
-    case typeoid::kInt4:
-    case typeoid::kText:
-    case typeoid::kOid:
-    case typeoid::kBpchar:
-    case typeoid::kVarchar:
-    case typeoid::kJson:
-    case typeoid::kUuid:
-    case typeoid::kDate:
-    case typeoid::kTime:
-    case typeoid::kTimestamp:
-    case typeoid::kNumeric:
-      return true;
-    default:
-      // "char" writes a byte past ASCII as an octal escape, so it is read as
-      // text like every type not named here.
-      return false;
-  }
+// A time stamp's microseconds as its date and its time of day.
+dbx::TimeStamp MomentOf(std::int64_t microseconds) {
+  const std::int64_t days = FloorDivide(microseconds, kMicrosecondsPerDay);
+  const dbx::Date civil = CivilDate(days);
+  dbx::TimeStamp moment = ClockOf(microseconds - days * kMicrosecondsPerDay);
+  moment.year = civil.year;
+  moment.month = civil.month;
+  moment.day = civil.day;
+  return moment;
 }
+
+// A value of the server's text that the reader made, or the refusal of the
+// bytes when it made none.
+Reading MadeText(std::optional<std::string> text, std::string_view sent, const ReadFor& read) {
+  if (!text) return {CellValue::OfBytes(sent), "a value of its type"};
+  *read.made = std::move(*text);
+  return {CellValue::OfText(*read.made)};
+}
+
+}  // namespace
 
 std::optional<std::int64_t> BinaryWhole(Oid type, std::string_view bytes) {
   const std::uint64_t value = BigEndian(bytes);
@@ -145,20 +136,14 @@ std::optional<std::string> DateText(std::string_view bytes) {
   const auto days = static_cast<std::int32_t>(BigEndian(bytes));
   if (days == INT32_MIN) return "-infinity";
   if (days == INT32_MAX) return "infinity";
-  std::string text;
-  bool bc = false;
-  AppendDate(text, days, &bc);
-  if (bc) text += " BC";
-  return text;
+  return ServerDateText(CivilDate(days), "");
 }
 
 std::optional<std::string> TimeText(std::string_view bytes) {
   if (bytes.size() != 8) return std::nullopt;
   const auto microseconds = static_cast<std::int64_t>(BigEndian(bytes));
   if (microseconds < 0 || microseconds > kMicrosecondsPerDay) return std::nullopt;
-  std::string text;
-  AppendTime(text, microseconds);
-  return text;
+  return ClockText(ClockOf(microseconds));
 }
 
 std::optional<std::string> TimeStampText(std::string_view bytes) {
@@ -166,14 +151,8 @@ std::optional<std::string> TimeStampText(std::string_view bytes) {
   const auto microseconds = static_cast<std::int64_t>(BigEndian(bytes));
   if (microseconds == INT64_MIN) return "-infinity";
   if (microseconds == INT64_MAX) return "infinity";
-  const std::int64_t days = FloorDivide(microseconds, kMicrosecondsPerDay);
-  std::string text;
-  bool bc = false;
-  AppendDate(text, days, &bc);
-  text.push_back(' ');
-  AppendTime(text, microseconds - days * kMicrosecondsPerDay);
-  if (bc) text += " BC";
-  return text;
+  const dbx::TimeStamp moment = MomentOf(microseconds);
+  return ServerDateText({moment.year, moment.month, moment.day}, ClockText(moment));
 }
 
 std::optional<std::string> NumericText(std::string_view bytes) {
@@ -225,23 +204,6 @@ std::optional<std::string> NumericText(std::string_view bytes) {
   return text;
 }
 
-std::optional<std::string> ServerText(Oid type, std::string_view bytes) {
-  switch (type) {
-    case typeoid::kUuid:
-      return UuidText(bytes);
-    case typeoid::kDate:
-      return DateText(bytes);
-    case typeoid::kTime:
-      return TimeText(bytes);
-    case typeoid::kTimestamp:
-      return TimeStampText(bytes);
-    case typeoid::kNumeric:
-      return NumericText(bytes);
-    default:
-      return std::nullopt;
-  }
-}
-
 std::string ByteaHexText(std::string_view bytes) {
   std::string text(2 + 2 * bytes.size(), '\0');
   text[0] = '\\';
@@ -253,6 +215,68 @@ std::string ByteaHexText(std::string_view bytes) {
     *out++ = kHexDigits[byte & 0xf];
   }
   return text;
+}
+
+Reading ReadBinaryText(std::string_view sent, const ReadFor& /*read*/) {
+  // Read where it lies in the result: no copy.
+  return {CellValue::OfText(sent)};
+}
+
+Reading ReadBinaryBytea(std::string_view sent, const ReadFor& read) {
+  if (read.wanted == dbxcommon::Wanted::Bytes) return {CellValue::OfBytes(sent)};
+  // Any other getter sees the server's text, as from a text result.
+  *read.made = ByteaHexText(sent);
+  return {CellValue::OfText(*read.made)};
+}
+
+Reading ReadBinaryBoolean(std::string_view sent, const ReadFor& read) {
+  const std::optional<bool> flag = BinaryBoolean(sent);
+  if (!flag) return {CellValue::OfBytes(sent), "a boolean in binary form"};
+  if (read.wanted == dbxcommon::Wanted::Bytes) return {CellValue::OfText(*flag ? "t" : "f")};
+  return {CellValue::OfWhole(*flag ? 1 : 0)};
+}
+
+Reading ReadBinaryUuid(std::string_view sent, const ReadFor& read) {
+  return MadeText(UuidText(sent), sent, read);
+}
+
+Reading ReadBinaryNumeric(std::string_view sent, const ReadFor& read) {
+  return MadeText(NumericText(sent), sent, read);
+}
+
+Reading ReadBinaryDate(std::string_view sent, const ReadFor& read) {
+  if (sent.size() == 4) {
+    const auto days = static_cast<std::int32_t>(BigEndian(sent));
+    const dbx::Date civil = CivilDate(days);
+    if (days != INT32_MIN && days != INT32_MAX && dbxcommon::DeliverableDate(civil)) {
+      return {CellValue::OfDate(civil)};
+    }
+  }
+  return MadeText(DateText(sent), sent, read);
+}
+
+Reading ReadBinaryTime(std::string_view sent, const ReadFor& read) {
+  if (sent.size() == 8) {
+    const auto microseconds = static_cast<std::int64_t>(BigEndian(sent));
+    if (microseconds >= 0 && microseconds < kMicrosecondsPerDay) {
+      const dbx::TimeStamp clock = ClockOf(microseconds);
+      return {CellValue::OfTime(clock.hour, clock.minute, clock.second, clock.fraction)};
+    }
+  }
+  return MadeText(TimeText(sent), sent, read);
+}
+
+Reading ReadBinaryTimeStamp(std::string_view sent, const ReadFor& read) {
+  if (sent.size() == 8) {
+    const auto microseconds = static_cast<std::int64_t>(BigEndian(sent));
+    if (microseconds != INT64_MIN && microseconds != INT64_MAX) {
+      const dbx::TimeStamp moment = MomentOf(microseconds);
+      if (dbxcommon::DeliverableDate({moment.year, moment.month, moment.day})) {
+        return {CellValue::OfTimeStamp(moment)};
+      }
+    }
+  }
+  return MadeText(TimeStampText(sent), sent, read);
 }
 
 }  // namespace pgdrv

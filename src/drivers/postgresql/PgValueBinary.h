@@ -1,28 +1,17 @@
 #pragma once
 // Reading the binary form in which the server sends a value of the types that
-// have one the driver reads (see HasBinaryReading), into what the driver
-// interface delivers, and the text the server would have written for it.
-// Pure functions of the bytes; each refuses bytes of the wrong size.
+// have a binary reader (see ServerType), into what the driver interface
+// delivers, and the text the server would have written for it. Pure
+// functions of the bytes; each refuses bytes of the wrong size.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "PgApi.h"
+#include "PgTypes.h"
 
 namespace pgdrv {
-
-// The types whose values are fetched in binary form: their binary form is
-// the value itself (bytea; text and its kin, in the client encoding), a
-// big-endian whole number (smallint, integer, bigint, oid), a boolean byte,
-// a uuid's 16 bytes, a count of days or microseconds (date, time,
-// timestamp) or numeric's base-10000 digits; each gives back exactly the
-// text the server writes in the driver's session (DateStyle ISO). The others
-// (floating-point numbers, whose text depends on the server's version, money
-// in the server's monetary locale, time stamps with a time zone in the
-// session's zone, "char", intervals...) come as text.
-bool HasBinaryReading(Oid type);
 
 // smallint, integer, bigint (signed) and oid (unsigned), big-endian, 2, 4
 // or 8 bytes as the type has.
@@ -45,11 +34,36 @@ std::optional<std::string> TimeStampText(std::string_view bytes);
 // numeric: its digits as the server writes them ("-12345678.90", "NaN").
 std::optional<std::string> NumericText(std::string_view bytes);
 
-// The text of a uuid, date, time, timestamp or numeric by the rules above;
-// nothing for another type.
-std::optional<std::string> ServerText(Oid type, std::string_view bytes);
-
 // bytea: the server's hex text of the bytes ("\x00ff").
 std::string ByteaHexText(std::string_view bytes);
+
+// The readers of the binary forms, each giving back exactly what the server
+// writes in the driver's session (DateStyle ISO) as the text of the value.
+// Bytes the reader cannot read are refused as a binary value.
+
+// text and its kin (varchar, char(n), name, json), in the client encoding:
+// the value itself.
+Reading ReadBinaryText(std::string_view sent, const ReadFor& read);
+// bytea: the bytes; any getter but the one of bytes sees the server's hex
+// text.
+Reading ReadBinaryBytea(std::string_view sent, const ReadFor& read);
+// boolean: 1 or 0; as text "t" or "f".
+Reading ReadBinaryBoolean(std::string_view sent, const ReadFor& read);
+// smallint, integer, bigint, oid: the number.
+template <Oid type>
+Reading ReadBinaryWhole(std::string_view sent, const ReadFor& /*read*/) {
+  const std::optional<std::int64_t> number = BinaryWhole(type, sent);
+  if (!number) return {dbxcommon::CellValue::OfBytes(sent), "a whole number in binary form"};
+  return {dbxcommon::CellValue::OfWhole(*number)};
+}
+// uuid and numeric: the server's text.
+Reading ReadBinaryUuid(std::string_view sent, const ReadFor& read);
+Reading ReadBinaryNumeric(std::string_view sent, const ReadFor& read);
+// date, time and timestamp: the date, time of day or time stamp; one that no
+// getter delivers (before the year 1, past 9999, an infinity, 24:00:00) as
+// the server's text, which the getters refuse.
+Reading ReadBinaryDate(std::string_view sent, const ReadFor& read);
+Reading ReadBinaryTime(std::string_view sent, const ReadFor& read);
+Reading ReadBinaryTimeStamp(std::string_view sent, const ReadFor& read);
 
 }  // namespace pgdrv

@@ -1,6 +1,7 @@
 #include "PgValueText.h"
 
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
+#include "dbxcommon/ParseNumber.h"
 
 namespace pgdrv {
 namespace {
@@ -49,6 +50,9 @@ std::optional<std::string> EscapedBytes(std::string_view text) {
   }
   return bytes;
 }
+
+using dbxcommon::CellValue;
+using dbxcommon::Wanted;
 
 }  // namespace
 
@@ -120,6 +124,52 @@ bool ParseTimeStampWithZone(std::string_view text, dbx::TimeStamp* stamp) {
 std::optional<std::string> ByteaBytes(std::string_view text) {
   if (text.size() >= 2 && text[0] == '\\' && text[1] == 'x') return HexBytes(text.substr(2));
   return EscapedBytes(text);
+}
+
+Reading ReadText(std::string_view sent, const ReadFor& /*read*/) {
+  return {CellValue::OfText(sent)};
+}
+
+Reading ReadTextBytea(std::string_view sent, const ReadFor& read) {
+  if (read.wanted != Wanted::Bytes) return {CellValue::OfText(sent)};
+  std::optional<std::string> bytes = ByteaBytes(sent);
+  if (!bytes) return {CellValue::OfText(sent), "bytea in hex or escape form"};
+  *read.made = std::move(*bytes);
+  return {CellValue::OfBytes(*read.made)};
+}
+
+Reading ReadTextBoolean(std::string_view sent, const ReadFor& read) {
+  const std::optional<bool> flag = ParseBoolean(sent);
+  if (!flag || read.wanted == Wanted::Bytes) return {CellValue::OfText(sent)};
+  return {CellValue::OfWhole(*flag ? 1 : 0)};
+}
+
+Reading ReadTextWhole(std::string_view sent, const ReadFor& read) {
+  if (read.wanted == Wanted::Bytes) return {CellValue::OfText(sent)};
+  return {dbxcommon::NumberOr(dbxcommon::ParseWholeNumber(sent), sent)};
+}
+
+Reading ReadTextFloat(std::string_view sent, const ReadFor& read) {
+  if (read.wanted == Wanted::Bytes) return {CellValue::OfText(sent)};
+  return {dbxcommon::NumberOr(dbxcommon::ParseFloat(sent), sent)};
+}
+
+Reading ReadTextDouble(std::string_view sent, const ReadFor& read) {
+  if (read.wanted == Wanted::Bytes) return {CellValue::OfText(sent)};
+  return {dbxcommon::NumberOr(dbxcommon::ParseDouble(sent), sent)};
+}
+
+Reading ReadTextMoney(std::string_view sent, const ReadFor& read) {
+  std::optional<std::string> plain;
+  if (read.wanted == Wanted::Decimal) plain = MoneyText(sent, read.scale);
+  if (!plain) return {CellValue::OfText(sent)};
+  *read.made = std::move(*plain);
+  return {CellValue::OfText(*read.made)};
+}
+
+Reading ReadTextWithZone(std::string_view sent, const ReadFor& read) {
+  if (read.wanted == Wanted::Bytes) return {CellValue::OfText(sent)};
+  return {CellValue::OfText(WallClockTime(sent))};
 }
 
 }  // namespace pgdrv

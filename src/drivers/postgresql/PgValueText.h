@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "PgTypes.h"
 #include "dbx/DbxDriver.h"
 
 namespace pgdrv {
@@ -38,5 +39,27 @@ bool ParseTimeStampWithZone(std::string_view text, dbx::TimeStamp* stamp);
 // bytea: the raw bytes of the hex form ("\x00ff") or of the older escape form
 // ("a\\000\\\\b").
 std::optional<std::string> ByteaBytes(std::string_view text);
+
+// The readers of the text forms. The getter of bytes sees the server's text
+// of every type but bytea; a text that a reader cannot read is given to the
+// getters as it stands, for them to refuse.
+
+// The text as the server writes it: strings, and every type read by the
+// getters' own rules (dates, numeric, uuid...) or not mapped.
+Reading ReadText(std::string_view sent, const ReadFor& read);
+// bytea: the bytes of its hex or escape form for the getter of bytes.
+Reading ReadTextBytea(std::string_view sent, const ReadFor& read);
+// boolean: 1 or 0.
+Reading ReadTextBoolean(std::string_view sent, const ReadFor& read);
+// smallint, integer, bigint, oid: the number.
+Reading ReadTextWhole(std::string_view sent, const ReadFor& read);
+// real, double precision: the float or double nearest to the text.
+Reading ReadTextFloat(std::string_view sent, const ReadFor& read);
+Reading ReadTextDouble(std::string_view sent, const ReadFor& read);
+// money: plain decimal text of the column's scale, for the getter of exact
+// numbers (MoneyText).
+Reading ReadTextMoney(std::string_view sent, const ReadFor& read);
+// timestamp with time zone: its wall-clock time (WallClockTime).
+Reading ReadTextWithZone(std::string_view sent, const ReadFor& read);
 
 }  // namespace pgdrv

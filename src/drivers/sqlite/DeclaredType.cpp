@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SqliteApi.h"
+#include "ivleaf/Blanks.h"
 
 namespace sqlitedrv {
 namespace {
@@ -63,18 +64,13 @@ constexpr std::array kNames{
     Name{"BOOL", Family::Kind, ColumnKind::Boolean},
 };
 
-// ASCII only, whatever the process's locale.
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The name in upper case with runs of blanks made one blank, trimmed.
 std::string NormalName(std::string_view text) {
   std::string name;
   for (const char c : text) {
-    if (IsBlank(c)) {
+    if (ivleaf::IsBlank(c)) {
       if (!name.empty() && name.back() != ' ') name += ' ';
     } else {
       name += UpperAscii(c);
@@ -84,14 +80,8 @@ std::string NormalName(std::string_view text) {
   return name;
 }
 
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 bool ParseCount(std::string_view text, std::int32_t* value) {
-  text = Trim(text);
+  text = ivleaf::WithoutBlanks(text);
   const char* end = text.data() + text.size();
   const auto [ptr, error] = std::from_chars(text.data(), end, *value);
   return error == std::errc() && ptr == end && !text.empty() && *value >= 0;
@@ -117,7 +107,7 @@ std::optional<ColumnType> KindOfDeclaredType(std::string_view declared) {
   std::optional<std::int32_t> first, second;
   const std::size_t open = declared.find('(');
   if (open != std::string_view::npos) {
-    const std::string_view rest = Trim(declared.substr(open + 1));
+    const std::string_view rest = ivleaf::WithoutBlanks(declared.substr(open + 1));
     if (rest.empty() || rest.back() != ')' ||
         !ParseArguments(rest.substr(0, rest.size() - 1), &first, &second)) {
       return std::nullopt;

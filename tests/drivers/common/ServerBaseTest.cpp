@@ -263,8 +263,8 @@ class FakeCursor final : public dbxcommon::ServerCursor<FakeSession> {
       EXPECT_TRUE(waitFor_->CancelReaches(session().canceller()));
     }
   }
-  dbx::Status Read(std::int32_t, dbxcommon::Wanted, dbxcommon::StoredValue* value) override {
-    *value = dbxcommon::StoredValue::OfWhole(rows_);
+  dbx::Status Read(std::int32_t, dbxcommon::Wanted, dbxcommon::CellValue* value) override {
+    *value = dbxcommon::CellValue::OfWhole(rows_);
     return dbx::kSuccess;
   }
 

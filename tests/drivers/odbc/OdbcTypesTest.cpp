@@ -6,7 +6,7 @@
 #include "OdbcSql.h"
 #include "OdbcText.h"
 #include "OdbcTypes.h"
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
 
 namespace odbcdrv {
 namespace {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "PgTypes.h"
 #include "PgValueBinary.h"
 
@@ -109,6 +111,56 @@ TEST(PgValueBinary, DaysMicrosecondsAndBase10000DigitsAsTheServerWritesThem) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.read(c.bytes), c.text) << c.text.value_or("(refused)");
+  }
+}
+
+// A date, time or time stamp a getter can deliver is handed over as one; any
+// other as the server's text, which the getters refuse showing that text.
+TEST(PgValueBinary, MomentsComeAsMomentsAndTheRestAsTheServersText) {
+  using Form = dbxcommon::CellValue::Form;
+  struct Case {
+    Reader read;
+    std::string bytes;
+    Form form;
+    dbx::TimeStamp moment;  // Date, Time, TimeStamp
+    std::string text = {};  // Text
+  };
+  const std::vector<Case> cases = {
+      {ReadBinaryDate, Bytes({0x00, 0x00, 0x22, 0x79}), Form::Date, {2024, 2, 29, 0, 0, 0, 0}},
+      {ReadBinaryDate, Bytes({0xff, 0xf4, 0xdb, 0xf9}), Form::Date, {1, 1, 1, 0, 0, 0, 0}},
+      {ReadBinaryDate, Bytes({0xff, 0xf4, 0xdb, 0xf8}), Form::Text, {}, "0001-12-31 BC"},
+      {ReadBinaryDate, Bytes({0x7f, 0xff, 0xff, 0xff}), Form::Text, {}, "infinity"},
+      {ReadBinaryTime,
+       Bytes({0, 0, 0, 0, 0, 0x0f, 0x42, 0x4a}),
+       Form::Time,
+       {0, 0, 0, 0, 0, 1, 10000}},
+      {ReadBinaryTime, Bytes({0, 0, 0, 0x14, 0x1d, 0xd7, 0x60, 0x00}), Form::Text, {}, "24:00:00"},
+      {ReadBinaryTimeStamp,
+       Bytes({0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}),
+       Form::TimeStamp,
+       {1999, 12, 31, 23, 59, 59, 999999000}},
+      {ReadBinaryTimeStamp, Bytes({0x80, 0, 0, 0, 0, 0, 0, 0}), Form::Text, {}, "-infinity"},
+  };
+  std::string made;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.empty() ? std::to_string(c.moment.year) : c.text);
+    const Reading reading = c.read(c.bytes, ReadFor{dbxcommon::Wanted::Date, 0, &made});
+    ASSERT_EQ(reading.refused, nullptr);
+    ASSERT_EQ(reading.value.form, c.form);
+    const dbx::TimeStamp& m = reading.value.moment;
+    if (c.form == Form::Text) {
+      EXPECT_EQ(reading.value.bytes, c.text);
+    } else {
+      EXPECT_EQ(std::tie(m.year, m.month, m.day, m.hour, m.minute, m.second, m.fraction),
+                std::tie(c.moment.year, c.moment.month, c.moment.day, c.moment.hour,
+                         c.moment.minute, c.moment.second, c.moment.fraction));
+    }
+  }
+  // Bytes of the wrong size are refused, shown as a binary value.
+  for (const Reader read : {ReadBinaryDate, ReadBinaryTime, ReadBinaryTimeStamp}) {
+    const Reading reading = read(Bytes({0, 1}), ReadFor{dbxcommon::Wanted::Date, 0, &made});
+    EXPECT_STREQ(reading.refused, "a value of its type");
+    EXPECT_EQ(reading.value.form, Form::Bytes);
   }
 }
 
