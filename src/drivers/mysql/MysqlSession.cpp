@@ -122,7 +122,6 @@ bool Session::LogInTo(const Host& host, std::string* error) {
   dbxcommon::WatchForDeadPeer(socket);
   Arm(socket, KillRequest(api_, mysql, KillLogin{host, account.user, account.password}));
   handle_ = std::move(handle);
-  settingsInForce_ = false;
   socket_ = socket;
   return true;
 }
@@ -137,9 +136,7 @@ dbx::Status Session::Connect(std::string* error) {
 
 std::string Session::Packet(const std::string& sql) const {
   std::string packet;
-  if (!settingsInForce_) {
-    for (const std::string& setting : settings_) packet.append(setting).append("; ");
-  }
+  for (const std::string& setting : settings_) packet.append(setting).append("; ");
   return packet.append(sql);
 }
 
@@ -155,14 +152,11 @@ bool Session::Failed(std::string* error, std::chrono::steady_clock::time_point s
 }
 
 bool Session::Send(const std::string& sql, std::string* error) {
+  const std::string packet = Packet(sql);
   bool sent = false;
-  std::size_t settingsSent = 0;
   // The connection may have been lost since the last statement: then it
-  // logs in again and the packet goes once more, with the settings the new
-  // login has not yet run.
+  // logs in again and the packet goes once more.
   const auto attempt = [&] {
-    const std::string packet = Packet(sql);
-    settingsSent = settingsInForce_ ? 0 : settings_.size();
     callStarted_ = std::chrono::steady_clock::now();
     sent = api_.realQuery(handle_.get(), packet.data(), packet.size()) == 0;
     return sent;
@@ -170,22 +164,19 @@ bool Session::Send(const std::string& sql, std::string* error) {
   if (!OnceMoreIfLost(attempt, error)) return false;
   if (!sent) return Failed(error, callStarted_);
   // The first setting's result has come; each next one is the next
-  // setting's, and the last the statement's. Once they have all succeeded
-  // they hold for the rest of the login.
-  for (std::size_t setting = 0; setting < settingsSent; ++setting) {
+  // setting's, and the last the statement's.
+  for (std::size_t setting = 0; setting < settings_.size(); ++setting) {
     auto started = std::chrono::steady_clock::now();
     const int next = api_.nextResult(handle_.get());
     if (next > 0) return Failed(error, started);
     if (next < 0) {
       // `sql` holds no statement (blanks, a comment): alone it has the
       // server's own answer, in the session the settings have set up.
-      settingsInForce_ = true;
       started = std::chrono::steady_clock::now();
       if (api_.realQuery(handle_.get(), sql.data(), sql.size()) != 0) return Failed(error, started);
-      return true;
+      break;
     }
   }
-  settingsInForce_ = true;
   return true;
 }
 

@@ -17,10 +17,12 @@
 // of the session is read-only.
 //
 // The session's settings (read-only, the isolation, the lock waits) cost no
-// round trip of their own: they go in the same packet as the first statement
-// of each login, before it, and the server runs nothing after a statement
-// that failed, so no statement runs outside them; once they have run they
-// hold for the rest of the login. A statement text of several statements
+// round trip of their own: they go in the same packet as each statement,
+// before it, and the server runs nothing after a statement that failed, so
+// no statement runs outside them. They go with every statement, not once a
+// login: their answer, which comes first, says that the server has the
+// statement, so a connection lost after it was lost while the statement ran
+// and the statement is not run again. A statement text of several statements
 // runs them all; the results after the first are not read, and the
 // connection is closed after it (the next statement logs in).
 
@@ -37,7 +39,7 @@
 namespace mysqldrv {
 
 // The settings that every statement of a session under `options` runs
-// under (each login runs them once): read-only at the chosen isolation, and the lock waits.
+// under: read-only at the chosen isolation, and the lock waits.
 std::vector<std::string> SessionSettings(const dbxcommon::ServerOptions& options);
 
 class Session final : public dbxcommon::ServerSession {
@@ -51,8 +53,7 @@ class Session final : public dbxcommon::ServerSession {
   Session(const MysqlApi& api, dbxcommon::ServerLogin login,
           std::shared_ptr<dbxcommon::CallCanceller> canceller)
       : Session(api, login, std::move(canceller), SessionSettings(login.options)) {}
-  // The same with `settings` of the caller's own, sent in the packet of each
-  // login's first statement, before it.
+  // The same with `settings` of the caller's own, sent before each statement in its packet.
   Session(const MysqlApi& api, dbxcommon::ServerLogin login,
           std::shared_ptr<dbxcommon::CallCanceller> canceller, std::vector<std::string> settings);
   ~Session() override;
@@ -76,7 +77,7 @@ class Session final : public dbxcommon::ServerSession {
 
  private:
   // Logs in to the first host of the list that takes the login (the settings
-  // go with its first statement). On failure *error is the client library's or
+  // go with each statement). On failure *error is the client library's or
   // server's text (one line per host tried, when there are several).
   dbx::Status Connect(std::string* error) override;
   // The connection of the call just failed is gone (not by the read
@@ -87,7 +88,7 @@ class Session final : public dbxcommon::ServerSession {
   // library's read timeout: the connection was lost once the bound had
   // passed (the server sent nothing for kSilenceSeconds).
   bool TimedOut(std::chrono::steady_clock::time_point started) const;
-  // The settings, unless they have run in this login, then `sql`: one packet.
+  // The settings, then `sql`: one packet.
   std::string Packet(const std::string& sql) const;
   // Sends the packet of `sql` and steps over the settings' results to the
   // statement's; false with *error when a setting or the statement failed.
@@ -116,7 +117,6 @@ class Session final : public dbxcommon::ServerSession {
 
   const MysqlApi& api_;
   std::vector<std::string> settings_;
-  bool settingsInForce_ = false;  // the settings have run in this login
   HandleOwner handle_;  // empty: not logged in
   ResultOwner result_;  // the result streaming, if any; freed before the handle
   dbxcommon::Socket socket_ = dbxcommon::kNoSocket;    // until a close with a reset is set up
