@@ -1,0 +1,167 @@
+#include "FbCursor.h"
+
+#include <cstring>
+
+#include "FbValues.h"
+#include "dbxcommon/ParseNumber.h"
+
+namespace fbdrv {
+namespace {
+
+using dbxcommon::StoredValue;
+using dbxcommon::Wanted;
+
+ColumnFacts FactsOf(const XSqlVar& var) {
+  return {var.sqltype & ~1, var.sqlsubtype, var.sqlscale, var.sqllen};
+}
+
+std::vector<dbxcommon::Column> Describe(const OutputArea& output) {
+  std::vector<dbxcommon::Column> columns;
+  for (int i = 0; i < output.count(); ++i) {
+    const XSqlVar& var = output.column(i);
+    columns.push_back({std::string(var.aliasname, static_cast<std::size_t>(var.aliasname_length)),
+                       RuleOf(FactsOf(var)).type});
+  }
+  return columns;
+}
+
+template <class T>
+T Load(const char* data) {
+  T value;
+  std::memcpy(&value, data, sizeof value);
+  return value;
+}
+
+// A whole number of the column's width (2, 4 or 8 bytes, the host's order).
+std::int64_t WholeOf(const XSqlVar& var) {
+  switch (var.sqllen) {
+    case 2:
+      return Load<std::int16_t>(var.sqldata);
+    case 4:
+      return Load<std::int32_t>(var.sqldata);
+    default:
+      return Load<std::int64_t>(var.sqldata);
+  }
+}
+
+}  // namespace
+
+FbCursor::FbCursor(std::shared_ptr<Session> session, std::unique_ptr<OutputArea> output)
+    : Cursor(Describe(*output)),
+      session_(std::move(session)),
+      statement_(session_->statement()),
+      output_(std::move(output)) {
+  for (int i = 0; i < output_->count(); ++i) rules_.push_back(RuleOf(FactsOf(output_->column(i))));
+}
+
+dbx::Status FbCursor::Step() {
+  const dbxcommon::CallCanceller::Call call(session_->canceller());
+  std::string error;
+  const dbx::Status status = session_->Fetch(statement_, *output_, &error);
+  if (status == dbx::kSuccess) ++row_;
+  if (status == dbx::kDriverError) return Fail(status, error);
+  return status;
+}
+
+dbx::Status FbCursor::ReadBlob(std::int32_t column, const ColumnRule& rule,
+                               std::string_view* bytes) {
+  if (blobColumn_ != column || blobRow_ != row_) {
+    blobColumn_ = 0;
+    const XSqlVar& var = output_->column(column - 1);
+    // The engine converts a text blob of another character set to UTF8;
+    // NONE has none to convert from.
+    std::optional<int> from;
+    if (rule.reading == Reading::TextBlob && rule.charset != charset::kUtf8 &&
+        rule.charset != charset::kNone) {
+      from = rule.charset;
+    }
+    std::string error;
+    const dbxcommon::CallCanceller::Call call(session_->canceller());
+    if (!session_->ReadBlob(Load<Quad>(var.sqldata), from, &blob_, &error)) {
+      return Fail(dbx::kDriverError, error);
+    }
+    blobColumn_ = column;
+    blobRow_ = row_;
+  }
+  *bytes = blob_;
+  if (rule.reading == Reading::TextBlob && rule.charset == charset::kNone) {
+    *bytes = TextOf(blob_, charset::kNone, &converted_);
+  }
+  return dbx::kSuccess;
+}
+
+dbx::Status FbCursor::Read(std::int32_t column, Wanted /*wanted*/, StoredValue* value) {
+  const XSqlVar& var = output_->column(column - 1);
+  const ColumnRule& rule = rules_[static_cast<std::size_t>(column) - 1];
+  if ((var.sqltype & 1) != 0 && *var.sqlind < 0) {
+    *value = StoredValue::Null();
+    return dbx::kSuccess;
+  }
+  const char* data = var.sqldata;
+  switch (rule.reading) {
+    case Reading::Whole:
+      *value = StoredValue::OfWhole(WholeOf(var));
+      break;
+    case Reading::Scaled:
+      text_ = ScaledDecimal(WholeOf(var), var.sqlscale);
+      *value = StoredValue::OfText(text_);
+      break;
+    case Reading::Float:
+      *value = StoredValue::OfReal(dbxcommon::FloatAsShown(Load<float>(data)));
+      break;
+    case Reading::Double:
+      *value = StoredValue::OfReal(Load<double>(data));
+      break;
+    case Reading::Boolean:
+      *value = StoredValue::OfWhole(data[0] != 0 ? 1 : 0);
+      break;
+    case Reading::Date:
+      text_ = IsoDate(DateOfDays(Load<std::int32_t>(data)));
+      *value = StoredValue::OfText(text_);
+      break;
+    case Reading::Time:
+      text_ = IsoTime(TimeOfDayTicks(Load<std::uint32_t>(data)));
+      *value = StoredValue::OfText(text_);
+      break;
+    case Reading::TimeStamp:
+      text_ = IsoDate(DateOfDays(Load<std::int32_t>(data))) + " " +
+              IsoTime(TimeOfDayTicks(Load<std::uint32_t>(data + 4)));
+      *value = StoredValue::OfText(text_);
+      break;
+    case Reading::FixedText: {
+      const std::string_view text = TextOf(
+          std::string_view(data, static_cast<std::uint16_t>(var.sqllen)), rule.charset, &text_);
+      *value = StoredValue::OfText(FixedWidth(text, rule.type.precision));
+      break;
+    }
+    case Reading::VaryingText:
+      *value = StoredValue::OfText(
+          TextOf(std::string_view(data + 2, Load<std::uint16_t>(data)), rule.charset, &text_));
+      break;
+    case Reading::FixedBytes:
+      *value = StoredValue::OfBytes(std::string_view(data, static_cast<std::uint16_t>(var.sqllen)));
+      break;
+    case Reading::VaryingBytes:
+      *value = StoredValue::OfBytes(std::string_view(data + 2, Load<std::uint16_t>(data)));
+      break;
+    case Reading::TextBlob:
+    case Reading::BinaryBlob: {
+      std::string_view bytes;
+      const dbx::Status status = ReadBlob(column, rule, &bytes);
+      if (status != dbx::kSuccess) return status;
+      *value = rule.reading == Reading::TextBlob ? StoredValue::OfText(bytes)
+                                                 : StoredValue::OfBytes(bytes);
+      break;
+    }
+    case Reading::Null:
+      *value = StoredValue::Null();
+      break;
+    case Reading::Unread:
+      return Fail(dbx::kDriverError, "Column '" + ColumnAt(column).name +
+                                         "': values of the engine's type " +
+                                         std::to_string(var.sqltype & ~1) + " are not read");
+  }
+  return dbx::kSuccess;
+}
+
+}  // namespace fbdrv
