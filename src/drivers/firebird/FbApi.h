@@ -133,6 +133,7 @@ inline constexpr char kUserName = 28;
 inline constexpr char kPassword = 29;
 inline constexpr char kLcCtype = 48;
 inline constexpr char kConnectTimeout = 57;
+inline constexpr char kSqlRoleName = 60;
 inline constexpr char kSqlDialect = 63;
 inline constexpr char kUtf8Filename = 77;
 }  // namespace dpb

@@ -46,18 +46,14 @@ std::int64_t WholeOf(const XSqlVar& var) {
 
 }  // namespace
 
-FbCursor::FbCursor(std::shared_ptr<Session> session, std::unique_ptr<OutputArea> output)
-    : Cursor(Describe(*output)),
-      session_(std::move(session)),
-      statement_(session_->statement()),
-      output_(std::move(output)) {
+FbCursor::FbCursor(std::shared_ptr<FbSession> session, std::unique_ptr<OutputArea> output)
+    : ServerCursor(Describe(*output), std::move(session)), output_(std::move(output)) {
   for (int i = 0; i < output_->count(); ++i) rules_.push_back(RuleOf(FactsOf(output_->column(i))));
 }
 
-dbx::Status FbCursor::Step() {
-  const dbxcommon::CallCanceller::Call call(session_->canceller());
+dbx::Status FbCursor::NextRow() {
   std::string error;
-  const dbx::Status status = session_->Fetch(statement_, *output_, &error);
+  const dbx::Status status = session().Fetch(*output_, &error);
   if (status == dbx::kSuccess) ++row_;
   if (status == dbx::kDriverError) return Fail(status, error);
   return status;
@@ -76,8 +72,8 @@ dbx::Status FbCursor::ReadBlob(std::int32_t column, const ColumnRule& rule,
       from = rule.charset;
     }
     std::string error;
-    const dbxcommon::CallCanceller::Call call(session_->canceller());
-    if (!session_->ReadBlob(Load<Quad>(var.sqldata), from, &blob_, &error)) {
+    const dbxcommon::CallCanceller::Call call(session().canceller());
+    if (!session().ReadBlob(Load<Quad>(var.sqldata), from, &blob_, &error)) {
       return Fail(dbx::kDriverError, error);
     }
     blobColumn_ = column;

@@ -13,31 +13,31 @@
 #include "FbOutput.h"
 #include "FbSession.h"
 #include "FbTypes.h"
-#include "dbxcommon/Cursor.h"
+#include "dbxcommon/ServerCursor.h"
 
 namespace fbdrv {
 
-class FbCursor final : public dbxcommon::Cursor {
+class FbCursor final : public dbxcommon::ServerCursor<FbSession> {
  public:
   // The rows of the session's current statement, described by `output`.
-  FbCursor(std::shared_ptr<Session> session, std::unique_ptr<OutputArea> output);
+  FbCursor(std::shared_ptr<FbSession> session, std::unique_ptr<OutputArea> output);
 
  private:
   ~FbCursor() override = default;
 
-  bool Stale() const override { return statement_ != session_->statement(); }
-  const char* StaleReason() const override { return "its connection has run another statement"; }
-  dbx::Status Step() override;
+  dbx::Status NextRow() override;
   // The value as its column's rule reads it (FbTypes.h).
   dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
                    dbxcommon::StoredValue* value) override;
-  void Close() override { session_->EndResult(statement_); }
+  // Ends the statement's transaction, unless another statement has run
+  // since (the base closes a stale cursor's result too).
+  void CloseResult() override {
+    if (generation() == session().generation()) session().EndStatement();
+  }
 
   // The blob of `column` (from 1) in the current row, read once a row.
   dbx::Status ReadBlob(std::int32_t column, const ColumnRule& rule, std::string_view* bytes);
 
-  std::shared_ptr<Session> session_;
-  std::uint64_t statement_;
   std::unique_ptr<OutputArea> output_;
   std::vector<ColumnRule> rules_;  // by column
   std::uint64_t row_ = 0;          // counts the rows fetched

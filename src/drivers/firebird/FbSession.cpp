@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "FbStatus.h"
+#include "dbxcommon/ServerSilence.h"
+#include "dbxcommon/Texts.h"
 
 namespace fbdrv {
 namespace {
@@ -25,16 +27,16 @@ void AppendNumber(std::string& block, char tag, std::int32_t value) {
 // isolation (read committed reads the last committed version of a row, never
 // waiting for a writer; repeatable read is a snapshot), waiting on locks or
 // not as WaitOnLocks says.
-std::string TransactionBlock(const Login& login) {
+std::string TransactionBlock(const dbxcommon::ServerOptions& options) {
   std::string block{tpb::kVersion3, tpb::kRead};
-  if (login.isolation == dbx::IsolationLevel::RepeatableRead) {
+  if (options.isolation == dbx::IsolationLevel::RepeatableRead) {
     block.push_back(tpb::kConcurrency);
   } else {
     // Firebird reads no uncommitted data: a dirty read is read committed.
     block.push_back(tpb::kReadCommitted);
     block.push_back(tpb::kRecVersion);
   }
-  if (login.waitOnLocks) block.push_back(*login.waitOnLocks ? tpb::kWait : tpb::kNowait);
+  if (options.waitOnLocks) block.push_back(*options.waitOnLocks ? tpb::kWait : tpb::kNowait);
   return block;
 }
 
@@ -64,65 +66,71 @@ std::optional<std::int64_t> InfoNumber(const char* buffer, std::size_t size, cha
 
 }  // namespace
 
-Session::~Session() { Detach(); }
+FbSession::FbSession(const FbApi& api, dbxcommon::ServerLogin login,
+                     std::shared_ptr<dbxcommon::CallCanceller> canceller)
+    : ServerSession(std::move(login), std::move(canceller), "operation was cancelled"), api_(api) {}
 
-std::string Session::Failure() {
-  std::string text = StatusText(api_, status_);
+FbSession::~FbSession() { Detach(); }
+
+bool FbSession::Lost() const { return ConnectionLost(status_); }
+
+std::string FbSession::Failure() {
+  std::string text = FailureText(StatusText(api_, status_));
   if (ConnectionLost(status_)) Detach();
   return text;
 }
 
-void Session::Detach() {
+void FbSession::Detach() {
   if (db_ == kNoHandle) return;
-  canceller_->Disarm(this);
+  Disarm();
   StatusVector ignored{};
   EndStatement();
-  if (statement_handle_ != kNoHandle) api_.freeStatement(ignored, &statement_handle_, kDsqlDrop);
+  if (statement_ != kNoHandle) api_.freeStatement(ignored, &statement_, kDsqlDrop);
   if (transaction_ != kNoHandle) api_.rollbackTransaction(ignored, &transaction_);
   api_.detachDatabase(ignored, &db_);
   db_ = kNoHandle;
   transaction_ = kNoHandle;
-  statement_handle_ = kNoHandle;
+  statement_ = kNoHandle;
 }
 
-bool Session::LogIn(std::string* error) {
+dbx::Status FbSession::Connect(std::string* error) {
   Detach();
+  const dbxcommon::ServerLogin& user = login();
   std::string block{dpb::kVersion1};
-  ivleaf::WipedOnExit<std::string> wiped(block);
-  if (!login_.user.empty()) AppendCluster(block, dpb::kUserName, login_.user);
-  if (!login_.password.empty()) {
-    AppendCluster(block, dpb::kPassword, login_.password.Plain().text);
+  const ivleaf::WipedOnExit<std::string> wiped(block);
+  if (!user.user.empty()) AppendCluster(block, dpb::kUserName, user.user);
+  if (!user.password.empty()) AppendCluster(block, dpb::kPassword, user.password.Plain().text);
+  if (!user.options.roleName.empty()) {
+    AppendCluster(block, dpb::kSqlRoleName, user.options.roleName);
   }
   AppendCluster(block, dpb::kLcCtype, "UTF8");
   AppendCluster(block, dpb::kUtf8Filename, "");
-  AppendNumber(block, dpb::kConnectTimeout, kConnectTimeoutSeconds);
-  if (login_.database.size() > 0x7fff || block.size() > 0x7fff) {
+  AppendNumber(block, dpb::kConnectTimeout, dbxcommon::kConnectSeconds);
+  if (user.database.size() > 0x7fff || block.size() > 0xff * 8) {
     *error = "The database name or the login is too long";
-    return false;
+    return dbx::kDriverError;
   }
   Handle db = kNoHandle;
-  if (api_.attachDatabase(status_, static_cast<short>(login_.database.size()),
-                          login_.database.data(), &db, static_cast<short>(block.size()),
-                          block.data()) != 0 ||
-      Failed(status_)) {
-    *error = StatusText(api_, status_);
-    return false;
+  if (api_.attachDatabase(status_, static_cast<short>(user.database.size()), user.database.data(),
+                          &db, static_cast<short>(block.size()), block.data()) != 0) {
+    *error = FailureText(StatusText(api_, status_));
+    return dbx::kDriverError;
   }
   db_ = db;
-  // The engine's own cancel, on a thread of its own: the handle is a number,
-  // and a cancel that comes after the detach finds none.
-  canceller_->Arm(this, dbxcommon::kNoSocket, [api = &api_, db] {
+  // The engine's own cancel, on a thread of its own. The client library
+  // hands out no socket, so a call that the request does not end goes on.
+  Arm(dbxcommon::kNoSocket, [api = &api_, db] {
     StatusVector status{};
     Handle handle = db;
     api->cancelOperation(status, &handle, kCancelRaise);
   });
-  return true;
+  return dbx::kSuccess;
 }
 
-void Session::EndStatement() {
+void FbSession::EndStatement() {
   StatusVector ignored{};
-  if (open_ && statement_handle_ != kNoHandle) {
-    api_.freeStatement(ignored, &statement_handle_, kDsqlClose);
+  if (open_ && statement_ != kNoHandle) {
+    api_.freeStatement(ignored, &statement_, kDsqlClose);
   }
   open_ = false;
   // Nothing was written: a commit and a rollback end it alike; the commit
@@ -133,22 +141,17 @@ void Session::EndStatement() {
   transaction_ = kNoHandle;
 }
 
-void Session::EndResult(std::uint64_t statement) {
-  if (statement == statement_) EndStatement();
-}
-
-bool Session::Begin(const std::string& sql, std::unique_ptr<OutputArea>* output,
-                    std::string* error) {
-  const std::string tpbBlock = TransactionBlock(login_);
+bool FbSession::Begin(const std::string& sql, std::unique_ptr<OutputArea>* output,
+                      std::string* error) {
+  const std::string tpbBlock = TransactionBlock(login().options);
   if (api_.startTransaction(status_, &transaction_, 1, &db_,
                             static_cast<unsigned short>(tpbBlock.size()), tpbBlock.data()) != 0) {
     transaction_ = kNoHandle;
     *error = Failure();
     return false;
   }
-  if (statement_handle_ == kNoHandle &&
-      api_.allocateStatement(status_, &db_, &statement_handle_) != 0) {
-    statement_handle_ = kNoHandle;
+  if (statement_ == kNoHandle && api_.allocateStatement(status_, &db_, &statement_) != 0) {
+    statement_ = kNoHandle;
     *error = Failure();
     return false;
   }
@@ -157,29 +160,28 @@ bool Session::Begin(const std::string& sql, std::unique_ptr<OutputArea>* output,
     return false;
   }
   auto area = std::make_unique<OutputArea>(20);
-  if (api_.prepare(status_, &transaction_, &statement_handle_,
-                   static_cast<unsigned short>(sql.size()), sql.data(), kDialect3,
-                   area->sqlda()) != 0) {
+  if (api_.prepare(status_, &transaction_, &statement_, static_cast<unsigned short>(sql.size()),
+                   sql.data(), kDialect3, area->sqlda()) != 0) {
     *error = Failure();
     return false;
   }
   if (area->count() > area->allocated()) {
     area = std::make_unique<OutputArea>(area->count());
-    if (api_.describe(status_, &statement_handle_, kSqldaVersion1, area->sqlda()) != 0) {
+    if (api_.describe(status_, &statement_, kSqldaVersion1, area->sqlda()) != 0) {
       *error = Failure();
       return false;
     }
   }
   const char items[] = {info::kSqlStmtType};
   char answer[16] = {};
-  if (api_.sqlInfo(status_, &statement_handle_, sizeof items, items, sizeof answer, answer) != 0) {
+  if (api_.sqlInfo(status_, &statement_, sizeof items, items, sizeof answer, answer) != 0) {
     *error = Failure();
     return false;
   }
   const std::optional<std::int64_t> type = InfoNumber(answer, sizeof answer, info::kSqlStmtType);
   const bool rows = type == info::kStmtSelect || type == info::kStmtSelectForUpd;
   if (rows) area->Bind();
-  if (api_.execute(status_, &transaction_, &statement_handle_, kSqldaVersion1, nullptr) != 0) {
+  if (api_.execute(status_, &transaction_, &statement_, kSqldaVersion1, nullptr) != 0) {
     *error = Failure();
     return false;
   }
@@ -190,21 +192,21 @@ bool Session::Begin(const std::string& sql, std::unique_ptr<OutputArea>* output,
   return true;
 }
 
-bool Session::Run(const std::string& sql, std::unique_ptr<OutputArea>* output, std::string* error) {
+bool FbSession::Run(const std::string& sql, std::unique_ptr<OutputArea>* output,
+                    std::string* error) {
   output->reset();
-  ++statement_;
   EndStatement();
-  if (db_ == kNoHandle && !LogIn(error)) return false;
-  if (Begin(sql, output, error)) {
-    if (!*output) EndStatement();
-    return true;
-  }
-  const bool lost = db_ == kNoHandle;
-  EndStatement();
-  // Lost since the last statement (a cancel ends no attachment): attach
-  // again and run once more.
-  if (!lost || !LogIn(error)) return false;
-  if (!Begin(sql, output, error)) {
+  NextGeneration();
+  if (db_ == kNoHandle && LogIn(error) != dbx::kSuccess) return false;
+  bool ran = false;
+  const bool attached = OnceMoreIfLost(
+      [&] {
+        EndStatement();
+        ran = Begin(sql, output, error);
+        return ran;
+      },
+      error);
+  if (!attached || !ran) {
     EndStatement();
     return false;
   }
@@ -212,9 +214,9 @@ bool Session::Run(const std::string& sql, std::unique_ptr<OutputArea>* output, s
   return true;
 }
 
-dbx::Status Session::Fetch(std::uint64_t statement, OutputArea& output, std::string* error) {
-  if (statement != statement_ || !open_) return dbx::kEof;
-  const IscStatus answer = api_.fetch(status_, &statement_handle_, kSqldaVersion1, output.sqlda());
+dbx::Status FbSession::Fetch(OutputArea& output, std::string* error) {
+  if (!open_) return dbx::kEof;
+  const IscStatus answer = api_.fetch(status_, &statement_, kSqldaVersion1, output.sqlda());
   if (answer == 0) return dbx::kSuccess;
   if (answer == kNoMoreRows) {
     EndStatement();
@@ -225,8 +227,8 @@ dbx::Status Session::Fetch(std::uint64_t statement, OutputArea& output, std::str
   return dbx::kDriverError;
 }
 
-bool Session::ReadBlob(const Quad& id, std::optional<int> charset, std::string* out,
-                       std::string* error) {
+bool FbSession::ReadBlob(const Quad& id, std::optional<int> charset, std::string* out,
+                         std::string* error) {
   out->clear();
   if (db_ == kNoHandle || transaction_ == kNoHandle) {
     *error = "The result set is no longer valid: its transaction has ended";

@@ -34,7 +34,7 @@ std::string StatusText(const FbApi& api, const IscStatus* status) {
     if (!text.empty()) text.append("\n");
     text.append(line.data());
   }
-  return text.empty() ? std::string("The server gave no answer") : text;
+  return text;
 }
 
 }  // namespace fbdrv

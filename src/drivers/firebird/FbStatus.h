@@ -8,9 +8,6 @@
 
 namespace fbdrv {
 
-// The vector holds a failure (warnings alone are none).
-inline bool Failed(const IscStatus* status) { return status[0] == arg::kGds && status[1] != 0; }
-
 // The vector names error `code` among its clusters.
 bool HasCode(const IscStatus* status, IscStatus code);
 
@@ -19,7 +16,7 @@ bool HasCode(const IscStatus* status, IscStatus code);
 bool ConnectionLost(const IscStatus* status);
 
 // The messages of the vector, one a line, as the engine words them
-// (fb_interpret); a vector without one gives a fixed text.
+// (fb_interpret); empty when it holds none.
 std::string StatusText(const FbApi& api, const IscStatus* status);
 
 }  // namespace fbdrv
