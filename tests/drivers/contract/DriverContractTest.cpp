@@ -18,9 +18,9 @@
 #include "data/Fields.h"
 #include "dbx/DbxDriver.h"
 #include "dbx/DbxPtr.h"
-#include "drivers/OdbcFixture.h"
+#include "drivers/contract/DriverContract.h"
+#include "drivers/odbc/OdbcFixture.h"
 #include "platform/Locale.h"
-#include "support/DriverContract.h"
 #include "support/DriverLibrary.h"
 #include "support/MariaDbAdmin.h"
 
