@@ -8,7 +8,7 @@
 namespace fbdrv {
 namespace {
 
-using dbxcommon::StoredValue;
+using dbxcommon::CellValue;
 using dbxcommon::Wanted;
 
 ColumnFacts FactsOf(const XSqlVar& var) {
@@ -86,71 +86,74 @@ dbx::Status FbCursor::ReadBlob(std::int32_t column, const ColumnRule& rule,
   return dbx::kSuccess;
 }
 
-dbx::Status FbCursor::Read(std::int32_t column, Wanted /*wanted*/, StoredValue* value) {
+dbx::Status FbCursor::Read(std::int32_t column, Wanted /*wanted*/, CellValue* value) {
   const XSqlVar& var = output_->column(column - 1);
   const ColumnRule& rule = rules_[static_cast<std::size_t>(column) - 1];
   if ((var.sqltype & 1) != 0 && *var.sqlind < 0) {
-    *value = StoredValue::Null();
+    *value = CellValue::Null();
     return dbx::kSuccess;
   }
   const char* data = var.sqldata;
   switch (rule.reading) {
     case Reading::Whole:
-      *value = StoredValue::OfWhole(WholeOf(var));
+      *value = CellValue::OfWhole(WholeOf(var));
       break;
     case Reading::Scaled:
       text_ = ScaledDecimal(WholeOf(var), var.sqlscale);
-      *value = StoredValue::OfText(text_);
+      *value = CellValue::OfText(text_);
       break;
     case Reading::Float:
-      *value = StoredValue::OfReal(dbxcommon::FloatAsShown(Load<float>(data)));
+      *value = CellValue::OfReal(dbxcommon::FloatAsShown(Load<float>(data)));
       break;
     case Reading::Double:
-      *value = StoredValue::OfReal(Load<double>(data));
+      *value = CellValue::OfReal(Load<double>(data));
       break;
     case Reading::Boolean:
-      *value = StoredValue::OfWhole(data[0] != 0 ? 1 : 0);
+      *value = CellValue::OfWhole(data[0] != 0 ? 1 : 0);
       break;
     case Reading::Date:
-      text_ = IsoDate(DateOfDays(Load<std::int32_t>(data)));
-      *value = StoredValue::OfText(text_);
+      *value = CellValue::OfDate(DateOfDays(Load<std::int32_t>(data)));
       break;
-    case Reading::Time:
-      text_ = IsoTime(TimeOfDayTicks(Load<std::uint32_t>(data)));
-      *value = StoredValue::OfText(text_);
+    case Reading::Time: {
+      const TimeOfTicks time = TimeOfDayTicks(Load<std::uint32_t>(data));
+      *value =
+          CellValue::OfTime(time.hour, time.minute, time.second, time.ticks * kNanosecondsPerTick);
       break;
-    case Reading::TimeStamp:
-      text_ = IsoDate(DateOfDays(Load<std::int32_t>(data))) + " " +
-              IsoTime(TimeOfDayTicks(Load<std::uint32_t>(data + 4)));
-      *value = StoredValue::OfText(text_);
+    }
+    case Reading::TimeStamp: {
+      const dbx::Date date = DateOfDays(Load<std::int32_t>(data));
+      const TimeOfTicks time = TimeOfDayTicks(Load<std::uint32_t>(data + 4));
+      *value = CellValue::OfTimeStamp({date.year, date.month, date.day, time.hour, time.minute,
+                                       time.second, time.ticks * kNanosecondsPerTick});
       break;
+    }
     case Reading::FixedText: {
       const std::string_view text = TextOf(
           std::string_view(data, static_cast<std::uint16_t>(var.sqllen)), rule.charset, &text_);
-      *value = StoredValue::OfText(FixedWidth(text, rule.type.precision));
+      *value = CellValue::OfText(FixedWidth(text, rule.type.precision));
       break;
     }
     case Reading::VaryingText:
-      *value = StoredValue::OfText(
+      *value = CellValue::OfText(
           TextOf(std::string_view(data + 2, Load<std::uint16_t>(data)), rule.charset, &text_));
       break;
     case Reading::FixedBytes:
-      *value = StoredValue::OfBytes(std::string_view(data, static_cast<std::uint16_t>(var.sqllen)));
+      *value = CellValue::OfBytes(std::string_view(data, static_cast<std::uint16_t>(var.sqllen)));
       break;
     case Reading::VaryingBytes:
-      *value = StoredValue::OfBytes(std::string_view(data + 2, Load<std::uint16_t>(data)));
+      *value = CellValue::OfBytes(std::string_view(data + 2, Load<std::uint16_t>(data)));
       break;
     case Reading::TextBlob:
     case Reading::BinaryBlob: {
       std::string_view bytes;
       const dbx::Status status = ReadBlob(column, rule, &bytes);
       if (status != dbx::kSuccess) return status;
-      *value = rule.reading == Reading::TextBlob ? StoredValue::OfText(bytes)
-                                                 : StoredValue::OfBytes(bytes);
+      *value =
+          rule.reading == Reading::TextBlob ? CellValue::OfText(bytes) : CellValue::OfBytes(bytes);
       break;
     }
     case Reading::Null:
-      *value = StoredValue::Null();
+      *value = CellValue::Null();
       break;
     case Reading::Unread:
       return Fail(dbx::kDriverError, "Column '" + ColumnAt(column).name +

@@ -28,7 +28,7 @@ class FbCursor final : public dbxcommon::ServerCursor<FbSession> {
   dbx::Status NextRow() override;
   // The value as its column's rule reads it (FbTypes.h).
   dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
-                   dbxcommon::StoredValue* value) override;
+                   dbxcommon::CellValue* value) override;
   // Ends the statement's transaction, unless another statement has run
   // since (the base closes a stale cursor's result too).
   void CloseResult() override {

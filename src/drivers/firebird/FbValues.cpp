@@ -1,7 +1,5 @@
 #include "FbValues.h"
 
-#include <cstdio>
-
 #include "FbApi.h"
 #include "ivleaf/Utf8.h"
 
@@ -51,19 +49,6 @@ TimeOfTicks TimeOfDayTicks(std::uint32_t ticks) {
   return {static_cast<std::int32_t>(seconds / 3600), static_cast<std::int32_t>(seconds / 60 % 60),
           static_cast<std::int32_t>(seconds % 60),
           static_cast<std::int32_t>(ticks % kTicksPerSecond)};
-}
-
-std::string IsoDate(const dbx::Date& date) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", date.year, date.month, date.day);
-  return text;
-}
-
-std::string IsoTime(const TimeOfTicks& time) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d.%04d", time.hour, time.minute, time.second,
-                time.ticks);
-  return text;
 }
 
 std::string_view TextOf(std::string_view bytes, int charset, std::string* out) {

@@ -24,12 +24,8 @@ struct TimeOfTicks {
   std::int32_t hour, minute, second;
   std::int32_t ticks;  // ten-thousandths past the second
 };
+inline constexpr std::int32_t kNanosecondsPerTick = 100000;
 TimeOfTicks TimeOfDayTicks(std::uint32_t ticks);
-
-// "YYYY-MM-DD", "HH:MM:SS.ffff", and the two joined by a blank: what the
-// base's value reads back.
-std::string IsoDate(const dbx::Date& date);
-std::string IsoTime(const TimeOfTicks& time);
 
 // `bytes` of a column in character set `charset` (FbApi.h's ids) as UTF-8,
 // into *out unless they are UTF-8 already, when `bytes` itself is the text

@@ -109,16 +109,32 @@ TEST(FbValuesTest, ScaledIntegersAreExactText) {
 TEST(FbValuesTest, DaysAndTicksAreTheEngineCalendar) {
   struct Case {
     std::int32_t days;
-    const char* date;
+    dbx::Date date;
   };
   // 1858-11-17 is day 0; the engine's range is years 1 to 9999.
-  const Case cases[] = {{0, "1858-11-17"},      {-1, "1858-11-16"},    {40587, "1970-01-01"},
-                        {60311, "2024-01-02"},  {60369, "2024-02-29"}, {-678575, "0001-01-01"},
-                        {2973483, "9999-12-31"}};
-  for (const Case& c : cases) EXPECT_EQ(IsoDate(DateOfDays(c.days)), c.date) << c.days;
-  EXPECT_EQ(IsoTime(TimeOfDayTicks(0)), "00:00:00.0000");
-  EXPECT_EQ(IsoTime(TimeOfDayTicks((13 * 3600 + 14 * 60 + 15) * 10000u + 1234)), "13:14:15.1234");
-  EXPECT_EQ(IsoTime(TimeOfDayTicks(86399u * 10000u + 9999)), "23:59:59.9999");
+  const Case cases[] = {{0, {1858, 11, 17}},      {-1, {1858, 11, 16}},   {40587, {1970, 1, 1}},
+                        {60311, {2024, 1, 2}},    {60369, {2024, 2, 29}}, {-678575, {1, 1, 1}},
+                        {2973483, {9999, 12, 31}}};
+  for (const Case& c : cases) {
+    const dbx::Date date = DateOfDays(c.days);
+    EXPECT_EQ(date.year, c.date.year) << c.days;
+    EXPECT_EQ(date.month, c.date.month) << c.days;
+    EXPECT_EQ(date.day, c.date.day) << c.days;
+  }
+  struct TimeCase {
+    std::uint32_t ticks;
+    TimeOfTicks time;
+  };
+  const TimeCase times[] = {{0, {0, 0, 0, 0}},
+                            {(13 * 3600 + 14 * 60 + 15) * 10000u + 1234, {13, 14, 15, 1234}},
+                            {86399u * 10000u + 9999, {23, 59, 59, 9999}}};
+  for (const TimeCase& c : times) {
+    const TimeOfTicks time = TimeOfDayTicks(c.ticks);
+    EXPECT_EQ(time.hour, c.time.hour) << c.ticks;
+    EXPECT_EQ(time.minute, c.time.minute) << c.ticks;
+    EXPECT_EQ(time.second, c.time.second) << c.ticks;
+    EXPECT_EQ(time.ticks, c.time.ticks) << c.ticks;
+  }
 }
 
 TEST(FbValuesTest, TextOfEachCharacterSetIsUtf8) {
