@@ -206,6 +206,26 @@ def scenario_embedded_missing_file(session, args):
     finish(program, ("pw-e",))
 
 
+def scenario_embedded_no_engine(session, args):
+    """The engine's embedded plugin left out (a firebird.conf of the
+    scenario's own lists the network providers only): the client library's
+    words, twice, the tool still up."""
+    path, env = embedded_file(session, args)
+    folder = session.path("no-engine")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "firebird.conf"), "w") as f:
+        # Port 1 of this machine: no server of the machine's own serves it.
+        f.write("Providers = Remote, Loopback\nRemoteServicePort = 1\n")
+    program = fb_program(session, args, "embedded-no-engine", connections(path, "SYSDBA", "pw-n"),
+                         env_changes={**env, "FIREBIRD": folder})
+    for _ in range(2):
+        press(program, "Button1")
+        check_fault_box(program, program.wait_box(),
+                        'Unable to complete network request to host "localhost"', ("pw-n",))
+        close_box(program, "Return")
+    finish(program, ("pw-n",))
+
+
 # --- The test server ---------------------------------------------------------
 
 
@@ -408,6 +428,7 @@ def scenario_frozen_escape(session, args):
 SCENARIOS = {
     "fb_embedded.value": scenario_embedded_value,
     "fb_embedded.missing_file": scenario_embedded_missing_file,
+    "fb_embedded.no_engine": scenario_embedded_no_engine,
     **{f"fb_server.values.{row[0]}": value_row(row) for row in VALUE_ROWS},
     **{f"fb_server.failures.{row[0]}": failure_row(row) for row in FAILURE_ROWS},
     "fb_server.failures.missing_column": scenario_missing_column,
