@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FbDatabaseName.h"
 #include "FbStatus.h"
 #include "dbxcommon/ServerSilence.h"
 #include "dbxcommon/SocketOptions.h"
@@ -76,14 +77,9 @@ FbSession::~FbSession() { Detach(); }
 bool FbSession::Lost() const { return ConnectionLost(status_); }
 
 std::string FbSession::Failure() {
-  const bool lost = ConnectionLost(status_) || ShutDownByCancel();
-  // The socket's waits are bounded (BoundWaits): a call that lost its
-  // connection once the bound had passed found the server silent.
-  if (lost && !EndedHere() &&
-      std::chrono::steady_clock::now() - started_ >=
-          std::chrono::seconds(dbxcommon::kSilenceSeconds)) {
-    MarkSilent();
-  }
+  // A call the silence watch ended found the server silent.
+  if (silence_.Fired()) MarkSilent();
+  const bool lost = ConnectionLost(status_) || ShutDownByCancel() || Silent();
   std::string text = FailureText(StatusText(api_, status_));
   if (lost) Detach();
   return text;
@@ -92,12 +88,14 @@ std::string FbSession::Failure() {
 void FbSession::Detach() {
   if (db_ == kNoHandle) return;
   Disarm();
-  StatusVector ignored{};
   EndStatement();
+  const dbxcommon::SilenceWatch::Call watch(silence_, socket_);
+  StatusVector ignored{};
   if (statement_ != kNoHandle) api_.freeStatement(ignored, &statement_, kDsqlDrop);
   if (transaction_ != kNoHandle) api_.rollbackTransaction(ignored, &transaction_);
   api_.detachDatabase(ignored, &db_);
   db_ = kNoHandle;
+  socket_ = dbxcommon::kNoSocket;
   transaction_ = kNoHandle;
   statement_ = kNoHandle;
 }
@@ -129,10 +127,10 @@ dbx::Status FbSession::Connect(std::string* error) {
     return dbx::kDriverError;
   }
   db_ = db;
-  const dbxcommon::Socket socket = dbxcommon::NewTcpSocket(before, dbxcommon::OpenSockets());
+  const dbxcommon::Socket socket =
+      dbxcommon::NewTcpSocket(before, dbxcommon::OpenSockets(), ServerPort(user.database));
   dbxcommon::WatchForDeadPeer(socket);
-  // Nothing in the client library bounds a wait for the server's answer.
-  dbxcommon::BoundWaits(socket, dbxcommon::kSilenceMilliseconds);
+  socket_ = socket;
   // The engine's own cancel, on a thread of its own; a call it does not end
   // has its socket shut down.
   Arm(socket, [api = &api_, db] {
@@ -144,6 +142,7 @@ dbx::Status FbSession::Connect(std::string* error) {
 }
 
 void FbSession::EndStatement() {
+  const dbxcommon::SilenceWatch::Call watch(silence_, socket_);
   StatusVector ignored{};
   if (open_ && statement_ != kNoHandle) {
     api_.freeStatement(ignored, &statement_, kDsqlClose);
@@ -159,6 +158,7 @@ void FbSession::EndStatement() {
 
 bool FbSession::Begin(const std::string& sql, std::unique_ptr<OutputArea>* output,
                       std::string* error) {
+  const dbxcommon::SilenceWatch::Call watch(silence_, socket_);
   const std::string tpbBlock = TransactionBlock(login().options);
   if (api_.startTransaction(status_, &transaction_, 1, &db_,
                             static_cast<unsigned short>(tpbBlock.size()), tpbBlock.data()) != 0) {
@@ -211,7 +211,6 @@ bool FbSession::Begin(const std::string& sql, std::unique_ptr<OutputArea>* outpu
 bool FbSession::Run(const std::string& sql, std::unique_ptr<OutputArea>* output,
                     std::string* error) {
   output->reset();
-  started_ = std::chrono::steady_clock::now();
   EndStatement();
   NextGeneration();
   if (db_ == kNoHandle && LogIn(error) != dbx::kSuccess) return false;
@@ -233,7 +232,7 @@ bool FbSession::Run(const std::string& sql, std::unique_ptr<OutputArea>* output,
 
 dbx::Status FbSession::Fetch(OutputArea& output, std::string* error) {
   if (!open_) return dbx::kEof;
-  started_ = std::chrono::steady_clock::now();
+  const dbxcommon::SilenceWatch::Call watch(silence_, socket_);
   const IscStatus answer = api_.fetch(status_, &statement_, kSqldaVersion1, output.sqlda());
   if (answer == 0) return dbx::kSuccess;
   if (answer == kNoMoreRows) {
@@ -248,11 +247,11 @@ dbx::Status FbSession::Fetch(OutputArea& output, std::string* error) {
 bool FbSession::ReadBlob(const Quad& id, std::optional<int> charset, std::string* out,
                          std::string* error) {
   out->clear();
-  started_ = std::chrono::steady_clock::now();
   if (db_ == kNoHandle || transaction_ == kNoHandle) {
     *error = "The result set is no longer valid: its transaction has ended";
     return false;
   }
+  const dbxcommon::SilenceWatch::Call watch(silence_, socket_);
   // A text blob is converted from its character set to UTF8 by the engine.
   std::basic_string<unsigned char> bpb;
   if (charset) {

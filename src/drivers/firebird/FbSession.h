@@ -22,6 +22,8 @@
 #include "FbOutput.h"
 #include "dbx/DbxDriver.h"
 #include "dbxcommon/ServerSession.h"
+#include "dbxcommon/ServerSilence.h"
+#include "dbxcommon/SilenceWatch.h"
 
 namespace fbdrv {
 
@@ -62,8 +64,8 @@ class FbSession final : public dbxcommon::ServerSession {
   dbx::Status Connect(std::string* error) override;
   bool Lost() const override;
 
-  // The failure in status_ as text (the silence's, when the call began at
-  // started_ waited out the socket's bound); a lost attachment is detached.
+  // The failure in status_ as text (the silence's, when the silence watch
+  // ended the call); a lost attachment is detached.
   std::string Failure();
   void Detach();
   bool Begin(const std::string& sql, std::unique_ptr<OutputArea>* output, std::string* error);
@@ -73,8 +75,10 @@ class FbSession final : public dbxcommon::ServerSession {
   Handle db_ = kNoHandle;
   Handle transaction_ = kNoHandle;
   Handle statement_ = kNoHandle;
-  bool open_ = false;                              // a statement's cursor is open
-  std::chrono::steady_clock::time_point started_;  // when the call under way began
+  bool open_ = false;                                // a statement's cursor is open
+  dbxcommon::Socket socket_ = dbxcommon::kNoSocket;  // the attachment's, when on a server
+  // Nothing in the client library bounds a wait for the server's answer.
+  dbxcommon::SilenceWatch silence_{std::chrono::seconds(dbxcommon::kSilenceSeconds)};
 };
 
 }  // namespace fbdrv

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "FbApi.h"
+#include "FbDatabaseName.h"
 #include "FbTypes.h"
 #include "FbValues.h"
 
@@ -164,6 +165,23 @@ TEST(FbValuesTest, FixedWidthCutsTheEnginePaddingToTheCharacters) {
   EXPECT_EQ(FixedWidth("\xc3\xab          ", 3), "\xc3\xab  ");
   EXPECT_EQ(FixedWidth("abc", 3), "abc");
   EXPECT_EQ(FixedWidth("", 3), "");
+}
+
+TEST(FbDatabaseNameTest, ThePortTheClientLibraryConnectsTo) {
+  struct Case {
+    const char* database;
+    int port;
+  };
+  const Case cases[] = {{"/var/db/a.fdb", 0},
+                        {"a.fdb", 0},
+                        {"C:\\db\\a.fdb", 0},
+                        {"dbhost:/var/db/a.fdb", kDefaultPort},
+                        {"dbhost:alias", kDefaultPort},
+                        {"127.0.0.1/3051:/var/db/a.fdb", 3051},
+                        {"dbhost/gds_db:alias", 0},
+                        {"inet://dbhost:3052/alias", 3052},
+                        {"inet://dbhost/alias", kDefaultPort}};
+  for (const Case& c : cases) EXPECT_EQ(ServerPort(c.database), c.port) << c.database;
 }
 
 }  // namespace
