@@ -311,7 +311,8 @@ def failure_row(row):
 
 
 def scenario_missing_column(session, args):
-    """A zorud21 without ISSUE_DATA: the data set's own box, twice."""
+    """A zorud21 without ISSUE_DATA: the data set's own box; the data set it
+    leaves open refuses the next press."""
     server = shared(args)
     env = server.env
     with server.database(f"e2e_no_column_{os.getpid()}",
@@ -320,11 +321,12 @@ def scenario_missing_column(session, args):
         program = fb_program(session, args, "no-column", connections(
             name, env["FB_USER"], env["FB_PASSWORD"]))
         press(program, "Button1")
-        for _ in range(2):
+        for expected in ("SQLDataSet1: Field 'ISSUE_DATA' not found.",
+                         "SQLDataSet1: Cannot perform this operation on an open dataset."):
             press(program, "Button2")
             box = program.wait_box()
             check_fault_box(program, box, None, (env["FB_PASSWORD"],))
-            check_equal(box.text, "SQLDataSet1: Field 'ISSUE_DATA' not found.", "the box's text")
+            check_equal(box.text, expected, "the box's text")
             close_box(program, "Return")
         finish(program, (env["FB_PASSWORD"],))
 

@@ -148,6 +148,7 @@ void FbSession::EndStatement() {
     api_.freeStatement(ignored, &statement_, kDsqlClose);
   }
   open_ = false;
+  firstRow_.reset();
   // Nothing was written: a commit and a rollback end it alike; the commit
   // leaves no rolled-back transaction for the engine to keep track of.
   if (transaction_ != kNoHandle && api_.commitTransaction(ignored, &transaction_) != 0) {
@@ -157,7 +158,7 @@ void FbSession::EndStatement() {
 }
 
 bool FbSession::Begin(const std::string& sql, std::unique_ptr<OutputArea>* output,
-                      std::string* error) {
+                      std::string* error, bool* executed) {
   const dbxcommon::SilenceWatch::Call watch(silence_, socket_);
   const std::string tpbBlock = TransactionBlock(login().options);
   if (api_.startTransaction(status_, &transaction_, 1, &db_,
@@ -197,12 +198,19 @@ bool FbSession::Begin(const std::string& sql, std::unique_ptr<OutputArea>* outpu
   const std::optional<std::int64_t> type = InfoNumber(answer, sizeof answer, info::kSqlStmtType);
   const bool rows = type == info::kStmtSelect || type == info::kStmtSelectForUpd;
   if (rows) area->Bind();
+  *executed = true;
   if (api_.execute(status_, &transaction_, &statement_, kSqldaVersion1, nullptr) != 0) {
     *error = Failure();
     return false;
   }
   if (rows) {
     open_ = true;
+    const IscStatus first = api_.fetch(status_, &statement_, kSqldaVersion1, area->sqlda());
+    if (first != 0 && first != kNoMoreRows) {
+      *error = Failure();
+      return false;
+    }
+    firstRow_ = first == 0 ? dbx::kSuccess : dbx::kEof;
     *output = std::move(area);
   }
   return true;
@@ -215,11 +223,14 @@ bool FbSession::Run(const std::string& sql, std::unique_ptr<OutputArea>* output,
   NextGeneration();
   if (db_ == kNoHandle && LogIn(error) != dbx::kSuccess) return false;
   bool ran = false;
+  // A statement lost once it ran is not run again: it may have been what
+  // ended the attachment, and it would run as long once more.
   const bool attached = OnceMoreIfLost(
       [&] {
         EndStatement();
-        ran = Begin(sql, output, error);
-        return ran;
+        bool executed = false;
+        ran = Begin(sql, output, error, &executed);
+        return ran || executed;
       },
       error);
   if (!attached || !ran) {
@@ -232,6 +243,12 @@ bool FbSession::Run(const std::string& sql, std::unique_ptr<OutputArea>* output,
 
 dbx::Status FbSession::Fetch(OutputArea& output, std::string* error) {
   if (!open_) return dbx::kEof;
+  if (firstRow_) {
+    const dbx::Status status = *firstRow_;
+    firstRow_.reset();
+    if (status == dbx::kEof) EndStatement();
+    return status;
+  }
   const dbxcommon::SilenceWatch::Call watch(silence_, socket_);
   const IscStatus answer = api_.fetch(status_, &statement_, kSqldaVersion1, output.sqlda());
   if (answer == 0) return dbx::kSuccess;

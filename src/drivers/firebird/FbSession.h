@@ -42,7 +42,9 @@ class FbSession final : public dbxcommon::ServerSession {
   const FbApi& api() const { return api_; }
 
   // Runs `sql` in a transaction of its own, ending the statement still open
-  // first; the cursors made before are stale from now on. On success
+  // first; the cursors made before are stale from now on. A query's first
+  // row is fetched here, so that its work, and a failure or a cancel of it,
+  // comes with the run as on the other engines. On success
   // *output is the description of its rows, with its buffers (null for a
   // statement without rows, whose transaction has then ended).
   bool Run(const std::string& sql, std::unique_ptr<OutputArea>* output, std::string* error);
@@ -68,14 +70,20 @@ class FbSession final : public dbxcommon::ServerSession {
   // ended the call); a lost attachment is detached.
   std::string Failure();
   void Detach();
-  bool Begin(const std::string& sql, std::unique_ptr<OutputArea>* output, std::string* error);
+  // Starts the transaction, prepares and runs `sql`; *executed once it was
+  // handed to the engine to run.
+  bool Begin(const std::string& sql, std::unique_ptr<OutputArea>* output, std::string* error,
+             bool* executed);
 
   const FbApi& api_;
   StatusVector status_{};
   Handle db_ = kNoHandle;
   Handle transaction_ = kNoHandle;
   Handle statement_ = kNoHandle;
-  bool open_ = false;                                // a statement's cursor is open
+  bool open_ = false;  // a statement's cursor is open
+  // The first row, fetched by the run itself, not yet handed out: kSuccess
+  // (it is in the output buffers), kEof (there is none); else nothing.
+  std::optional<dbx::Status> firstRow_;
   dbxcommon::Socket socket_ = dbxcommon::kNoSocket;  // the attachment's, when on a server
   // Nothing in the client library bounds a wait for the server's answer.
   dbxcommon::SilenceWatch silence_{std::chrono::seconds(dbxcommon::kSilenceSeconds)};

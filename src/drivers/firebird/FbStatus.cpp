@@ -31,7 +31,8 @@ std::string StatusText(const FbApi& api, const IscStatus* status) {
   std::array<char, 1024> line{};
   const IscStatus* rest = status;
   while (api.interpret(line.data(), static_cast<unsigned>(line.size()), &rest) > 0) {
-    if (!text.empty()) text.append("\n");
+    // One line, its messages as sentences.
+    if (!text.empty()) text.append(text.back() == '.' ? " " : ". ");
     text.append(line.data());
   }
   return text;

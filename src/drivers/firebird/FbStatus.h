@@ -15,8 +15,9 @@ bool HasCode(const IscStatus* status, IscStatus code);
 // server or the database was shut down, the connection was lost.
 bool ConnectionLost(const IscStatus* status);
 
-// The messages of the vector, one a line, as the engine words them
-// (fb_interpret); empty when it holds none.
+// The messages of the vector as the engine words them (fb_interpret), on
+// one line, each a sentence ("Dynamic SQL Error. SQL error code = -204.
+// Table unknown. ZORUD21. At line 1, column 15"); empty when it holds none.
 std::string StatusText(const FbApi& api, const IscStatus* status);
 
 }  // namespace fbdrv

@@ -276,14 +276,16 @@ TEST_F(FbDriverTest, ACursorIsStaleOnceTheConnectionRunsAnotherStatement) {
 
 TEST_F(FbDriverTest, EscapeCancelsAStatementThroughTheEngine) {
   ASSERT_EQ(Connect(KindsDatabase()), dbx::kSuccess) << ErrorText(*connection_);
-  // The engine does the counting at the first fetch.
-  auto cursor = Query(std::string("select count(*) from (") + kEndlessRows + ")");
-  ASSERT_NE(cursor, nullptr);
-  const dbx::Status status =
-      iv::drivertest::CancelledFromAnotherThread(*connection_, [&] { return cursor->next(); });
+  // The count is made by the execute, which fetches the first row.
+  dbx::ISQLCommand& command = Command();
+  ASSERT_EQ(command.prepare((std::string("select count(*) from (") + kEndlessRows + ")").c_str()),
+            dbx::kSuccess);
+  dbx::ISQLCursor* cursor = nullptr;
+  const dbx::Status status = iv::drivertest::CancelledFromAnotherThread(
+      *connection_, [&] { return command.execute(&cursor); });
+  EXPECT_EQ(cursor, nullptr);
   EXPECT_EQ(status, dbx::kDriverError);
-  EXPECT_NE(ErrorText(*cursor).find("cancelled"), std::string::npos) << ErrorText(*cursor);
-  cursor.reset();
+  EXPECT_NE(ErrorText(command).find("cancelled"), std::string::npos) << ErrorText(command);
   // The attachment goes on.
   EXPECT_EQ(FirstText("select 5 from rdb$database"), "5");
 }

@@ -110,8 +110,8 @@ class FbServerContext final : public ServerContext {
   }
   std::string SleepQuery() const override { return kLongCount; }
   std::string MinuteQuery() const override { return kLongCount; }
-  // A count is made at the first fetch; the execute returns at once.
-  bool RunsAtTheFirstRow() const override { return true; }
+  // The driver fetches the first row at the execute.
+  bool RunsAtTheFirstRow() const override { return false; }
 
   bool Sleeping(const Env&, const std::string& id) const override {
     return AdminSql(IV_FB_DIR, "select count(*) from mon$statements where mon$attachment_id = " +
