@@ -17,7 +17,7 @@ dir="$build/fb-bench"
 
 ConfigureBench
 targets=(fb_floor)
-if cmake --build "$build" --target help | grep -q '\bfb_query_once\b'; then
+if cmake --build "$build" --target help | grep '\bfb_query_once\b' >/dev/null; then
   targets+=(fb_query_once dbxfb)
 fi
 BuildBench "${targets[@]}"
