@@ -68,6 +68,12 @@ void ShutDownSocket(Socket socket) {
   ::CancelIoEx(reinterpret_cast<HANDLE>(Native(socket)), nullptr);
 }
 
+// No driver on Windows needs these: none is found.
+std::vector<Socket> OpenSockets() { return {}; }
+Socket NewTcpSocket(const std::vector<Socket>&, const std::vector<Socket>&, int) {
+  return kNoSocket;
+}
+
 int WaitReadable(Socket socket, int milliseconds) {
   WSAPOLLFD readable{Native(socket), POLLRDNORM, 0};
   const int ready = ::WSAPoll(&readable, 1, milliseconds);
