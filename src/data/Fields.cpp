@@ -25,7 +25,7 @@ bool TField::Fetch() {
 
 bool TField::IsNull() { return !Fetch(); }
 
-std::string_view TField::AsStringView() { return Fetch() ? ValueText() : std::string_view(); }
+std::string_view TField::AsStringView() { return Fetch() ? FormattedValue() : std::string_view(); }
 
 // The driver's bytes where it lends them, no copy; otherwise its size, then
 // its bytes into the field's buffer of that size.
@@ -62,11 +62,11 @@ bool TStringField::ReadValue(dbx::ISQLCursor& row) {
   return true;
 }
 
-std::string_view TStringField::ValueText() { return Lend(value_); }
+std::string_view TStringField::FormattedValue() { return Lend(value_); }
 
 // --- whole numbers
 
-std::string_view TWholeNumberField::ValueText() { return Hold(std::to_string(value_)); }
+std::string_view TWholeNumberField::FormattedValue() { return Hold(std::to_string(value_)); }
 
 TIntegerField::TIntegerField(TFieldRowSource& source, int fieldNo, std::string fieldName,
                              TFieldType dataType)
@@ -90,7 +90,7 @@ TFloatField::TFloatField(TFieldRowSource& source, int fieldNo, std::string field
                          TFieldType dataType)
     : TCursorValueField(source, fieldNo, std::move(fieldName), dataType) {}
 
-std::string_view TFloatField::ValueText() {
+std::string_view TFloatField::FormattedValue() {
   return Hold(FloatToText(value_, CurrentFormatSettings()));
 }
 
@@ -115,7 +115,7 @@ TBCDField::TBCDField(TFieldRowSource& source, int fieldNo, std::string fieldName
       precision_(precision),
       scale_(scale) {}
 
-std::string_view TBCDField::ValueText() {
+std::string_view TBCDField::FormattedValue() {
   return Hold(BcdToText(value_, precision_, scale_, CurrentFormatSettings()));
 }
 
@@ -124,7 +124,7 @@ TFMTBCDField::TFMTBCDField(TFieldRowSource& source, int fieldNo, std::string fie
     : TExactNumberField(source, fieldNo, std::move(fieldName), TFieldType::ftFMTBcd),
       size_(FmtBcdFieldSize(columnPrecision, columnScale)) {}
 
-std::string_view TFMTBCDField::ValueText() {
+std::string_view TFMTBCDField::FormattedValue() {
   return Hold(FmtBcdToText(value_, size_, CurrentFormatSettings()));
 }
 
@@ -133,21 +133,21 @@ std::string_view TFMTBCDField::ValueText() {
 TDateField::TDateField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftDate) {}
 
-std::string_view TDateField::ValueText() {
+std::string_view TDateField::FormattedValue() {
   return Hold(DateToText(value_.year, value_.month, value_.day, CurrentFormatSettings()));
 }
 
 TTimeField::TTimeField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftTime) {}
 
-std::string_view TTimeField::ValueText() {
+std::string_view TTimeField::FormattedValue() {
   return Hold(TimeToText(value_.hour, value_.minute, value_.second, CurrentFormatSettings()));
 }
 
 TSQLTimeStampField::TSQLTimeStampField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftTimeStamp) {}
 
-std::string_view TSQLTimeStampField::ValueText() {
+std::string_view TSQLTimeStampField::FormattedValue() {
   return Hold(TimeStampToText(value_.year, value_.month, value_.day, value_.hour, value_.minute,
                               value_.second, CurrentFormatSettings()));
 }
@@ -157,7 +157,7 @@ std::string_view TSQLTimeStampField::ValueText() {
 TBooleanField::TBooleanField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TCursorValueField(source, fieldNo, std::move(fieldName), TFieldType::ftBoolean) {}
 
-std::string_view TBooleanField::ValueText() { return value_ ? "True" : "False"; }
+std::string_view TBooleanField::FormattedValue() { return value_ ? "True" : "False"; }
 
 // --- bytes
 
@@ -167,7 +167,7 @@ TBytesField::TBytesField(TFieldRowSource& source, int fieldNo, std::string field
 
 bool TBytesField::ReadValue(dbx::ISQLCursor& row) { return ReadWholeValue(row, value_); }
 
-std::string_view TBytesField::ValueText() { return Lend(value_); }
+std::string_view TBytesField::FormattedValue() { return Lend(value_); }
 
 TVarBytesField::TVarBytesField(TFieldRowSource& source, int fieldNo, std::string fieldName,
                                int size)
@@ -184,7 +184,7 @@ bool TBlobField::ReadValue(dbx::ISQLCursor& row) {
   return ReadWholeValue(row, value_);
 }
 
-std::string_view TBlobField::ValueText() { return Lend(value_); }
+std::string_view TBlobField::FormattedValue() { return Lend(value_); }
 
 TMemoField::TMemoField(TFieldRowSource& source, int fieldNo, std::string fieldName)
     : TBlobField(source, fieldNo, std::move(fieldName), TFieldType::ftMemo) {}

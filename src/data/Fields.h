@@ -87,8 +87,8 @@ class TField {
   virtual bool ReadValue(dbx::ISQLCursor& row) = 0;
   // The text of the value read last (never NULL), for AsStringView(); valid
   // as long as that.
-  virtual std::string_view ValueText() = 0;
-  // Keeps a text the field made, for ValueText().
+  virtual std::string_view FormattedValue() = 0;
+  // Keeps a text the field made, for FormattedValue().
   std::string_view Hold(std::string text) {
     text_ = std::move(text);
     return text_;
@@ -131,7 +131,7 @@ class TStringField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string_view ValueText() override;
+  std::string_view FormattedValue() override;
 
  private:
   int size_;
@@ -163,7 +163,7 @@ class TWholeNumberField : public TCursorValueField<std::int64_t, &dbx::ISQLCurso
   std::int64_t Value() const { return value_; }
 
  protected:
-  std::string_view ValueText() override;
+  std::string_view FormattedValue() override;
 };
 
 // Whole numbers up to 32 bits (unsigned 32-bit values included).
@@ -202,7 +202,7 @@ class TFloatField : public TCursorValueField<double, &dbx::ISQLCursor::getDouble
   double Value() const { return value_; }
 
  protected:
-  std::string_view ValueText() override;
+  std::string_view FormattedValue() override;
 };
 
 class TCurrencyField : public TFloatField {
@@ -232,7 +232,7 @@ class TBCDField : public TExactNumberField {
   int Size() const { return scale_; }
 
  protected:
-  std::string_view ValueText() override;
+  std::string_view FormattedValue() override;
 
  private:
   int precision_;
@@ -251,7 +251,7 @@ class TFMTBCDField : public TExactNumberField {
   int Size() const { return size_.scale; }
 
  protected:
-  std::string_view ValueText() override;
+  std::string_view FormattedValue() override;
 
  private:
   FmtBcdSize size_;
@@ -263,7 +263,7 @@ class TDateField : public TCursorValueField<dbx::Date, &dbx::ISQLCursor::getDate
   TDateField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  std::string_view ValueText() override;
+  std::string_view FormattedValue() override;
 };
 
 // The long time format.
@@ -272,7 +272,7 @@ class TTimeField : public TCursorValueField<dbx::TimeOfDay, &dbx::ISQLCursor::ge
   TTimeField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  std::string_view ValueText() override;
+  std::string_view FormattedValue() override;
 };
 
 // The date, then the time unless it is midnight exactly; no fractions.
@@ -282,7 +282,7 @@ class TSQLTimeStampField
   TSQLTimeStampField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  std::string_view ValueText() override;
+  std::string_view FormattedValue() override;
 };
 
 // "True" or "False".
@@ -291,7 +291,7 @@ class TBooleanField : public TCursorValueField<bool, &dbx::ISQLCursor::getBoolea
   TBooleanField(TFieldRowSource& source, int fieldNo, std::string fieldName);
 
  protected:
-  std::string_view ValueText() override;
+  std::string_view FormattedValue() override;
 };
 
 // Fixed-length bytes: the bytes, one character each, NULs included.
@@ -303,7 +303,7 @@ class TBytesField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string_view ValueText() override;
+  std::string_view FormattedValue() override;
 
  private:
   int size_;
@@ -324,7 +324,7 @@ class TBlobField : public TField {
 
  protected:
   bool ReadValue(dbx::ISQLCursor& row) override;
-  std::string_view ValueText() override;
+  std::string_view FormattedValue() override;
 
  private:
   std::string_view value_;

@@ -39,6 +39,32 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes) {
   return text.substr(0, pos);
 }
 
+bool IsWellFormedUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size(); pos += Utf8CharLength(text, pos)) {
+    if (Utf8CodePoint(text, pos) < 0) return false;
+  }
+  return true;
+}
+
+std::string SingleByteToUtf8(std::string_view bytes, SingleByteCodePage page) {
+  // Windows-1252's 0x80..0x9F; 0 where the byte is unassigned.
+  static constexpr char16_t kWindows1252[32] = {
+      0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+      0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char byte : bytes) {
+    char32_t cp = static_cast<unsigned char>(byte);
+    if (page == SingleByteCodePage::Windows1252 && cp >= 0x80 && cp < 0xA0 &&
+        kWindows1252[cp - 0x80] != 0) {
+      cp = kWindows1252[cp - 0x80];
+    }
+    AppendUtf8(out, cp);
+  }
+  return out;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);

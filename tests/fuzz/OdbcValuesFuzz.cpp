@@ -12,7 +12,7 @@
 #include "FuzzSupport.h"
 #include "OdbcValues.h"
 #include "ValueChecks.h"
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider input(data, size);

@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "ValueChecks.h"
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
 
 namespace {
 

@@ -4,18 +4,18 @@
 #include <cstring>
 #include <optional>
 
+#include "dbxcommon/Conversions.h"
 #include "dbxcommon/ParseNumber.h"
-#include "dbxcommon/ValueText.h"
 
 namespace dbxcommon {
 namespace {
 
-using Form = StoredValue::Form;
+using Form = CellValue::Form;
 
 // The rules by which a stored value becomes what a getter delivers; each
 // gives nothing for a value the getter's kind cannot hold.
 
-std::optional<std::int64_t> WholeOf(const StoredValue& value, const WholeRange& range) {
+std::optional<std::int64_t> WholeOf(const CellValue& value, const WholeRange& range) {
   std::optional<std::int64_t> number;
   if (value.form == Form::Whole) number = value.whole;
   if (value.form == Form::Real) number = ExactWholeNumber(value.real);
@@ -24,21 +24,21 @@ std::optional<std::int64_t> WholeOf(const StoredValue& value, const WholeRange& 
   return number;
 }
 
-std::optional<double> RealOf(const StoredValue& value) {
+std::optional<double> RealOf(const CellValue& value) {
   if (value.form == Form::Real) return value.real;
   if (value.form == Form::Whole) return ExactDouble(value.whole);
   if (value.form == Form::Text) return ParseDouble(value.bytes);
   return std::nullopt;
 }
 
-std::optional<std::string> DecimalOf(const StoredValue& value) {
+std::optional<std::string> DecimalOf(const CellValue& value) {
   if (value.form == Form::Whole) return std::to_string(value.whole);
   if (value.form == Form::Real) return PlainDecimal(value.real);
   if (value.form == Form::Text) return PlainDecimal(value.bytes);
   return std::nullopt;
 }
 
-std::optional<bool> BooleanOf(const StoredValue& value) {
+std::optional<bool> BooleanOf(const CellValue& value) {
   std::optional<double> number;
   if (value.form == Form::Whole) number = static_cast<double>(value.whole);
   if (value.form == Form::Real) number = value.real;
@@ -52,11 +52,57 @@ std::optional<bool> BooleanOf(const StoredValue& value) {
   return std::nullopt;
 }
 
-template <class T>
-std::optional<T> Parsed(const StoredValue& value, bool (*parse)(std::string_view, T*)) {
-  T parsed{};
-  if (value.form != Form::Text || !parse(value.bytes, &parsed)) return std::nullopt;
-  return parsed;
+// The dates, times and time stamps a getter delivers: years 1 to 9999, times
+// of day from 00:00:00 to 23:59:59.
+bool Deliverable(const dbx::Date& date) { return ValidDate(date) && date.year <= 9999; }
+bool Deliverable(const dbx::TimeStamp& time) {
+  return time.hour >= 0 && time.hour <= 23 && time.minute >= 0 && time.minute <= 59 &&
+         time.second >= 0 && time.second <= 59 && time.fraction >= 0 &&
+         time.fraction < 1'000'000'000;
+}
+
+dbx::Date DayOf(const dbx::TimeStamp& moment) { return {moment.year, moment.month, moment.day}; }
+
+std::optional<dbx::Date> DateOf(const CellValue& value) {
+  dbx::Date date{};
+  if (value.form == Form::Date && Deliverable(DayOf(value.moment))) return DayOf(value.moment);
+  if (value.form == Form::Text && ParseIsoDate(value.bytes, &date)) return date;
+  return std::nullopt;
+}
+
+std::optional<dbx::TimeOfDay> TimeOf(const CellValue& value) {
+  dbx::TimeOfDay time{};
+  if (value.form == Form::Time && Deliverable(value.moment)) {
+    const dbx::TimeStamp& moment = value.moment;
+    return dbx::TimeOfDay{moment.hour, moment.minute, moment.second, moment.fraction / 1'000'000};
+  }
+  if (value.form == Form::Text && ParseIsoTime(value.bytes, &time)) return time;
+  return std::nullopt;
+}
+
+// A date alone is its midnight.
+std::optional<dbx::TimeStamp> TimeStampOf(const CellValue& value) {
+  dbx::TimeStamp stamp{};
+  if ((value.form == Form::TimeStamp || value.form == Form::Date) &&
+      Deliverable(DayOf(value.moment)) && Deliverable(value.moment)) {
+    return value.moment;
+  }
+  if (value.form == Form::Text && ParseIsoTimeStamp(value.bytes, &stamp)) return stamp;
+  return std::nullopt;
+}
+
+// The ISO text of a date, time or time stamp, as the engines write them.
+std::string MomentText(const CellValue& value) {
+  const dbx::TimeStamp& moment = value.moment;
+  if (value.form == Form::Date) return IsoDateText(DayOf(moment));
+  if (value.form == Form::Time) {
+    return IsoTimeText(moment.hour, moment.minute, moment.second, moment.fraction);
+  }
+  return IsoTimeStampText(moment);
+}
+
+bool IsMoment(const CellValue& value) {
+  return value.form == Form::Date || value.form == Form::Time || value.form == Form::TimeStamp;
 }
 
 // A text that is a plain decimal number ("-12", "3.5"), shown as a number.
@@ -76,7 +122,7 @@ bool IsPlainNumber(std::string_view text) {
 
 // What a refusal says the value is: a number as it stands, so that the same
 // stored number reads the same from an engine that hands it over as text.
-std::string Shown(const StoredValue& value) {
+std::string Shown(const CellValue& value) {
   switch (value.form) {
     case Form::Whole:
       return "the value " + std::to_string(value.whole);
@@ -87,6 +133,10 @@ std::string Shown(const StoredValue& value) {
         return "the value " + std::string(value.bytes);
       }
       return "the value " + QuotedValue(value.bytes);
+    case Form::Date:
+    case Form::Time:
+    case Form::TimeStamp:
+      return "the value " + QuotedValue(MomentText(value));
     default:
       return "a binary value of " + std::to_string(value.bytes.size()) + " bytes";
   }
@@ -146,16 +196,16 @@ dbx::Status Cursor::next() {
   return status;
 }
 
-dbx::Status Cursor::Refuse(std::int32_t column, const StoredValue& value, std::string_view what) {
+dbx::Status Cursor::Refuse(std::int32_t column, const CellValue& value, std::string_view what) {
   return Fail(dbx::kDriverError, "Column '" + ColumnAt(column).name + "': " + Shown(value) +
                                      " is not " + std::string(what));
 }
 
-dbx::Status Cursor::Fetch(std::int32_t column, Wanted wanted, StoredValue* value, bool* isNull) {
+dbx::Status Cursor::ReadValue(std::int32_t column, Wanted wanted, CellValue* value, bool* isNull) {
   if (Stale()) return StaleError();
   if (column < 1 || column > ColumnCount()) return dbx::kOutOfRange;
   if (!onRow_) return Fail(dbx::kEof, "The result set has no current row");
-  *value = StoredValue::Null();
+  *value = CellValue::Null();
   const dbx::Status status = Read(column, wanted, value);
   if (status == dbx::kSuccess) *isNull = value->form == Form::Null;
   return status;
@@ -164,8 +214,8 @@ dbx::Status Cursor::Fetch(std::int32_t column, Wanted wanted, StoredValue* value
 template <class T, class Convert>
 dbx::Status Cursor::Deliver(std::int32_t column, Wanted wanted, T* out, bool* isNull,
                             std::string_view what, Convert convert) {
-  StoredValue value;
-  const dbx::Status status = Fetch(column, wanted, &value, isNull);
+  CellValue value;
+  const dbx::Status status = ReadValue(column, wanted, &value, isNull);
   if (status != dbx::kSuccess || *isNull) return status;
   std::optional<T> delivered = convert(value);
   if (!delivered) return Refuse(column, value, what);
@@ -177,7 +227,7 @@ dbx::Status Cursor::getLong(std::int32_t column, std::int64_t* value, bool* isNu
   const WholeRange range = WholeRangeOf(
       column >= 1 && column <= ColumnCount() ? ColumnAt(column).type.kind : dbx::ColumnKind::Int64);
   return Deliver(column, Wanted::Whole, value, isNull, range.name,
-                 [&range](const StoredValue& stored) { return WholeOf(stored, range); });
+                 [&range](const CellValue& stored) { return WholeOf(stored, range); });
 }
 
 dbx::Status Cursor::getDouble(std::int32_t column, double* value, bool* isNull) {
@@ -199,29 +249,31 @@ dbx::Status Cursor::getBoolean(std::int32_t column, bool* value, bool* isNull) {
 }
 
 dbx::Status Cursor::getDate(std::int32_t column, dbx::Date* value, bool* isNull) {
-  return Deliver(column, Wanted::Date, value, isNull, "a date of the years 1 to 9999",
-                 [](const StoredValue& stored) { return Parsed(stored, ParseIsoDate); });
+  return Deliver(column, Wanted::Date, value, isNull, "a date of the years 1 to 9999", DateOf);
 }
 
 dbx::Status Cursor::getTime(std::int32_t column, dbx::TimeOfDay* value, bool* isNull) {
   return Deliver(column, Wanted::Time, value, isNull, "a time of day from 00:00:00 to 23:59:59",
-                 [](const StoredValue& stored) { return Parsed(stored, ParseIsoTime); });
+                 TimeOf);
 }
 
 dbx::Status Cursor::getTimeStamp(std::int32_t column, dbx::TimeStamp* value, bool* isNull) {
   return Deliver(column, Wanted::TimeStamp, value, isNull, "a time stamp of the years 1 to 9999",
-                 [](const StoredValue& stored) { return Parsed(stored, ParseIsoTimeStamp); });
+                 TimeStampOf);
 }
 
 dbx::Status Cursor::ReadBytes(std::int32_t column, std::string_view* bytes, bool* isNull) {
-  StoredValue value;
-  const dbx::Status status = Fetch(column, Wanted::Bytes, &value, isNull);
+  CellValue value;
+  const dbx::Status status = ReadValue(column, Wanted::Bytes, &value, isNull);
   if (status != dbx::kSuccess || *isNull) return status;
   if (value.form == Form::Whole) {
     text_ = std::to_string(value.whole);
     *bytes = text_;
   } else if (value.form == Form::Real) {
     text_ = ShortestText(value.real);
+    *bytes = text_;
+  } else if (IsMoment(value)) {
+    text_ = MomentText(value);
     *bytes = text_;
   } else {
     *bytes = value.bytes;  // the engine's own copy: no copy here

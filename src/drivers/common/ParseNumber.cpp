@@ -28,13 +28,18 @@ std::optional<double> ParseDouble(std::string_view text) { return Parse<double>(
 std::optional<double> ParseFloat(std::string_view text) {
   const std::optional<float> value = Parse<float>(text);
   if (!value) return std::nullopt;
-  if (!std::isfinite(*value)) return static_cast<double>(*value);
+  return FloatAsShown(*value);
+}
+
+double FloatAsShown(float value) {
+  if (!std::isfinite(value)) return static_cast<double>(value);
   // The float's shortest text, read as a double: 0.1f gives 0.1.
   std::array<char, 32> buffer;
-  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *value);
-  if (error != std::errc()) return std::nullopt;
+  const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+  if (error != std::errc()) return static_cast<double>(value);
   return Parse<double>(
-      std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
+             std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())))
+      .value_or(static_cast<double>(value));
 }
 
 }  // namespace dbxcommon

@@ -25,10 +25,10 @@ void WatchForDeadPeer(Socket socket) {
     ::setsockopt(static_cast<int>(socket), level, name, &value, sizeof value);
   };
   set(SOL_SOCKET, SO_KEEPALIVE, 1);
-  set(IPPROTO_TCP, TCP_KEEPIDLE, 30);
-  set(IPPROTO_TCP, TCP_KEEPINTVL, 10);
-  set(IPPROTO_TCP, TCP_KEEPCNT, 3);
-  set(IPPROTO_TCP, TCP_USER_TIMEOUT, 60000);
+  set(IPPROTO_TCP, TCP_KEEPIDLE, kDeadPeer.idleSeconds);
+  set(IPPROTO_TCP, TCP_KEEPINTVL, kDeadPeer.intervalSeconds);
+  set(IPPROTO_TCP, TCP_KEEPCNT, kDeadPeer.count);
+  set(IPPROTO_TCP, TCP_USER_TIMEOUT, kDeadPeer.unacknowledgedMilliseconds);
 }
 
 void ResetOnClose(Socket socket) {

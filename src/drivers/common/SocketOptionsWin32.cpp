@@ -44,10 +44,11 @@ void WatchForDeadPeer(Socket socket) {
     ::setsockopt(Native(socket), level, name, reinterpret_cast<const char*>(&value), sizeof value);
   };
   set(SOL_SOCKET, SO_KEEPALIVE, TRUE);
-  set(IPPROTO_TCP, TCP_KEEPIDLE, 30);
-  set(IPPROTO_TCP, TCP_KEEPINTVL, 10);
-  set(IPPROTO_TCP, TCP_KEEPCNT, 3);
-  set(IPPROTO_TCP, TCP_MAXRT, 60);
+  set(IPPROTO_TCP, TCP_KEEPIDLE, kDeadPeer.idleSeconds);
+  set(IPPROTO_TCP, TCP_KEEPINTVL, kDeadPeer.intervalSeconds);
+  set(IPPROTO_TCP, TCP_KEEPCNT, kDeadPeer.count);
+  // TCP_MAXRT counts whole seconds.
+  set(IPPROTO_TCP, TCP_MAXRT, kDeadPeer.unacknowledgedMilliseconds / 1000);
 }
 
 void ResetOnClose(Socket socket) {

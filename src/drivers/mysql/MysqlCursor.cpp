@@ -3,14 +3,14 @@
 #include <chrono>
 #include <cstdint>
 #include <limits>
-#include <type_traits>
 
 #include "dbxcommon/ParseNumber.h"
 
 namespace mysqldrv {
 namespace {
 
-using dbxcommon::StoredValue;
+using dbxcommon::CellValue;
+using dbxcommon::NumberOr;
 using dbxcommon::Wanted;
 namespace ft = fieldtype;
 
@@ -32,18 +32,6 @@ std::vector<dbxcommon::Column> Describe(const MysqlApi& api, MYSQL_RES* result) 
 bool IsWholeType(int type) {
   return type == ft::kTiny || type == ft::kShort || type == ft::kInt24 || type == ft::kLong ||
          type == ft::kLongLong || type == ft::kYear;
-}
-
-// `number` as a stored number, or the text itself when it is none, so that
-// a refusal shows the server's text.
-template <class Number>
-StoredValue NumberOr(std::optional<Number> number, std::string_view text) {
-  if (!number) return StoredValue::OfText(text);
-  if constexpr (std::is_floating_point_v<Number>) {
-    return StoredValue::OfReal(*number);
-  } else {
-    return StoredValue::OfWhole(*number);
-  }
 }
 
 // The types of strings and blobs, binary when of the binary character set.
@@ -89,23 +77,23 @@ dbx::Status MysqlCursor::Step() {
   return dbx::kSuccess;
 }
 
-dbx::Status MysqlCursor::Read(std::int32_t column, Wanted /*wanted*/, StoredValue* value) {
+dbx::Status MysqlCursor::Read(std::int32_t column, Wanted /*wanted*/, CellValue* value) {
   const std::size_t index = static_cast<std::size_t>(column) - 1;
   if (row_[index] == nullptr) {
-    *value = StoredValue::Null();
+    *value = CellValue::Null();
     return dbx::kSuccess;
   }
   const std::string_view text(row_[index], lengths_[index]);
   const FieldFacts& field = fields_[index];
-  *value = StoredValue::OfText(text);
+  *value = CellValue::OfText(text);
   if (field.type == ft::kBit) {
     const std::optional<std::uint64_t> bits = BitValue(text);
-    if (!bits) return Refuse(column, StoredValue::OfBytes(text), "a BIT value of 64 bits at most");
+    if (!bits) return Refuse(column, CellValue::OfBytes(text), "a BIT value of 64 bits at most");
     if (*bits > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
       text_ = std::to_string(*bits);
-      *value = StoredValue::OfText(text_);
+      *value = CellValue::OfText(text_);
     } else {
-      *value = StoredValue::OfWhole(static_cast<std::int64_t>(*bits));
+      *value = CellValue::OfWhole(static_cast<std::int64_t>(*bits));
     }
   } else if (IsWholeType(field.type)) {
     // An unsigned 64-bit value stays text, an exact number past the signed range.
@@ -118,7 +106,7 @@ dbx::Status MysqlCursor::Read(std::int32_t column, Wanted /*wanted*/, StoredValu
     *value = NumberOr(dbxcommon::ParseDouble(text), text);
   } else if (field.charset == kBinaryCharset && IsStringType(field.type)) {
     // Numbers and dates have the binary character set too, and are text.
-    *value = StoredValue::OfBytes(text);
+    *value = CellValue::OfBytes(text);
   }
   return dbx::kSuccess;
 }

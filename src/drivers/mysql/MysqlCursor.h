@@ -30,7 +30,7 @@ class MysqlCursor final : public dbxcommon::Cursor {
   // whole numbers, BIT and floats as numbers (an unsigned 64-bit value as
   // its text), binary columns as bytes, the rest as text.
   dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
-                   dbxcommon::StoredValue* value) override;
+                   dbxcommon::CellValue* value) override;
   void Close() override { session_->EndResult(statement_, complete_); }
 
   std::shared_ptr<Session> session_;

@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "dbxcommon/ParseNumber.h"
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
 #include "ivleaf/CNumbers.h"
 
 namespace odbcdrv {
 namespace {
 
 using dbx::ColumnKind;
-using dbxcommon::StoredValue;
+using dbxcommon::CellValue;
 using dbxcommon::Wanted;
 
 // Bytes asked for per SQLGetData call of a long value (an even number, so
@@ -228,7 +228,7 @@ dbx::Status OdbcCursor::Load(std::int32_t column, SQLSMALLINT cType, const Value
   return dbx::kSuccess;
 }
 
-dbx::Status OdbcCursor::Read(std::int32_t column, Wanted wanted, StoredValue* value) {
+dbx::Status OdbcCursor::Read(std::int32_t column, Wanted wanted, CellValue* value) {
   const ColumnKind kind = ColumnAt(column).type.kind;
   const Form form = forms_[static_cast<std::size_t>(column) - 1];
   SQLSMALLINT cType = SQL_C_CHAR;
@@ -238,28 +238,28 @@ dbx::Status OdbcCursor::Read(std::int32_t column, Wanted wanted, StoredValue* va
   const dbx::Status status = Load(column, cType, &read);
   if (status != dbx::kSuccess) return status;
   if (read->isNull) {
-    *value = StoredValue::Null();
+    *value = CellValue::Null();
   } else if (cType == SQL_C_BINARY) {
-    *value = StoredValue::OfBytes(read->data);
+    *value = CellValue::OfBytes(read->data);
   } else if (cType == SQL_C_WCHAR) {
-    *value = StoredValue::OfText(read->data);
+    *value = CellValue::OfText(read->data);
   } else if (cType == SQL_C_DOUBLE) {
     double real = 0;
     if (read->data.size() != sizeof real) return ColumnError(column, "no value of 8 bytes");
     std::memcpy(&real, read->data.data(), sizeof real);
-    *value = StoredValue::OfReal(real);
+    *value = CellValue::OfReal(real);
   } else {
     const std::string_view text = WithoutBlanks(read->data);
-    *value = StoredValue::OfText(text);
+    *value = CellValue::OfText(text);
     if (form == Form::FourByteFloat) {
       if (const std::optional<double> real = dbxcommon::ParseFloat(text)) {
-        *value = StoredValue::OfReal(*real);
+        *value = CellValue::OfReal(*real);
       }
     } else if (kind == ColumnKind::Boolean && text.size() == 1 && (text[0] == 0 || text[0] == 1)) {
       // A bit written as its raw byte rather than as "0" or "1".
-      *value = StoredValue::OfWhole(text[0]);
+      *value = CellValue::OfWhole(text[0]);
     } else if (wanted == Wanted::TimeStamp && rules_.endOfRangeIsInfinity && text == kEndOfRange) {
-      return Refuse(column, StoredValue::OfText("infinity"), "a time stamp of the years 1 to 9999");
+      return Refuse(column, CellValue::OfText("infinity"), "a time stamp of the years 1 to 9999");
     }
   }
   return dbx::kSuccess;

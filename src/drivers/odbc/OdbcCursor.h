@@ -56,7 +56,7 @@ class OdbcCursor final : public dbxcommon::Cursor {
   // Character columns as UTF-8 and binary ones as their bytes when bytes are
   // wanted; anything else in its character form.
   dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
-                   dbxcommon::StoredValue* value) override;
+                   dbxcommon::CellValue* value) override;
   void Close() override;
 
   // The value of `column` in the current row as C type `cType`, read on the

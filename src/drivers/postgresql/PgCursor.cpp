@@ -1,16 +1,15 @@
 #include "PgCursor.h"
 
-#include <type_traits>
-
 #include "PgValueBinary.h"
 #include "PgValueText.h"
+#include "dbxcommon/Conversions.h"
 #include "dbxcommon/ParseNumber.h"
-#include "dbxcommon/ValueText.h"
 
 namespace pgdrv {
 namespace {
 
-using dbxcommon::StoredValue;
+using dbxcommon::CellValue;
+using dbxcommon::NumberOr;
 using dbxcommon::Wanted;
 
 bool IsWholeType(Oid type) {
@@ -38,18 +37,6 @@ std::vector<Oid> ServerTypes(const std::vector<PgColumn>& columns) {
   types.reserve(columns.size());
   for (const PgColumn& column : columns) types.push_back(column.serverType);
   return types;
-}
-
-// `number` as a stored number, or the text itself when it is none, so that
-// a refusal shows the server's text.
-template <class Number>
-StoredValue NumberOr(std::optional<Number> number, std::string_view text) {
-  if (!number) return StoredValue::OfText(text);
-  if constexpr (std::is_floating_point_v<Number>) {
-    return StoredValue::OfReal(*number);
-  } else {
-    return StoredValue::OfWhole(*number);
-  }
 }
 
 }  // namespace
@@ -129,18 +116,18 @@ dbx::Status PgCursor::Step() {
   return dbx::kSuccess;
 }
 
-dbx::Status PgCursor::Read(std::int32_t column, Wanted wanted, StoredValue* value) {
+dbx::Status PgCursor::Read(std::int32_t column, Wanted wanted, CellValue* value) {
   const PgApi& api = session_->api();
   PGresult* rows = rows_->get();
   const int index = column - 1;
   if (api.getisnull(rows, row_, index) != 0) {
-    *value = StoredValue::Null();
+    *value = CellValue::Null();
     return dbx::kSuccess;
   }
   const std::string_view text(api.getvalue(rows, row_, index),
                               static_cast<std::size_t>(api.getlength(rows, row_, index)));
   if (format_ == kBinaryFormat) return ReadBinary(column, wanted, text, value);
-  *value = StoredValue::OfText(text);
+  *value = CellValue::OfText(text);
   if (wanted == Wanted::Bytes) {
     if (serverTypes_[static_cast<std::size_t>(index)] != typeoid::kBytea) return dbx::kSuccess;
     if (bytesColumn_ != column) {
@@ -149,13 +136,13 @@ dbx::Status PgCursor::Read(std::int32_t column, Wanted wanted, StoredValue* valu
       bytes_ = std::move(*decoded);
       bytesColumn_ = column;
     }
-    *value = StoredValue::OfBytes(bytes_);
+    *value = CellValue::OfBytes(bytes_);
     return dbx::kSuccess;
   }
   const Oid type = serverTypes_[static_cast<std::size_t>(index)];
   if (type == typeoid::kBool) {
     const std::optional<bool> flag = ParseBoolean(text);
-    if (flag) *value = StoredValue::OfWhole(*flag ? 1 : 0);
+    if (flag) *value = CellValue::OfWhole(*flag ? 1 : 0);
   } else if (type == typeoid::kFloat4) {
     *value = NumberOr(dbxcommon::ParseFloat(text), text);
   } else if (type == typeoid::kFloat8) {
@@ -166,47 +153,46 @@ dbx::Status PgCursor::Read(std::int32_t column, Wanted wanted, StoredValue* valu
     std::optional<std::string> plain = MoneyText(text, ColumnAt(column).type.scale);
     if (plain) {
       text_ = std::move(*plain);
-      *value = StoredValue::OfText(text_);
+      *value = CellValue::OfText(text_);
     }
   } else if (type == typeoid::kTimestamptz) {
-    *value = StoredValue::OfText(WallClockTime(text));
+    *value = CellValue::OfText(WallClockTime(text));
   }
   return dbx::kSuccess;
 }
 
 dbx::Status PgCursor::ReadBinary(std::int32_t column, Wanted wanted, std::string_view bytes,
-                                 StoredValue* value) {
+                                 CellValue* value) {
   const Oid type = serverTypes_[static_cast<std::size_t>(column - 1)];
   // Bytes and text are read where they lie in the result: no copy.
-  *value = StoredValue::OfText(bytes);
+  *value = CellValue::OfText(bytes);
   if (type == typeoid::kBytea) {
     if (wanted == Wanted::Bytes) {
-      *value = StoredValue::OfBytes(bytes);
+      *value = CellValue::OfBytes(bytes);
     } else {
       // Any other getter sees the server's text, as from a text result.
       text_ = ByteaHexText(bytes);
-      *value = StoredValue::OfText(text_);
+      *value = CellValue::OfText(text_);
     }
   } else if (type == typeoid::kBool) {
     const std::optional<bool> flag = BinaryBoolean(bytes);
-    if (!flag) return Refuse(column, StoredValue::OfBytes(bytes), "a boolean in binary form");
+    if (!flag) return Refuse(column, CellValue::OfBytes(bytes), "a boolean in binary form");
     if (wanted == Wanted::Bytes) {
-      *value = StoredValue::OfText(*flag ? "t" : "f");
+      *value = CellValue::OfText(*flag ? "t" : "f");
     } else {
-      *value = StoredValue::OfWhole(*flag ? 1 : 0);
+      *value = CellValue::OfWhole(*flag ? 1 : 0);
     }
   } else if (IsWholeType(type)) {
     const std::optional<std::int64_t> number = BinaryWhole(type, bytes);
-    if (!number)
-      return Refuse(column, StoredValue::OfBytes(bytes), "a whole number in binary form");
-    *value = StoredValue::OfWhole(*number);
+    if (!number) return Refuse(column, CellValue::OfBytes(bytes), "a whole number in binary form");
+    *value = CellValue::OfWhole(*number);
   } else if (type != typeoid::kText && type != typeoid::kVarchar && type != typeoid::kBpchar &&
              type != typeoid::kName && type != typeoid::kJson) {
     // The types read as the text the server would have written for them.
     std::optional<std::string> text = ServerText(type, bytes);
-    if (!text) return Refuse(column, StoredValue::OfBytes(bytes), "a value of its type");
+    if (!text) return Refuse(column, CellValue::OfBytes(bytes), "a value of its type");
     text_ = std::move(*text);
-    *value = StoredValue::OfText(text_);
+    *value = CellValue::OfText(text_);
   }
   return dbx::kSuccess;
 }

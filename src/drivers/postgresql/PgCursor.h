@@ -56,11 +56,11 @@ class PgCursor final : public dbxcommon::Cursor {
   // as plain decimal text, a time stamp with time zone as its wall-clock
   // time, bytea decoded.
   dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
-                   dbxcommon::StoredValue* value) override;
+                   dbxcommon::CellValue* value) override;
   void Close() override;
   // Read for a set of rows in binary form.
   dbx::Status ReadBinary(std::int32_t column, dbxcommon::Wanted wanted, std::string_view bytes,
-                         dbxcommon::StoredValue* value);
+                         dbxcommon::CellValue* value);
 
   std::shared_ptr<Session> session_;
   std::vector<Oid> serverTypes_;  // by column

@@ -1,6 +1,6 @@
 #include "PgValueText.h"
 
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
 
 namespace pgdrv {
 namespace {

@@ -10,7 +10,7 @@
 namespace sqlitedrv {
 namespace {
 
-using dbxcommon::StoredValue;
+using dbxcommon::CellValue;
 
 // The columns of the statement's result: by declared type, else by the
 // storage class of the first row's value.
@@ -57,16 +57,16 @@ dbx::Status SqliteCursor::Step() {
   return Fail(SqliteStatus(rc), statement_->api().errmsg(statement_->database()));
 }
 
-dbx::Status SqliteCursor::Read(std::int32_t column, dbxcommon::Wanted, StoredValue* value) {
+dbx::Status SqliteCursor::Read(std::int32_t column, dbxcommon::Wanted, CellValue* value) {
   const SqliteApi& api = statement_->api();
   sqlite3_stmt* handle = statement_->handle();
   const int index = column - 1;
   switch (api.column_type(handle, index)) {
     case SQLITE_INTEGER:
-      *value = StoredValue::OfWhole(api.column_int64(handle, index));
+      *value = CellValue::OfWhole(api.column_int64(handle, index));
       break;
     case SQLITE_FLOAT:
-      *value = StoredValue::OfReal(api.column_double(handle, index));
+      *value = CellValue::OfReal(api.column_double(handle, index));
       break;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
@@ -78,11 +78,11 @@ dbx::Status SqliteCursor::Read(std::int32_t column, dbxcommon::Wanted, StoredVal
       const std::string_view bytes = data != nullptr
                                          ? std::string_view(static_cast<const char*>(data), size)
                                          : std::string_view();
-      *value = text ? StoredValue::OfText(bytes) : StoredValue::OfBytes(bytes);
+      *value = text ? CellValue::OfText(bytes) : CellValue::OfBytes(bytes);
       break;
     }
     default:
-      *value = StoredValue::Null();
+      *value = CellValue::Null();
       break;
   }
   return dbx::kSuccess;

@@ -23,7 +23,7 @@ class SqliteCursor final : public dbxcommon::Cursor {
   // The value read once with the accessor of its storage class, so that
   // SQLite converts nothing; TEXT and BLOB values are SQLite's own copy.
   dbx::Status Read(std::int32_t column, dbxcommon::Wanted wanted,
-                   dbxcommon::StoredValue* value) override;
+                   dbxcommon::CellValue* value) override;
   // Ends the statement's read where it stands.
   void Close() override;
 

@@ -29,6 +29,14 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 // surrogate becomes U+FFFD and an odd last byte is dropped.
 std::string Utf16LeToUtf8(std::string_view bytes, bool stopAtNul);
 
+// Whether every byte of `text` is part of a well-formed UTF-8 character.
+bool IsWellFormedUtf8(std::string_view text);
+// Text of a single-byte code page as UTF-8: ISO 8859-1 (each byte its code
+// point) or Windows-1252 (ISO 8859-1 but for 0x80..0x9F, mostly
+// punctuation; its five unassigned bytes keep their ISO 8859-1 code points).
+enum class SingleByteCodePage { Iso8859_1, Windows1252 };
+std::string SingleByteToUtf8(std::string_view bytes, SingleByteCodePage page);
+
 // UTF-8 as UTF-16 code units; a byte that does not start a well-formed
 // character becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);

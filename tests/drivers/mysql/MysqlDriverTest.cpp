@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "MysqlFixture.h"
-#include "drivers/OdbcFixture.h"
+#include "drivers/odbc/OdbcFixture.h"
 #include "support/DeadPeerCheck.h"
 #include "support/WaitUntil.h"
 

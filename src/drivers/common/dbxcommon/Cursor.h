@@ -7,8 +7,10 @@
 // row, and reading one value of the current row as the engine holds it.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "dbxcommon/Columns.h"
@@ -16,21 +18,46 @@
 
 namespace dbxcommon {
 
-// One value of the current row as the engine holds it. `bytes` stays valid
-// until the cursor moves or reads another value.
-struct StoredValue {
-  enum class Form { Null, Whole, Real, Text, Bytes };
+// What the engine holds for one cell: one column of the current row. `bytes`
+// stays valid until the cursor moves or reads another value.
+struct CellValue {
+  enum class Form { Null, Whole, Real, Text, Bytes, Date, Time, TimeStamp };
   Form form = Form::Null;
   std::int64_t whole = 0;  // Whole
   double real = 0;         // Real
   std::string_view bytes;  // Text (UTF-8), Bytes (binary)
+  // Date: its day (the time of day zero); Time: its time of day (the date
+  // zero); TimeStamp: both. The fraction in nanoseconds.
+  dbx::TimeStamp moment{};
 
-  static StoredValue Null() { return {}; }
-  static StoredValue OfWhole(std::int64_t value) { return {Form::Whole, value, 0, {}}; }
-  static StoredValue OfReal(double value) { return {Form::Real, 0, value, {}}; }
-  static StoredValue OfText(std::string_view text) { return {Form::Text, 0, 0, text}; }
-  static StoredValue OfBytes(std::string_view bytes) { return {Form::Bytes, 0, 0, bytes}; }
+  static CellValue Null() { return {}; }
+  static CellValue OfWhole(std::int64_t value) { return {Form::Whole, value, 0, {}, {}}; }
+  static CellValue OfReal(double value) { return {Form::Real, 0, value, {}, {}}; }
+  static CellValue OfText(std::string_view text) { return {Form::Text, 0, 0, text, {}}; }
+  static CellValue OfBytes(std::string_view bytes) { return {Form::Bytes, 0, 0, bytes, {}}; }
+  static CellValue OfDate(const dbx::Date& date) {
+    return {Form::Date, 0, 0, {}, {date.year, date.month, date.day, 0, 0, 0, 0}};
+  }
+  static CellValue OfTime(std::int32_t hour, std::int32_t minute, std::int32_t second,
+                          std::int32_t nanoseconds) {
+    return {Form::Time, 0, 0, {}, {0, 0, 0, hour, minute, second, nanoseconds}};
+  }
+  static CellValue OfTimeStamp(const dbx::TimeStamp& stamp) {
+    return {Form::TimeStamp, 0, 0, {}, stamp};
+  }
 };
+
+// `number` read from an engine's `text` as a cell's number, or the text
+// itself when it is none, so that a refusal shows the engine's text.
+template <class Number>
+CellValue NumberOr(std::optional<Number> number, std::string_view text) {
+  if (!number) return CellValue::OfText(text);
+  if constexpr (std::is_floating_point_v<Number>) {
+    return CellValue::OfReal(*number);
+  } else {
+    return CellValue::OfWhole(*number);
+  }
+}
 
 // What a getter asks a driver's value for, so that an engine that converts
 // on reading (ODBC) reads it in the right form.
@@ -82,19 +109,20 @@ class Cursor : public WithErrorText<dbx::ISQLCursor> {
   // Reads `column` (in range) of the current row, for a getter that wants
   // `wanted`. A failure of the engine is returned with Fail; a value that
   // cannot be delivered may be refused with Refuse.
-  virtual dbx::Status Read(std::int32_t column, Wanted wanted, StoredValue* value) = 0;
+  virtual dbx::Status Read(std::int32_t column, Wanted wanted, CellValue* value) = 0;
   // Gives the engine's result back when the cursor is released unread or
   // half read; nothing further is read.
   virtual void Close() {}
 
   // The refusal of `value` in `column`: "Column 'x': the value ... is not
   // <what>".
-  dbx::Status Refuse(std::int32_t column, const StoredValue& value, std::string_view what);
+  dbx::Status Refuse(std::int32_t column, const CellValue& value, std::string_view what);
 
  private:
-  // Checks the cursor, the column and the current row, then reads the value;
-  // *isNull is set on success.
-  dbx::Status Fetch(std::int32_t column, Wanted wanted, StoredValue* value, bool* isNull);
+  // The getters' one way to a value of the current row: checks the cursor,
+  // the column and the row, then reads the value (Read); *isNull is set on
+  // success.
+  dbx::Status ReadValue(std::int32_t column, Wanted wanted, CellValue* value, bool* isNull);
   template <class T, class Convert>
   dbx::Status Deliver(std::int32_t column, Wanted wanted, T* out, bool* isNull,
                       std::string_view what, Convert convert);

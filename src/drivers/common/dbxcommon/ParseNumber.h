@@ -23,4 +23,8 @@ std::optional<double> ParseDouble(std::string_view text);
 // shows it. A text beyond the float's range gives nothing.
 std::optional<double> ParseFloat(std::string_view text);
 
+// A 4-byte float an engine hands over in binary, delivered by the same rule:
+// the double nearest to its shortest text.
+double FloatAsShown(float value);
+
 }  // namespace dbxcommon

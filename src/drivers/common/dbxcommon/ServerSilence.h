@@ -9,7 +9,12 @@
 namespace dbxcommon {
 
 inline constexpr int kSilenceSeconds = 60;
+inline constexpr int kSilenceMilliseconds = kSilenceSeconds * 1000;
 inline constexpr const char* kServerSilent =
     "the server sent nothing for 60 seconds, so the connection was closed";
+
+// Seconds a client library waits for a server to take a connection (each
+// address it tries), unless the database's own settings say otherwise.
+inline constexpr int kConnectSeconds = 10;
 
 }  // namespace dbxcommon

@@ -21,10 +21,21 @@ using ClientSocket = int;
 using Socket = std::intptr_t;
 inline constexpr Socket kNoSocket = -1;
 
-// A peer that is gone (a host down, a network cut) is found in bounded time:
-// TCP keepalives after 30 s of silence, every 10 s, 3 unanswered ones end the
-// connection; data sent and not acknowledged for 60 s ends it too. Only on a
-// TCP socket: a local socket has no peer to lose and takes none.
+// How a peer that is gone (a host down, a network cut) is found in bounded
+// time: TCP keepalives after 30 s of silence, every 10 s, 3 unanswered ones
+// end the connection; data sent and not acknowledged for 60 s ends it too.
+// A client library that has settings of its own for these is given these
+// numbers; on another one's socket WatchForDeadPeer sets them.
+struct DeadPeerSettings {
+  int idleSeconds;
+  int intervalSeconds;
+  int count;
+  int unacknowledgedMilliseconds;
+};
+inline constexpr DeadPeerSettings kDeadPeer{30, 10, 3, 60000};
+
+// Sets kDeadPeer on `socket`. Only on a TCP socket: a local socket has no
+// peer to lose and takes none.
 void WatchForDeadPeer(Socket socket);
 
 // The socket's close sends a reset in place of the orderly end, so that a

@@ -6,7 +6,7 @@
 
 #include "OdbcSql.h"
 #include "OdbcValues.h"
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
 
 namespace odbcdrv {
 namespace {

@@ -1,39 +1,42 @@
-// The driver contract run through every path: each row of the table read by
-// the program's own field objects in each locale, then the contract's
-// answers for a column out of range, no current row, an empty result, a
-// stale cursor, a result released unread, and NULL for every getter.
+// The driver contract run through every path of one engine's context (the
+// program's IV_CONTRACT_ENGINE): each row of the table read by the
+// program's own field objects in each locale, then the contract's answers
+// for a column out of range, no current row, an empty result, a stale
+// cursor, a result released unread, and NULL for every getter. The tests
+// ask the context and never name an engine.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <clocale>
-#include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "data/Fields.h"
 #include "dbx/DbxDriver.h"
 #include "dbx/DbxPtr.h"
-#include "drivers/OdbcFixture.h"
+#include "drivers/contract/DriverContract.h"
+#include "drivers/contract/EngineContext.h"
+#include "drivers/odbc/OdbcFixture.h"
 #include "platform/Locale.h"
-#include "support/DriverContract.h"
 #include "support/DriverLibrary.h"
-#include "support/MariaDbAdmin.h"
 
 namespace iv::contract {
 namespace {
 
 using drivertest::ErrorText;
 
-// The SQLite database both SQLite paths read: the file of the ODBC data
-// source "ivsqlite", a table t<N> with the column issue_data per row.
-std::string SqliteFile() { return (odbctest::OdbcFolder() / "test.db").string(); }
-
-std::string TableOf(std::size_t row) { return "t" + std::to_string(row); }
+// The context this program runs.
+const EngineContext& Engine() {
+  const EngineContext* context = ContextNamed(IV_CONTRACT_ENGINE);
+  if (context == nullptr) throw std::logic_error("no context named " IV_CONTRACT_ENGINE);
+  return *context;
+}
 
 // The program's locale `name`, as it is set at start: the C library's for
 // the drivers, the regional settings for the program's texts.
@@ -61,137 +64,57 @@ class RowOf final : public TFieldRowSource {
   dbx::ISQLCursor& cursor_;
 };
 
-class DriverContractTest : public ::testing::TestWithParam<Path> {
+// A path of the engine, by its place among the context's paths.
+class DriverContractTest : public ::testing::TestWithParam<std::size_t> {
  protected:
   static void SetUpTestSuite() {
     ASSERT_FALSE(odbctest::OdbcFolder().empty());
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(SqliteFile().c_str(), &db), SQLITE_OK);
-    std::string sql;
+    ExpectTheTableNamesOnlyContexts();
+    std::vector<StoredRow> values;
     for (std::size_t i = 0; i < Table().size(); ++i) {
-      const Stored& stored = Table()[i].sqlite;
-      if (stored.type == nullptr) continue;
-      sql += "DROP TABLE IF EXISTS " + TableOf(i) + "; CREATE TABLE " + TableOf(i) +
-             "(issue_data " + stored.type + "); INSERT INTO " + TableOf(i) + " VALUES (" +
-             stored.literal + ");";
+      if (const Stored* stored = Table()[i].On(Engine().Name())) values.push_back({i, *stored});
     }
-    sql +=
-        "DROP TABLE IF EXISTS many; CREATE TABLE many(issue_data INTEGER);"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000)"
-        "INSERT INTO many SELECT i FROM n;"
-        "DROP TABLE IF EXISTS nulls; CREATE TABLE nulls(issue_data INTEGER);"
-        "INSERT INTO nulls VALUES (NULL);";
-    char* error = nullptr;
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
-    const std::string text = error != nullptr ? error : "";
-    sqlite3_free(error);
-    sqlite3_close(db);
-    ASSERT_EQ(rc, SQLITE_OK) << text;
-    if (IV_CONTRACT_MARIADB_PATHS != 0) MakeMariaDbTables();
+    Engine().Store(values);
   }
 
-  // The MariaDB rows' tables on the test server, made by its administrator;
-  // the zero dates need a lenient sql_mode to be stored. Each test runs in a
-  // process of its own, several at once: a table is made only when missing
-  // and filled only when empty, never replaced under another's read, and
-  // one process makes them at a time.
-  static void MakeMariaDbTables() {
-    // One process at a time: concurrent inserts may deadlock.
-    std::string sql =
-        "DO GET_LOCK('issueview_contract_tables', 300);\nSET SESSION sql_mode = '';\n";
-    for (std::size_t i = 0; i < Table().size(); ++i) {
-      const Stored& stored = Table()[i].On(Engine::MariaDb);
-      if (stored.type == nullptr) continue;
-      const std::string table = MariaDbTableOf(i);
-      sql += "CREATE TABLE IF NOT EXISTS " + table + " (issue_data " + stored.type +
-             ") CHARACTER SET utf8mb4;\nINSERT INTO " + table + " SELECT " + stored.literal +
-             " FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM " + table + ");\n";
+  // Every engine and path a row names has a context linked into this
+  // program: a name mistyped would leave its column or its outcome unread.
+  static void ExpectTheTableNamesOnlyContexts() {
+    std::set<std::string> paths;
+    for (const EngineContext* context : Contexts()) {
+      for (const Path& path : context->Paths()) paths.insert(path.name);
     }
-    std::string error;
-    ASSERT_TRUE(mariadbtest::AdminSql(IV_MARIADB_DIR, sql, "issueview_test", nullptr, &error))
-        << error;
-  }
-
-  // The table of row `row`, named after its type and literal too, so that a
-  // changed row never reads an older table of the same server.
-  static std::string MariaDbTableOf(std::size_t row) {
-    const Stored& stored = Table()[row].On(Engine::MariaDb);
-    const std::size_t hash =
-        std::hash<std::string>{}(std::string(stored.type) + "\n" + stored.literal);
-    char suffix[17];
-    std::snprintf(suffix, sizeof suffix, "%016zx", hash);
-    return "contract_t" + std::to_string(row) + "_" + suffix;
+    for (const Row& row : Table()) {
+      for (const auto& [engine, stored] : row.stored) {
+        EXPECT_NE(ContextNamed(engine), nullptr) << row.name << ": no engine " << engine;
+      }
+      for (const auto& [path, outcome] : row.otherwise) {
+        EXPECT_EQ(paths.count(path), 1u) << row.name << ": no path " << path;
+      }
+    }
   }
 
   static void TearDownTestSuite() { UseLocale("C"); }
 
   void SetUp() override {
-    if (EngineOf(GetParam()) == Engine::PostgreSql && odbctest::PgServer().empty()) {
-      GTEST_FAIL() << "no PostgreSQL test server (fixture pg_server)";
+    if (const std::string missing = Engine().Missing(); !missing.empty()) {
+      GTEST_FAIL() << missing;
     }
-    if (EngineOf(GetParam()) == Engine::MariaDb && odbctest::MariaDbServer().empty()) {
-      GTEST_FAIL() << "no MariaDB test server (fixture mariadb_server)";
-    }
-    const bool odbc = GetParam() == Path::SqliteByOdbc || GetParam() == Path::PostgreSqlByOdbc ||
-                      GetParam() == Path::MariaDbByOdbc;
-    const Engine engine = EngineOf(GetParam());
-    const char* library = odbc                        ? IV_ODBC_DRIVER_PATH
-                          : engine == Engine::Sqlite  ? IV_SQLITE_DRIVER_PATH
-                          : engine == Engine::MariaDb ? IV_MYSQL_DRIVER_PATH
-                                                      : IV_PG_DRIVER_PATH;
-    const char* entry = odbc                        ? "getSQLDriverODBC"
-                        : engine == Engine::Sqlite  ? "getSQLDriverSQLITE"
-                        : engine == Engine::MariaDb ? "getSQLDriverMYSQL"
-                                                    : "getSQLDriverPOSTGRESQL";
-    const char* vendorLib = odbc                        ? "libodbc.so.2"
-                            : engine == Engine::Sqlite  ? "libsqlite3.so.0"
-                            : engine == Engine::MariaDb ? "libmariadb.so.3"
-                                                        : "libpq.so.5";
-    const dbx::GetDriverFunc open = drivertest::DriverEntry(library, entry);
+    const dbx::GetDriverFunc open = drivertest::DriverEntry(path_.library, path_.entry);
     ASSERT_NE(open, nullptr) << dlerror();
     dbx::ISQLDriver* driver = nullptr;
-    ASSERT_EQ(open(vendorLib, "", &driver), dbx::kSuccess);
+    ASSERT_EQ(open(path_.vendorLib, "", &driver), dbx::kSuccess);
     driver_.reset(driver);
     dbx::ISQLConnection* connection = nullptr;
     ASSERT_EQ(driver->getSQLConnection(&connection), dbx::kSuccess);
     connection_.reset(connection);
-
-    const auto pg = odbctest::PgServer();
-    const auto maria = odbctest::MariaDbServer();
-    switch (GetParam()) {
-      case Path::Sqlite:
-        database_ = SqliteFile();
-        break;
-      case Path::SqliteByOdbc:
-        database_ = "ivsqlite";
-        break;
-      case Path::PostgreSql:
-        database_ = "host=" + pg.at("PGHOST") + " port=" + pg.at("PGPORT") +
-                    " dbname=" + pg.at("PGDATABASE");
-        user_ = pg.at("PGUSER");
-        password_ = pg.at("PGPASSWORD");
-        break;
-      case Path::PostgreSqlByOdbc:
-        database_ = "ivpg";
-        user_ = pg.at("PGUSER");
-        password_ = pg.at("PGPASSWORD");
-        break;
-      case Path::MariaDb:
-        connection->setStringOption(
-            dbx::ConnectionOption::HostName,
-            (maria.at("MARIADB_HOST") + ":" + maria.at("MARIADB_PORT")).c_str());
-        database_ = maria.at("MARIADB_DATABASE");
-        user_ = maria.at("MARIADB_USER");
-        password_ = maria.at("MARIADB_PASSWORD");
-        break;
-      case Path::MariaDbByOdbc:
-        database_ = "ivmaria";
-        user_ = maria.at("MARIADB_USER");
-        password_ = maria.at("MARIADB_PASSWORD");
-        break;
+    login_ = path_.login();
+    if (!login_.hostName.empty()) {
+      connection->setStringOption(dbx::ConnectionOption::HostName, login_.hostName.c_str());
     }
-    ASSERT_EQ(connection->connect(database_.c_str(), user_.c_str(), password_.c_str()),
-              dbx::kSuccess)
+    ASSERT_EQ(
+        connection->connect(login_.database.c_str(), login_.user.c_str(), login_.password.c_str()),
+        dbx::kSuccess)
         << ErrorText(*connection);
   }
 
@@ -218,44 +141,10 @@ class DriverContractTest : public ::testing::TestWithParam<Path> {
     return dbx::Owned<dbx::ISQLCursor>(cursor);
   }
 
-  // The query of row `index` on this path's engine.
-  std::string QueryOf(std::size_t index) const {
-    const Row& row = Table()[index];
-    if (EngineOf(GetParam()) == Engine::Sqlite) {
-      return "SELECT issue_data FROM " + TableOf(index);
-    }
-    if (EngineOf(GetParam()) == Engine::MariaDb) {
-      return "SELECT issue_data FROM " + MariaDbTableOf(index);
-    }
-    return std::string("SELECT CAST(") + row.postgresql.literal + " AS " + row.postgresql.type +
-           ") AS issue_data";
-  }
-
-  // A query of one column of `count` whole numbers, and one of a NULL.
-  std::string ManyRows() const {
-    switch (EngineOf(GetParam())) {
-      case Engine::Sqlite:
-        return "SELECT issue_data FROM many";
-      case Engine::MariaDb:
-        return "SELECT seq AS issue_data FROM seq_1_to_5000";
-      default:
-        return "SELECT generate_series(1, 5000) AS issue_data";
-    }
-  }
-  std::string OneNull() const {
-    switch (EngineOf(GetParam())) {
-      case Engine::Sqlite:
-        return "SELECT issue_data FROM nulls";
-      case Engine::MariaDb:
-        return "SELECT CAST(NULL AS SIGNED) AS issue_data";
-      default:
-        return "SELECT CAST(NULL AS integer) AS issue_data";
-    }
-  }
-
+  const Path path_ = Engine().Paths().at(GetParam());
   dbx::Owned<dbx::ISQLDriver> driver_;
   dbx::Owned<dbx::ISQLConnection> connection_;
-  std::string database_, user_, password_;  // this path's login
+  Login login_;  // this path's
 };
 
 // Every row this path's engine can store: the kind reported, and the
@@ -267,10 +156,11 @@ TEST_P(DriverContractTest, EveryStoredValueGivesTheTableText) {
     UseLocale(kLocales[locale]);
     for (std::size_t index = 0; index < Table().size(); ++index) {
       const Row& row = Table()[index];
-      if (row.On(EngineOf(GetParam())).type == nullptr) continue;
+      const Stored* stored = row.On(Engine().Name());
+      if (stored == nullptr) continue;
       SCOPED_TRACE(std::string(row.name) + " in " + kLocales[locale]);
-      const Outcome expected = row.For(GetParam());
-      dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, QueryOf(index));
+      const Outcome expected = row.For(path_.name);
+      dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, Engine().Read({index, *stored}));
       ASSERT_NE(cursor, nullptr);
       ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
       dbx::ColumnKind kind{};
@@ -298,7 +188,7 @@ TEST_P(DriverContractTest, EveryStoredValueGivesTheTableText) {
 TEST_P(DriverContractTest, ColumnOutOfRangeAndNoCurrentRow) {
   dbx::Owned<dbx::ISQLCommand> command = NewCommand();
   ASSERT_NE(command, nullptr);
-  dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, ManyRows());
+  dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, Engine().ManyRows());
   ASSERT_NE(cursor, nullptr);
   std::int64_t value = 0;
   bool isNull = false;
@@ -320,10 +210,7 @@ TEST_P(DriverContractTest, ColumnOutOfRangeAndNoCurrentRow) {
 TEST_P(DriverContractTest, AnEmptyResultEndsAtOnceAndHasNoCurrentRow) {
   dbx::Owned<dbx::ISQLCommand> command = NewCommand();
   ASSERT_NE(command, nullptr);
-  const std::string sql = EngineOf(GetParam()) == Engine::Sqlite
-                              ? "SELECT issue_data FROM many WHERE issue_data < 0"
-                              : "SELECT 1 AS issue_data FROM (SELECT 1) AS one WHERE 1 = 0";
-  dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, sql);
+  dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, Engine().NoRows());
   ASSERT_NE(cursor, nullptr);
   std::int32_t count = 0;
   ASSERT_EQ(cursor->getColumnCount(&count), dbx::kSuccess);
@@ -336,19 +223,19 @@ TEST_P(DriverContractTest, AnEmptyResultEndsAtOnceAndHasNoCurrentRow) {
 }
 
 // A cursor whose result has ended under it answers kInvalidHandle, for
-// next() and for every value: its statement run again (SQLite, ODBC, MariaDB), or its
-// transaction rolled back by a failed statement (PostgreSQL, where a
-// statement run again gives a cursor of its own beside the first).
+// next() and for every value: its statement run again, or, on a path where
+// a statement run again gives a cursor of its own beside the first, its
+// transaction rolled back by a failed statement (Path::failsTheTransaction).
 TEST_P(DriverContractTest, AStaleCursorAnswersInvalidHandle) {
   dbx::Owned<dbx::ISQLCommand> command = NewCommand();
   ASSERT_NE(command, nullptr);
-  dbx::Owned<dbx::ISQLCursor> first = Run(*command, ManyRows());
+  dbx::Owned<dbx::ISQLCursor> first = Run(*command, Engine().ManyRows());
   ASSERT_NE(first, nullptr);
   ASSERT_EQ(first->next(), dbx::kSuccess) << ErrorText(*first);
   dbx::Owned<dbx::ISQLCommand> other;
-  if (GetParam() == Path::PostgreSql) {
+  if (path_.failsTheTransaction != nullptr) {
     other = NewCommand();
-    ASSERT_EQ(other->prepare("SELECT 1 / 0 AS issue_data"), dbx::kSuccess);
+    ASSERT_EQ(other->prepare(path_.failsTheTransaction), dbx::kSuccess);
     dbx::ISQLCursor* failed = nullptr;
     EXPECT_GE(other->execute(&failed), dbx::kDriverError);
     EXPECT_EQ(failed, nullptr);
@@ -372,12 +259,12 @@ TEST_P(DriverContractTest, AResultReleasedUnreadLeavesTheConnectionReady) {
   ASSERT_NE(command, nullptr);
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, ManyRows());
+    dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, Engine().ManyRows());
     ASSERT_NE(cursor, nullptr);
     ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
     cursor.reset();
   }
-  dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, OneNull());
+  dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, Engine().OneNull());
   ASSERT_NE(cursor, nullptr);
   EXPECT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
 }
@@ -385,7 +272,7 @@ TEST_P(DriverContractTest, AResultReleasedUnreadLeavesTheConnectionReady) {
 TEST_P(DriverContractTest, NullIsNullForEveryGetter) {
   dbx::Owned<dbx::ISQLCommand> command = NewCommand();
   ASSERT_NE(command, nullptr);
-  dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, OneNull());
+  dbx::Owned<dbx::ISQLCursor> cursor = Run(*command, Engine().OneNull());
   ASSERT_NE(cursor, nullptr);
   ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
   dbx::ISQLCursor& row = *cursor;
@@ -424,8 +311,9 @@ TEST_P(DriverContractTest, NullIsNullForEveryGetter) {
 // command of a closed one; a closed connection logs in again.
 TEST_P(DriverContractTest, AConnectionOpensOnceAndGivesCommandsOnlyWhileOpen) {
   dbx::ISQLConnection& connection = *connection_;
-  EXPECT_EQ(connection.connect(database_.c_str(), user_.c_str(), password_.c_str()),
-            dbx::kDriverError);
+  EXPECT_EQ(
+      connection.connect(login_.database.c_str(), login_.user.c_str(), login_.password.c_str()),
+      dbx::kDriverError);
   EXPECT_EQ(ErrorText(connection), "The connection is already open");
   ASSERT_EQ(connection.disconnect(), dbx::kSuccess);
   EXPECT_EQ(connection.disconnect(), dbx::kSuccess) << "a closed connection closes again";
@@ -433,29 +321,27 @@ TEST_P(DriverContractTest, AConnectionOpensOnceAndGivesCommandsOnlyWhileOpen) {
   EXPECT_EQ(connection.getSQLCommand(&command), dbx::kDriverError);
   EXPECT_EQ(command, nullptr);
   EXPECT_EQ(ErrorText(connection), "The connection is not open");
-  ASSERT_EQ(connection.connect(database_.c_str(), user_.c_str(), password_.c_str()), dbx::kSuccess)
+  ASSERT_EQ(
+      connection.connect(login_.database.c_str(), login_.user.c_str(), login_.password.c_str()),
+      dbx::kSuccess)
       << ErrorText(connection);
   dbx::Owned<dbx::ISQLCommand> again = NewCommand();
   ASSERT_NE(again, nullptr);
-  dbx::Owned<dbx::ISQLCursor> cursor = Run(*again, OneNull());
+  dbx::Owned<dbx::ISQLCursor> cursor = Run(*again, Engine().OneNull());
   ASSERT_NE(cursor, nullptr);
   EXPECT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
 }
 
-// The paths of this program: the MariaDB paths, or the others.
-std::vector<Path> ProgramPaths() {
-  std::vector<Path> paths;
-  for (const Path path : kPaths) {
-    if ((EngineOf(path) == Engine::MariaDb) == (IV_CONTRACT_MARIADB_PATHS != 0)) {
-      paths.push_back(path);
-    }
-  }
+// The paths of this program's engine, each named as its context names it.
+std::vector<std::size_t> EnginePaths() {
+  std::vector<std::size_t> paths(Engine().Paths().size());
+  for (std::size_t i = 0; i < paths.size(); ++i) paths[i] = i;
   return paths;
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, DriverContractTest, ::testing::ValuesIn(ProgramPaths()),
-                         [](const ::testing::TestParamInfo<Path>& info) {
-                           std::string name = PathName(info.param);
+INSTANTIATE_TEST_SUITE_P(Paths, DriverContractTest, ::testing::ValuesIn(EnginePaths()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           std::string name = Engine().Paths().at(info.param).name;
                            for (char& c : name) {
                              if (c == ' ') c = '_';
                            }

@@ -1,4 +1,4 @@
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
 
 #include <algorithm>
 #include <array>
@@ -65,6 +65,12 @@ bool ReadTime(std::string_view text, std::size_t& pos, std::int32_t* hour, std::
     }
   }
   return pos == text.size() && *hour <= 23 && *minute <= 59 && *second <= 59;
+}
+
+// Two digits, zero-padded.
+void AppendTwo(std::string& text, std::int32_t value) {
+  text.push_back(static_cast<char>('0' + value / 10 % 10));
+  text.push_back(static_cast<char>('0' + value % 10));
 }
 
 }  // namespace
@@ -245,6 +251,38 @@ bool ParseIsoTimeStamp(std::string_view text, dbx::TimeStamp* stamp) {
   }
   *stamp = parsed;
   return true;
+}
+
+std::string IsoDateText(const dbx::Date& date) {
+  std::string text = std::to_string(date.year);
+  if (text.size() < 4) text.insert(0, 4 - text.size(), '0');
+  text.push_back('-');
+  AppendTwo(text, date.month);
+  text.push_back('-');
+  AppendTwo(text, date.day);
+  return text;
+}
+
+std::string IsoTimeText(std::int32_t hour, std::int32_t minute, std::int32_t second,
+                        std::int32_t nanoseconds) {
+  std::string text;
+  AppendTwo(text, hour);
+  text.push_back(':');
+  AppendTwo(text, minute);
+  text.push_back(':');
+  AppendTwo(text, second);
+  if (nanoseconds == 0) return text;
+  std::string digits = std::to_string(nanoseconds);
+  if (digits.size() < 9) digits.insert(0, 9 - digits.size(), '0');
+  while (digits.back() == '0') digits.pop_back();
+  text.push_back('.');
+  text += digits;
+  return text;
+}
+
+std::string IsoTimeStampText(const dbx::TimeStamp& stamp) {
+  return IsoDateText({stamp.year, stamp.month, stamp.day}) + ' ' +
+         IsoTimeText(stamp.hour, stamp.minute, stamp.second, stamp.fraction);
 }
 
 }  // namespace dbxcommon

@@ -1,9 +1,9 @@
 #pragma once
 // Conversions between an engine's stored values and what the driver interface
 // delivers: whole numbers held exactly, the range of each integer kind,
-// case-blind words, values quoted in refusals, plain decimal text for exact numbers, and ISO 8601
-// text for dates and times. Each refuses what it cannot deliver exactly. No engine's API is called
-// here.
+// case-blind words, values quoted in refusals, plain decimal text for exact
+// numbers, and ISO 8601 text for dates and times, read and written. Each
+// refuses what it cannot deliver exactly. No engine's API is called here.
 
 #include <cstdint>
 #include <optional>
@@ -67,5 +67,14 @@ bool ParseIsoTime(std::string_view text, dbx::TimeOfDay* time);
 // A date, then optionally a blank or "T" and a time as above; a date alone is
 // midnight.
 bool ParseIsoTimeStamp(std::string_view text, dbx::TimeStamp* stamp);
+
+// The texts the parsers above read, as the engines write them: "YYYY-MM-DD"
+// (the year in four digits at least), "HH:MM:SS" with the fraction's digits
+// up to the last one that is not zero ("23:59:58.123"), and the two joined by
+// a blank. The fields are written as they stand, not checked.
+std::string IsoDateText(const dbx::Date& date);
+std::string IsoTimeText(std::int32_t hour, std::int32_t minute, std::int32_t second,
+                        std::int32_t nanoseconds);
+std::string IsoTimeStampText(const dbx::TimeStamp& stamp);
 
 }  // namespace dbxcommon

@@ -1,4 +1,4 @@
-// The driver's value texts: plain decimal text and ISO dates and times.
+// The driver base's conversions: plain decimal text and ISO dates and times.
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
 
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
 
 namespace dbxcommon {
 namespace {
@@ -95,6 +98,34 @@ TEST(IsoTimeStampTest, DateWithOptionalTime) {
   for (const char* bad : {"2024-03-01 ", "2024-03-01X12:00", "2024-03-01 12:00+01:00"}) {
     EXPECT_FALSE(ParseIsoTimeStamp(bad, &stamp)) << bad;
   }
+}
+
+// The texts written for dates and times read back as the same moment, with
+// the fraction's trailing zeros dropped and short years padded.
+TEST(IsoTextTest, WrittenMomentsReadBack) {
+  struct Case {
+    dbx::TimeStamp stamp;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {{2024, 2, 29, 0, 0, 0, 0}, "2024-02-29 00:00:00"},
+      {{1, 1, 1, 23, 59, 59, 999999000}, "0001-01-01 23:59:59.999999"},
+      {{44, 3, 15, 7, 5, 3, 400000000}, "0044-03-15 07:05:03.4"},
+      {{9999, 12, 31, 12, 0, 0, 1}, "9999-12-31 12:00:00.000000001"},
+  };
+  for (const Case& c : cases) {
+    const dbx::TimeStamp& s = c.stamp;
+    EXPECT_EQ(IsoTimeStampText(s), c.text);
+    EXPECT_EQ(IsoDateText({s.year, s.month, s.day}), c.text.substr(0, 10));
+    EXPECT_EQ(IsoTimeText(s.hour, s.minute, s.second, s.fraction), c.text.substr(11));
+    dbx::TimeStamp read{};
+    ASSERT_TRUE(ParseIsoTimeStamp(c.text, &read)) << c.text;
+    EXPECT_EQ(std::tie(read.year, read.month, read.day, read.hour, read.minute, read.second,
+                       read.fraction),
+              std::tie(s.year, s.month, s.day, s.hour, s.minute, s.second, s.fraction));
+  }
+  // Years past 9999 keep all their digits.
+  EXPECT_EQ(IsoDateText({10000, 1, 1}), "10000-01-01");
 }
 
 // Whole numbers from doubles and doubles from whole numbers: delivered only

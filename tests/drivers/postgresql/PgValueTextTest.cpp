@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "PgValueText.h"
-#include "dbxcommon/ValueText.h"
+#include "dbxcommon/Conversions.h"
 
 namespace pgtest {
 namespace {
