@@ -17,7 +17,9 @@ dir="$build/fb-bench"
 
 ConfigureBench
 targets=(fb_floor)
-if cmake --build "$build" --target help | grep -q '\bfb_query_once\b'; then
+# (the list read whole: grep -q ending the pipe early would fail it)
+available=$(cmake --build "$build" --target help)
+if grep -q '\bfb_query_once\b' <<<"$available"; then
   targets+=(fb_query_once dbxfb)
 fi
 BuildBench "${targets[@]}"
