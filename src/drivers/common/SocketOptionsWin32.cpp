@@ -68,6 +68,19 @@ void ShutDownSocket(Socket socket) {
   ::CancelIoEx(reinterpret_cast<HANDLE>(Native(socket)), nullptr);
 }
 
+// No driver on Windows needs these: none is found.
+std::vector<Socket> OpenSockets() { return {}; }
+Socket NewTcpSocket(const std::vector<Socket>&, const std::vector<Socket>&) { return kNoSocket; }
+
+void BoundWaits(Socket socket, int milliseconds) {
+  if (socket == kNoSocket) return;
+  const DWORD bound = static_cast<DWORD>(milliseconds);
+  ::setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_RCVTIMEO,
+               reinterpret_cast<const char*>(&bound), sizeof bound);
+  ::setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_SNDTIMEO,
+               reinterpret_cast<const char*>(&bound), sizeof bound);
+}
+
 int WaitReadable(Socket socket, int milliseconds) {
   WSAPOLLFD readable{Native(socket), POLLRDNORM, 0};
   const int ready = ::WSAPoll(&readable, 1, milliseconds);

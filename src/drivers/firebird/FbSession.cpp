@@ -4,6 +4,7 @@
 
 #include "FbStatus.h"
 #include "dbxcommon/ServerSilence.h"
+#include "dbxcommon/SocketOptions.h"
 #include "dbxcommon/Texts.h"
 
 namespace fbdrv {
@@ -75,8 +76,16 @@ FbSession::~FbSession() { Detach(); }
 bool FbSession::Lost() const { return ConnectionLost(status_); }
 
 std::string FbSession::Failure() {
+  const bool lost = ConnectionLost(status_) || ShutDownByCancel();
+  // The socket's waits are bounded (BoundWaits): a call that lost its
+  // connection once the bound had passed found the server silent.
+  if (lost && !EndedHere() &&
+      std::chrono::steady_clock::now() - started_ >=
+          std::chrono::seconds(dbxcommon::kSilenceSeconds)) {
+    MarkSilent();
+  }
   std::string text = FailureText(StatusText(api_, status_));
-  if (ConnectionLost(status_)) Detach();
+  if (lost) Detach();
   return text;
 }
 
@@ -111,15 +120,22 @@ dbx::Status FbSession::Connect(std::string* error) {
     return dbx::kDriverError;
   }
   Handle db = kNoHandle;
+  // The client library does not hand its socket out: the one it opens for
+  // the attachment (none when embedded) is found among the process's.
+  const std::vector<dbxcommon::Socket> before = dbxcommon::OpenSockets();
   if (api_.attachDatabase(status_, static_cast<short>(user.database.size()), user.database.data(),
                           &db, static_cast<short>(block.size()), block.data()) != 0) {
     *error = FailureText(StatusText(api_, status_));
     return dbx::kDriverError;
   }
   db_ = db;
-  // The engine's own cancel, on a thread of its own. The client library
-  // hands out no socket, so a call that the request does not end goes on.
-  Arm(dbxcommon::kNoSocket, [api = &api_, db] {
+  const dbxcommon::Socket socket = dbxcommon::NewTcpSocket(before, dbxcommon::OpenSockets());
+  dbxcommon::WatchForDeadPeer(socket);
+  // Nothing in the client library bounds a wait for the server's answer.
+  dbxcommon::BoundWaits(socket, dbxcommon::kSilenceMilliseconds);
+  // The engine's own cancel, on a thread of its own; a call it does not end
+  // has its socket shut down.
+  Arm(socket, [api = &api_, db] {
     StatusVector status{};
     Handle handle = db;
     api->cancelOperation(status, &handle, kCancelRaise);
@@ -195,6 +211,7 @@ bool FbSession::Begin(const std::string& sql, std::unique_ptr<OutputArea>* outpu
 bool FbSession::Run(const std::string& sql, std::unique_ptr<OutputArea>* output,
                     std::string* error) {
   output->reset();
+  started_ = std::chrono::steady_clock::now();
   EndStatement();
   NextGeneration();
   if (db_ == kNoHandle && LogIn(error) != dbx::kSuccess) return false;
@@ -216,6 +233,7 @@ bool FbSession::Run(const std::string& sql, std::unique_ptr<OutputArea>* output,
 
 dbx::Status FbSession::Fetch(OutputArea& output, std::string* error) {
   if (!open_) return dbx::kEof;
+  started_ = std::chrono::steady_clock::now();
   const IscStatus answer = api_.fetch(status_, &statement_, kSqldaVersion1, output.sqlda());
   if (answer == 0) return dbx::kSuccess;
   if (answer == kNoMoreRows) {
@@ -230,6 +248,7 @@ dbx::Status FbSession::Fetch(OutputArea& output, std::string* error) {
 bool FbSession::ReadBlob(const Quad& id, std::optional<int> charset, std::string* out,
                          std::string* error) {
   out->clear();
+  started_ = std::chrono::steady_clock::now();
   if (db_ == kNoHandle || transaction_ == kNoHandle) {
     *error = "The result set is no longer valid: its transaction has ended";
     return false;

@@ -12,6 +12,7 @@
 // attachment lost (the server stopped or restarted since) attaches again and
 // runs once more: nothing the session runs writes.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,7 +62,8 @@ class FbSession final : public dbxcommon::ServerSession {
   dbx::Status Connect(std::string* error) override;
   bool Lost() const override;
 
-  // The failure in status_ as text; a lost attachment is detached.
+  // The failure in status_ as text (the silence's, when the call began at
+  // started_ waited out the socket's bound); a lost attachment is detached.
   std::string Failure();
   void Detach();
   bool Begin(const std::string& sql, std::unique_ptr<OutputArea>* output, std::string* error);
@@ -71,7 +73,8 @@ class FbSession final : public dbxcommon::ServerSession {
   Handle db_ = kNoHandle;
   Handle transaction_ = kNoHandle;
   Handle statement_ = kNoHandle;
-  bool open_ = false;  // a statement's cursor is open
+  bool open_ = false;                              // a statement's cursor is open
+  std::chrono::steady_clock::time_point started_;  // when the call under way began
 };
 
 }  // namespace fbdrv

@@ -4,7 +4,8 @@
 // report for it and the text the program shows for it in three locales. The
 // paths it is run through are the engines' contexts' (EngineContext.h): the
 // SQLite driver and the SQLite driver by ODBC, the PostgreSQL driver and
-// PostgreSQL by ODBC, the MariaDB/MySQL driver and MariaDB by ODBC. The same
+// PostgreSQL by ODBC, the MariaDB/MySQL driver and MariaDB by ODBC, the
+// Firebird driver on a server and on a file opened embedded. The same
 // stored value with the same kind gives the same text on every path; where a
 // path reports another kind for it, the row says so (the README's tables
 // explain why).
@@ -87,15 +88,22 @@ inline const std::vector<Row>& Table() {
   const char* const sqlite = "SQLite";
   const char* const postgresql = "PostgreSQL";
   const char* const mariadb = "MariaDB";
+  const char* const firebird = "Firebird";
+  // Firebird's result descriptions carry no declared precision: an exact
+  // number has the digits of its storage (NUMERIC(10,2) is a BIGINT, 19).
+  const Outcome firebirdTwelveFifty{K::FmtBcd, {"12.5", "12,5", "12,5"}};
   static const std::vector<Row> rows = {
       // Exact numbers, in the process's locale whatever it is.
       // SQLite's ODBC driver reports NUMERIC as a double (the README's table).
       {"numeric(10,2) 12.50",
        {{sqlite, {"NUMERIC(10,2)", "'12.50'"}},
+        {firebird, {"NUMERIC(10,2)", "'12.50'"}},
         {postgresql, {"numeric(10,2)", "'12.50'"}},
         {mariadb, {"DECIMAL(10,2)", "12.50"}}},
        {K::Bcd, {"12.5", "12,5", "12,5"}},
-       {{"SQLite by ODBC", {K::Float, {"12.5", "12,5", "12,5"}}}}},
+       {{"SQLite by ODBC", {K::Float, {"12.5", "12,5", "12,5"}}},
+        {"Firebird", firebirdTwelveFifty},
+        {"Firebird embedded", firebirdTwelveFifty}}},
       // SQLite keeps no more digits than a double holds.
       {"numeric(30,10) wide",
        {{postgresql, {"numeric(30,10)", "'-12345678901234567890.0123456789'"}},
@@ -104,21 +112,27 @@ inline const std::vector<Row>& Table() {
         {"-12345678901234567890.0123456789", "-12345678901234567890,0123456789",
          "-12345678901234567890,0123456789"}}},
       {"integer -7",
-       {{sqlite, {"INT", "-7"}}, {postgresql, {"integer", "-7"}}, {mariadb, {"INT", "-7"}}},
+       {{sqlite, {"INT", "-7"}},
+        {firebird, {"INTEGER", "-7"}},
+        {postgresql, {"integer", "-7"}},
+        {mariadb, {"INT", "-7"}}},
        Everywhere(K::Int32, "-7")},
       {"bigint 2^53 + 1",
        {{sqlite, {"BIGINT", "9007199254740993"}},
+        {firebird, {"BIGINT", "9007199254740993"}},
         {postgresql, {"bigint", "9007199254740993"}},
         {mariadb, {"BIGINT", "9007199254740993"}}},
        Everywhere(K::Int64, "9007199254740993")},
       // Floating point: the float rule's texts, NaN and the infinities too.
       {"double 0.1",
        {{sqlite, {"DOUBLE", "0.1"}},
+        {firebird, {"DOUBLE PRECISION", "0.1"}},
         {postgresql, {"double precision", "0.1"}},
         {mariadb, {"DOUBLE", "0.1"}}},
        {K::Float, {"0.1", "0,1", "0,1"}}},
       {"double 1e20",
        {{sqlite, {"DOUBLE", "1e20"}},
+        {firebird, {"DOUBLE PRECISION", "1e20"}},
         {postgresql, {"double precision", "1e20"}},
         {mariadb, {"DOUBLE", "1e20"}}},
        Everywhere(K::Float, "1E20")},
@@ -133,38 +147,61 @@ inline const std::vector<Row>& Table() {
        Everywhere(K::Float, "-INF")},
       // A 4-byte float: its shortest text, then the float rule.
       {"real 0.1",
-       {{postgresql, {"real", "0.1"}}, {mariadb, {"FLOAT", "0.1"}}},
+       {{postgresql, {"real", "0.1"}}, {firebird, {"FLOAT", "0.1"}}, {mariadb, {"FLOAT", "0.1"}}},
        {K::Float, {"0.1", "0,1", "0,1"}}},
       {"real 1e20",
-       {{postgresql, {"real", "1e20"}}, {mariadb, {"FLOAT", "1e20"}}},
+       {{postgresql, {"real", "1e20"}},
+        {firebird, {"FLOAT", "1e20"}},
+        {mariadb, {"FLOAT", "1e20"}}},
        Everywhere(K::Float, "1E20")},
       // Dates and times in the locale's own forms.
       {"date 2024-01-02",
        {{sqlite, {"DATE", "'2024-01-02'"}},
+        {firebird, {"DATE", "'2024-01-02'"}},
         {postgresql, {"date", "'2024-01-02'"}},
         {mariadb, {"DATE", "'2024-01-02'"}}},
        {K::Date, {"1/2/2024", "02.01.2024", "02/01/2024"}}},
       {"time 13:14:15",
        {{sqlite, {"TIME", "'13:14:15'"}},
+        {firebird, {"TIME", "'13:14:15'"}},
         {postgresql, {"time", "'13:14:15'"}},
         {mariadb, {"TIME", "'13:14:15'"}}},
        {K::Time, {"1:14:15 PM", "13:14:15", "13:14:15"}}},
       {"timestamp 2024-01-02 13:14:15",
        {{sqlite, {"TIMESTAMP", "'2024-01-02 13:14:15'"}},
+        {firebird, {"TIMESTAMP", "'2024-01-02 13:14:15'"}},
         {postgresql, {"timestamp", "'2024-01-02 13:14:15'"}},
         {mariadb, {"DATETIME", "'2024-01-02 13:14:15'"}}},
        {K::TimeStamp, {"1/2/2024 1:14:15 PM", "02.01.2024 13:14:15", "02/01/2024 13:14:15"}}},
       // MariaDB's BOOL is TINYINT(1): a boolean natively, a small integer by
       // ODBC.
       {"boolean true",
-       {{sqlite, {"BOOLEAN", "1"}}, {postgresql, {"boolean", "true"}}, {mariadb, {"BOOL", "TRUE"}}},
+       {{sqlite, {"BOOLEAN", "1"}},
+        {firebird, {"BOOLEAN", "true"}},
+        {postgresql, {"boolean", "true"}},
+        {mariadb, {"BOOL", "TRUE"}}},
        Everywhere(K::Boolean, "True"),
        {{"MariaDB by ODBC", Everywhere(K::Int16, "1")}}},
       {"varchar with a multi-byte character",
        {{sqlite, {"VARCHAR(10)", "'Zo\xc3\xab'"}},
+        {firebird, {"VARCHAR(10)", "'Zo\xc3\xab'"}},
         {postgresql, {"varchar(10)", "'Zo\xc3\xab'"}},
         {mariadb, {"VARCHAR(10)", "'Zo\xc3\xab'"}}},
        Everywhere(K::String, "Zo\xc3\xab")},
+      // A scaled integer past 2^53, where a double would round: exact.
+      {"numeric(18,4) past 2^53",
+       {{postgresql, {"numeric(18,4)", "'900719925474.0993'"}},
+        {mariadb, {"DECIMAL(18,4)", "900719925474.0993"}},
+        {firebird, {"NUMERIC(18,4)", "900719925474.0993"}}},
+       {K::FmtBcd, {"900719925474.0993", "900719925474,0993", "900719925474,0993"}}},
+      // Text of a single-byte character set, shown in UTF-8.
+      {"varchar in Windows-1252",
+       {{firebird, {"VARCHAR(10) CHARACTER SET WIN1252", "'Zo\xc3\xab \xe2\x82\xac'"}}},
+       Everywhere(K::String, "Zo\xc3\xab \xe2\x82\xac")},
+      // CHAR keeps the blanks of its width.
+      {"char(3) padded",
+       {{postgresql, {"char(3)", "'ab'"}}, {firebird, {"CHAR(3)", "'ab'"}}},
+       Everywhere(K::FixedString, "ab ")},
       // money: an exact number natively, a float as psqlODBC reports it.
       {"money 12.50",
        {{postgresql, {"money", "12.50"}}},

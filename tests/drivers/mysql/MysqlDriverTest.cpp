@@ -1,24 +1,19 @@
 // The MariaDB/MySQL driver against the throwaway server: the kind and value
 // of every column type, the forms of HostName, the session's isolation,
 // read-only state and lock waits, a result given up early stopping the
-// server's work, a cancel from another thread, and each failure in the
-// server's or client library's own words, never with the password.
+// server's work, and each failure in the server's or client library's own
+// words. The cancel, the frozen, silent and lost servers and the refused
+// logins are the common server tests' (drivers/server).
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "MysqlFixture.h"
 #include "drivers/odbc/OdbcFixture.h"
-#include "support/DeadPeerCheck.h"
 #include "support/WaitUntil.h"
 
 namespace mysqltest {
@@ -119,11 +114,6 @@ INSTANTIATE_TEST_SUITE_P(
         ColumnCase{"k_enum", ColumnKind::String, 6, 0, "X:medium"},
         ColumnCase{"k_set", ColumnKind::String, 5, 0, "X:a,c"},
         ColumnCase{"k_json", ColumnKind::Memo, 0, 0, "X:{\"a\": 1}"}));
-
-TEST_F(MysqlDriverTest, TheSessionsSocketFindsADeadPeerInBoundedTime) {
-  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
-  iv::testsupport::ExpectDeadPeerFoundInBoundedTime(std::atoi(env_["MARIADB_PORT"].c_str()));
-}
 
 TEST_F(MysqlDriverTest, ReadsEveryRowInOrder) {
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
@@ -335,73 +325,6 @@ TEST_F(MysqlDriverTest, AnotherStatementLeavesAnOpenCursorStale) {
   EXPECT_EQ(secondCursor->next(), dbx::kEof);
 }
 
-// A TCP port on loopback that takes connections and never answers.
-class SilentServer {
- public:
-  SilentServer() {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        ::listen(socket_, 4) == 0 &&
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~SilentServer() { ::close(socket_); }
-  SilentServer(const SilentServer&) = delete;
-  SilentServer& operator=(const SilentServer&) = delete;
-  int port() const { return port_; }
-
- private:
-  int socket_ = -1;
-  int port_ = 0;
-};
-
-TEST_F(MysqlDriverTest, EachFailedLoginGivesTheServersOwnWordsAndNeverThePassword) {
-  SilentServer silent;
-  ASSERT_NE(silent.port(), 0);
-  const std::string closed = "127.0.0.1:" + std::to_string(ClosedPort());
-  struct Case {
-    std::string hostName;
-    std::string database;
-    std::string password;
-    std::vector<std::string> texts;  // parts of the text
-  };
-  const std::string wrong = "not-" + env_["MARIADB_PASSWORD"];
-  const std::vector<Case> cases = {
-      {"", "", wrong, {"Access denied for user 'issueview'@", "(using password: YES)"}},
-      {"",
-       "no_such_database",
-       "",
-       {"Access denied for user 'issueview'@'%' to database 'no_such_database'"}},
-      {"no-such-host.invalid", "", "", {"Unknown server host 'no-such-host.invalid'"}},
-      {closed, "", "", {"Can't connect to server on '127.0.0.1'"}},
-      {"127.0.0.1:" + std::to_string(silent.port()), "", "", {"Lost connection", "handshake"}},
-      // Every host of a list that fails, each with its own words.
-      {closed + ",no-such-host.invalid",
-       "",
-       "",
-       {closed + ": Can't connect to server on '127.0.0.1'",
-        "\nno-such-host.invalid: Unknown server host 'no-such-host.invalid'"}},
-      {"a:b", "", "", {"HostName 'a:b' is not a host, host:port or socket path"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.hostName + " " + c.database);
-    EXPECT_GE(Connect(c.hostName, c.database, {}, c.password), dbx::kDriverError);
-    const std::string text = ErrorText(*connection_);
-    for (const std::string& part : c.texts) {
-      EXPECT_NE(text.find(part), std::string::npos) << text;
-    }
-    EXPECT_EQ(text.find(env_["MARIADB_PASSWORD"]), std::string::npos) << text;
-    dbx::ISQLCommand* command = reinterpret_cast<dbx::ISQLCommand*>(&command);
-    EXPECT_GE(connection_->getSQLCommand(&command), dbx::kDriverError);
-    EXPECT_EQ(command, nullptr);
-  }
-}
-
 TEST_F(MysqlDriverTest, MissingTablesAndColumnsGiveTheServersText) {
   ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
   for (const auto& [sql, text] :
@@ -428,114 +351,6 @@ TEST_F(MysqlDriverTest, AClientLibraryThatCannotBeLoadedFailsTheEntryPoint) {
     EXPECT_EQ(entry_(vendorLib, "", &driver), dbx::kDriverError);
     EXPECT_EQ(driver, nullptr);
   }
-}
-
-// A server of its own, stopped and started again under an open connection:
-// the press while it is down fails in the client library's words, the next
-// after it is back shows the value.
-TEST_F(MysqlDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndComesBack) {
-  const std::string own = std::string(IV_MARIADB_DIR) + "-own-" + std::to_string(getpid());
-  const std::string script = std::string("'") + IV_MARIADB_SERVER + "' ";
-  ASSERT_EQ(std::system((script + "start '" + own + "' >/dev/null").c_str()), 0);
-  struct Stop {
-    std::string command;
-    ~Stop() { std::system(command.c_str()); }
-  } stop{script + "stop '" + own + "' >/dev/null"};
-  auto ownEnv = ReadEnvFile(own + "/env");
-  env_ = ownEnv;
-  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
-  EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
-  ASSERT_EQ(std::system((script + "pause '" + own + "'").c_str()), 0);
-  // The first press finds the connection lost and cannot log in again; so
-  // does the second.
-  for (int press = 0; press < 2; ++press) {
-    dbx::ISQLCommand& command = Command();
-    ASSERT_EQ(command.prepare("select ISSUE_DATA from zorud21"), dbx::kSuccess);
-    dbx::ISQLCursor* cursor = nullptr;
-    EXPECT_GE(command.execute(&cursor), dbx::kDriverError);
-    EXPECT_NE(ErrorText(command).find("Can't connect to server on '127.0.0.1'"), std::string::npos)
-        << ErrorText(command);
-  }
-  ASSERT_EQ(std::system((script + "resume '" + own + "'").c_str()), 0);
-  EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
-}
-
-// The statement under way is stopped by the server (KILL QUERY) with its own
-// text, and the same session serves the next statement.
-TEST_F(MysqlDriverTest, CancelStopsTheStatementUnderWayWithTheServersTextAndTheSessionGoesOn) {
-  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
-  EXPECT_EQ(connection_->cancel(), dbx::kSuccess) << "with no call under way";
-  const std::string id = FirstText("select connection_id()");
-  dbx::ISQLCommand& command = Command();
-  ASSERT_EQ(command.prepare("select sleep(600)"), dbx::kSuccess);
-  dbx::ISQLCursor* cursor = nullptr;
-  std::atomic<bool> ended{false};
-  dbx::Status status = dbx::kSuccess;
-  std::thread worker([&] {
-    status = command.execute(&cursor);
-    ended = true;
-  });
-  // The cancel comes once the server sleeps, so that the server itself stops
-  // the statement.
-  EXPECT_TRUE(iv::testsupport::WaitUntil([&] {
-    return AdminSql(IV_MARIADB_DIR,
-                    "SELECT COUNT(*) FROM information_schema.processlist WHERE id = " + id +
-                        " AND state = 'User sleep'") == "1\n";
-  }));
-  EXPECT_EQ(connection_->cancel(), dbx::kSuccess);
-  EXPECT_TRUE(iv::testsupport::WaitUntil([&] { return ended.load(); }));
-  worker.join();
-  dbx::Owned<dbx::ISQLCursor> owned(cursor);
-  // The query's one row is made after the sleep: the failure comes with the
-  // execute or with the first row.
-  if (status == dbx::kSuccess && owned != nullptr) {
-    status = owned->next();
-    EXPECT_GE(status, dbx::kDriverError);
-    EXPECT_EQ(ErrorText(*owned), "Query execution was interrupted");
-  } else {
-    EXPECT_GE(status, dbx::kDriverError);
-    EXPECT_EQ(ErrorText(command), "Query execution was interrupted");
-  }
-  owned.reset();
-  EXPECT_EQ(FirstText("select connection_id()"), id) << "the session did not go on";
-  EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
-}
-
-// A server stopped where it stands (SIGSTOP) takes the KILL's connection and
-// never answers it: the session's socket is shut down, the call ends with the
-// driver's text, and once the server goes on the same connection object logs
-// in again for its next statement.
-TEST_F(MysqlDriverTest, CancelEndsACallOnAFrozenServerByClosingItsConnection) {
-  const std::string own = std::string(IV_MARIADB_DIR) + "-frozen-" + std::to_string(getpid());
-  const std::string script = std::string("'") + IV_MARIADB_SERVER + "' ";
-  ASSERT_EQ(std::system((script + "start '" + own + "' >/dev/null").c_str()), 0);
-  struct Stop {
-    std::string command;
-    ~Stop() { std::system(command.c_str()); }
-  } stop{script + "thaw '" + own + "' 2>/dev/null; " + script + "stop '" + own + "' >/dev/null"};
-  env_ = ReadEnvFile(own + "/env");
-  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
-  const std::string id = FirstText("select connection_id()");
-  dbx::ISQLCommand& command = Command();
-  ASSERT_EQ(command.prepare("select ISSUE_DATA from zorud21 order by id"), dbx::kSuccess);
-  ASSERT_EQ(std::system((script + "freeze '" + own + "'").c_str()), 0);
-  dbx::ISQLCursor* cursor = nullptr;
-  const dbx::Status status = iv::drivertest::CancelledFromAnotherThread(
-      *connection_, [&] { return command.execute(&cursor); });
-  ASSERT_EQ(std::system((script + "thaw '" + own + "'").c_str()), 0);
-  EXPECT_GE(status, dbx::kDriverError);
-  EXPECT_EQ(cursor, nullptr);
-  EXPECT_EQ(ErrorText(command),
-            "Query execution was interrupted: the server did not answer, so the connection was "
-            "closed");
-  ASSERT_EQ(command.execute(&cursor), dbx::kSuccess) << ErrorText(command);
-  dbx::Owned<dbx::ISQLCursor> again(cursor);
-  ASSERT_EQ(again->next(), dbx::kSuccess) << ErrorText(*again);
-  again.reset();
-  const std::string second = FirstText("select connection_id()");
-  EXPECT_NE(second, id) << "no new login";
-  EXPECT_FALSE(second.empty() || second.starts_with("<")) << second;
-  EXPECT_EQ(FirstText("select ISSUE_DATA from zorud21 order by id"), "first row from MariaDB");
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "dbx/DbxPtr.h"
 #include "support/DriverFixture.h"
 #include "support/DriverLibrary.h"
+#include "support/LoopbackPorts.h"
 
 namespace iv {
 
@@ -125,18 +126,7 @@ struct LoginCase {
   bool loggedIn;
 };
 
-// A port of 127.0.0.1 on which nothing listens.
-inline int ClosedPort() {
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-  close(s);
-  return ntohs(address.sin_port);
-}
+using testsupport::ClosedPort;
 
 class OdbcFixture : public drivertest::DriverFixture {
  protected:

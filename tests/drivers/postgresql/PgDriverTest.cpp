@@ -1,22 +1,17 @@
 // The PostgreSQL driver's connection, statements and cursors against the
 // throwaway server: rows in sets through a server cursor, what the server
 // holds open and when it lets go, the options that reach the session, and
-// each failure with the server's or libpq's own text.
+// each failure with the server's or libpq's own text. The cancel, the frozen,
+// silent and lost servers and the refused logins are the common server
+// tests' (drivers/server).
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "PgFixture.h"
-#include "support/DeadPeerCheck.h"
 #include "support/WaitUntil.h"
 
 namespace pgtest {
@@ -393,67 +388,6 @@ TEST_F(PgDriverTest, WithoutAPasswordLibpqsPasswordFileIsUsed) {
   std::filesystem::remove(file);
 }
 
-// A TCP port on loopback that takes connections and never answers.
-class SilentServer {
- public:
-  SilentServer() {
-    socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(socket_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-        ::listen(socket_, 4) == 0 &&
-        ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-      port_ = ntohs(address.sin_port);
-    }
-  }
-  ~SilentServer() { ::close(socket_); }
-  SilentServer(const SilentServer&) = delete;
-  SilentServer& operator=(const SilentServer&) = delete;
-  int port() const { return port_; }
-
- private:
-  int socket_ = -1;
-  int port_ = 0;
-};
-
-TEST_F(PgDriverTest, EachFailedConnectGivesLibpqsOwnTextAndNeverThePassword) {
-  SilentServer silent;
-  ASSERT_NE(silent.port(), 0);
-  const std::string wrongPassword = "not-" + env_["PGPASSWORD"];
-  struct Case {
-    std::string database;
-    std::string password;
-    std::string text;  // a part of libpq's text
-  };
-  const std::string at = "host=" + env_["PGHOST"] + " port=" + env_["PGPORT"];
-  const std::vector<Case> cases = {
-      {at + " dbname=issueview_test", wrongPassword,
-       "password authentication failed for user \"issueview\""},
-      {at + " dbname=no_such_database", "", "database \"no_such_database\" does not exist"},
-      {"host=no-such-host.invalid dbname=issueview_test", "", "could not translate host name"},
-      {"host=127.0.0.1 port=1 dbname=issueview_test", "", "Connection refused"},
-      // The connection string may shorten the driver's connect timeout.
-      {"host=127.0.0.1 port=" + std::to_string(silent.port()) +
-           " connect_timeout=2 dbname=issueview_test",
-       "", "timeout expired"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.database);
-    dbx::ISQLConnection& connection = NewConnection();
-    const std::string password = c.password.empty() ? env_["PGPASSWORD"] : c.password;
-    EXPECT_GE(connection.connect(c.database.c_str(), env_["PGUSER"].c_str(), password.c_str()),
-              dbx::kDriverError);
-    const std::string text = ErrorText(connection);
-    EXPECT_NE(text.find(c.text), std::string::npos) << text;
-    EXPECT_EQ(text.find(password), std::string::npos) << text;
-    dbx::ISQLCommand* command = reinterpret_cast<dbx::ISQLCommand*>(&command);
-    EXPECT_GE(connection.getSQLCommand(&command), dbx::kDriverError);
-    EXPECT_EQ(command, nullptr);
-  }
-}
-
 // With the trace on, each connect names its target as libpq resolved it
 // (the host and port tried, the database, the user), the password never,
 // also when the database text holds it.
@@ -520,117 +454,6 @@ TEST_F(PgDriverTest, ALibpqThatCannotBeLoadedFailsTheEntryPoint) {
     EXPECT_NE(entry_(vendorLib, "", &driver), dbx::kSuccess) << vendorLib;
     EXPECT_EQ(driver, nullptr) << vendorLib;
   }
-}
-
-// A server of its own, stopped and started again while a connection is open.
-TEST_F(PgDriverTest, AServerStoppedUnderAnOpenConnectionFailsItsQueriesAndComesBack) {
-  const std::string dir = (std::filesystem::path(IV_PG_DIR).parent_path() / "pg-restart").string();
-  const std::string script = IV_PG_SERVER;
-  ASSERT_EQ(std::system((script + " start " + dir).c_str()), 0);
-  const auto env = ReadEnvFile(dir + "/env");
-  const std::string database =
-      "host=" + env.at("PGHOST") + " port=" + env.at("PGPORT") + " dbname=" + env.at("PGDATABASE");
-  ASSERT_EQ(NewConnection().connect(database.c_str(), env.at("PGUSER").c_str(),
-                                    env.at("PGPASSWORD").c_str()),
-            dbx::kSuccess)
-      << ErrorText(*connection_);
-  ASSERT_EQ(std::system((script + " pause " + dir).c_str()), 0);
-  dbx::ISQLCommand& command = Command();
-  ASSERT_EQ(command.prepare("SELECT ISSUE_DATA FROM zorud21"), dbx::kSuccess);
-  dbx::ISQLCursor* cursor = nullptr;
-  EXPECT_GE(command.execute(&cursor), dbx::kDriverError);
-  EXPECT_FALSE(ErrorText(command).empty());
-  // While the server is down, the next statement fails too, with libpq's text.
-  EXPECT_GE(command.execute(&cursor), dbx::kDriverError);
-  EXPECT_NE(ErrorText(command).find("Connection refused"), std::string::npos) << ErrorText(command);
-  ASSERT_EQ(std::system((script + " resume " + dir).c_str()), 0);
-  // The same connection object logs in again for its next statement.
-  auto again = Query("SELECT ISSUE_DATA FROM zorud21 ORDER BY id");
-  ASSERT_NE(again, nullptr);
-  EXPECT_EQ(FirstText(*again), "first row from PostgreSQL");
-  again.reset();
-  TearDown();
-  EXPECT_EQ(std::system((script + " stop " + dir).c_str()), 0);
-}
-
-TEST_F(PgDriverTest, TheSessionsSocketFindsADeadPeerInBoundedTime) {
-  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
-  iv::testsupport::ExpectDeadPeerFoundInBoundedTime(std::atoi(env_["PGPORT"].c_str()));
-}
-
-TEST_F(PgDriverTest, CancelStopsTheStatementUnderWayWithTheServersTextAndTheSessionGoesOn) {
-  ASSERT_EQ(Connect(), dbx::kSuccess) << ErrorText(*connection_);
-  EXPECT_EQ(connection_->cancel(), dbx::kSuccess) << "with no call under way";
-  std::string pid;
-  {
-    auto own = Query("SELECT pg_backend_pid()");
-    ASSERT_NE(own, nullptr);
-    std::int64_t value = 0;
-    bool isNull = true;
-    ASSERT_EQ(own->next(), dbx::kSuccess);
-    ASSERT_EQ(own->getLong(1, &value, &isNull), dbx::kSuccess);
-    pid = std::to_string(value);
-  }
-  auto cursor = Query("SELECT pg_sleep(600)");
-  ASSERT_NE(cursor, nullptr);
-  // The query runs at the first fetch: the cancel comes once the server
-  // sleeps, so that the server itself stops it.
-  std::atomic<bool> ended{false};
-  dbx::Status status = dbx::kSuccess;
-  std::thread worker([&] {
-    status = cursor->next();
-    ended = true;
-  });
-  const AdminConnection admin = Admin();
-  EXPECT_TRUE(iv::testsupport::WaitUntil([&] {
-    return AdminValue(admin.get(),
-                      "SELECT coalesce(max(wait_event), '') FROM pg_stat_activity WHERE pid = " +
-                          pid) == "PgSleep";
-  }));
-  EXPECT_EQ(connection_->cancel(), dbx::kSuccess);
-  EXPECT_TRUE(iv::testsupport::WaitUntil([&] { return ended.load(); }));
-  worker.join();
-  EXPECT_GE(status, dbx::kDriverError);
-  EXPECT_EQ(ErrorText(*cursor), "canceling statement due to user request");
-  cursor.reset();
-  auto next = Query("SELECT ISSUE_DATA FROM zorud21 ORDER BY id");
-  ASSERT_NE(next, nullptr);
-  EXPECT_EQ(FirstText(*next), "first row from PostgreSQL");
-}
-
-// A server stopped where it stands (SIGSTOP) accepts the cancel request's
-// connection and never answers it: the session's socket is shut down, the
-// call ends with the driver's text, and once the server goes on the same
-// connection object logs in again for its next statement.
-TEST_F(PgDriverTest, CancelEndsACallOnAFrozenServerByClosingItsConnection) {
-  const std::string dir = (std::filesystem::path(IV_PG_DIR).parent_path() / "pg-frozen").string();
-  const std::string script = IV_PG_SERVER;
-  ASSERT_EQ(std::system((script + " start " + dir).c_str()), 0);
-  const auto env = ReadEnvFile(dir + "/env");
-  const std::string database =
-      "host=" + env.at("PGHOST") + " port=" + env.at("PGPORT") + " dbname=" + env.at("PGDATABASE");
-  dbx::ISQLConnection& connection = NewConnection();
-  ASSERT_EQ(
-      connection.connect(database.c_str(), env.at("PGUSER").c_str(), env.at("PGPASSWORD").c_str()),
-      dbx::kSuccess)
-      << ErrorText(connection);
-  dbx::ISQLCommand& command = Command();
-  ASSERT_EQ(command.prepare("SELECT ISSUE_DATA FROM zorud21"), dbx::kSuccess);
-  ASSERT_EQ(std::system((script + " freeze " + dir).c_str()), 0);
-  dbx::ISQLCursor* cursor = nullptr;
-  const dbx::Status status = iv::drivertest::CancelledFromAnotherThread(
-      connection, [&] { return command.execute(&cursor); });
-  ASSERT_EQ(std::system((script + " thaw " + dir).c_str()), 0);
-  EXPECT_GE(status, dbx::kDriverError);
-  EXPECT_EQ(ErrorText(command),
-            "canceling statement due to user request: the server did not answer, so the "
-            "connection was closed");
-  ASSERT_EQ(command.execute(&cursor), dbx::kSuccess) << ErrorText(command);
-  Owned<dbx::ISQLCursor> again(cursor);
-  EXPECT_EQ(FirstText(*again), "first row from PostgreSQL");
-  again.reset();
-  TearDown();
-  EXPECT_EQ(std::system((script + " stop " + dir).c_str()), 0);
 }
 
 TEST_F(PgDriverTest, TheUsersOwnOptionsReachTheSessionAndTheDriversSettingsWin) {

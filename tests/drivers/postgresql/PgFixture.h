@@ -45,6 +45,17 @@ inline std::string AdminValue(PGconn* admin, const std::string& sql) {
   return value;
 }
 
+// The superuser of the cluster whose settings are `env`, over its socket, on
+// database `database`.
+inline AdminConnection AdminOf(const std::map<std::string, std::string>& env,
+                               const std::string& database = "issueview_test") {
+  const std::string info = "host=" + env.at("PG_SOCKET_DIR") + " port=" + env.at("PGPORT") +
+                           " user=pgadmin dbname=" + database;
+  AdminConnection admin(PQconnectdb(info.c_str()));
+  EXPECT_EQ(PQstatus(admin.get()), CONNECTION_OK) << PQerrorMessage(admin.get());
+  return admin;
+}
+
 class PgFixture : public iv::drivertest::DriverFixture {
  protected:
   PgFixture() : DriverFixture(IV_PG_DRIVER_PATH, "getSQLDriverPOSTGRESQL", kVendorLib) {}
@@ -91,11 +102,7 @@ class PgFixture : public iv::drivertest::DriverFixture {
 
   // The cluster's superuser over the socket, on database `database`.
   AdminConnection Admin(const std::string& database = "issueview_test") {
-    const std::string info = "host=" + env_["PG_SOCKET_DIR"] + " port=" + env_["PGPORT"] +
-                             " user=pgadmin dbname=" + database;
-    AdminConnection admin(PQconnectdb(info.c_str()));
-    EXPECT_EQ(PQstatus(admin.get()), CONNECTION_OK) << PQerrorMessage(admin.get());
-    return admin;
+    return AdminOf(env_, database);
   }
 
   std::map<std::string, std::string> env_;

@@ -4,6 +4,7 @@
 // (SocketOptionsPosix.cpp, SocketOptionsWin32.cpp).
 
 #include <cstdint>
+#include <vector>
 
 namespace dbxcommon {
 
@@ -45,6 +46,20 @@ void ResetOnClose(Socket socket);
 // Ends both directions of the socket without closing it (the client library
 // owns it): a read blocked on it returns at once.
 void ShutDownSocket(Socket socket);
+
+// A client library that opens its connection's socket and does not hand it
+// out (Firebird's): the sockets of the process before its login and after
+// it tell which one it opened. The process's sockets now, and the one TCP
+// socket of `after` not in `before` (kNoSocket when there is none, or more
+// than one, as when another thread opened one meanwhile). On Windows no
+// socket is found.
+std::vector<Socket> OpenSockets();
+Socket NewTcpSocket(const std::vector<Socket>& before, const std::vector<Socket>& after);
+
+// Every blocking read and write on `socket` fails once it has waited
+// `milliseconds`: for a client library with no bound of its own on its
+// waits for the server (then the connection is lost to it).
+void BoundWaits(Socket socket, int milliseconds);
 
 // Waits until `socket` has something to read (or its end), at most
 // `milliseconds`: 1 when it has, 0 when the time ran out, -1 on an error. An
