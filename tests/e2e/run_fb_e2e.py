@@ -405,7 +405,8 @@ def scenario_escape_long_statement(session, args):
 
 def scenario_frozen_escape(session, args):
     """The server freezes (SIGSTOP) before Button2: the window waits, Escape
-    2 s later gives a box within 5 s; once the server goes on, the next
+    2 s later gives the cancel's box within 5 s (the server takes no cancel:
+    the driver gives the connection up); once the server goes on, the next
     Button2 shows the value."""
     with own_server_program(session, args, "frozen-escape") as (program, server):
         password = server.env["FB_PASSWORD"]
@@ -416,7 +417,7 @@ def scenario_frozen_escape(session, args):
         program.x.key("Escape")
         box = program.wait_box(timeout=5 * FACTOR)
         print(f"cancelled on a frozen server: {box.text!r}")
-        check_fault_box(program, box, None, (password,))
+        check_fault_box(program, box, CANCELLED, (password,))
         close_box(program, "Return")
         server.run("thaw")
         press(program, "Button2")
