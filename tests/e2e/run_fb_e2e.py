@@ -123,15 +123,33 @@ def fb_program(session, args, name, connection_file, drivers=DRIVERS, env_change
     return program
 
 
+def descendants(pid):
+    """`pid` and every process it started, and they in turn."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            with contextlib.suppress(OSError):
+                with open(f"/proc/{entry}/stat") as f:
+                    # The parent's id follows the command name, which is in parentheses.
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(parent, []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        current = todo.pop()
+        found.append(current)
+        todo.extend(children.get(current, []))
+    return found
+
+
 def check_password_nowhere(program, passwords):
-    """No password on the program's command line (its own and each of its
-    threads'), while it runs."""
-    pid = program.process.pid
-    with contextlib.suppress(FileNotFoundError):
-        for task in os.listdir(f"/proc/{pid}/task"):
-            with open(f"/proc/{pid}/task/{task}/cmdline", "rb") as f:
+    """No password on the command line of the program or of any process it
+    started, while it runs."""
+    for pid in descendants(program.process.pid):
+        with contextlib.suppress(OSError):
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
                 line = f.read().decode(errors="replace")
-            check(not any(p in line for p in passwords), "a password on the command line")
+            check(not any(p in line for p in passwords), f"a password on the command line of "
+                  f"process {pid}")
 
 
 def check_trace(program, passwords):
