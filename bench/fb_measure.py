@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Times the query command through the Firebird driver on the 1-row and
-10-million-row databases, beside the least libfbclient program doing the
+"""Times the query command through the Firebird driver on the 1-row,
+100,000-row and 10-million-row databases, beside the least libfbclient program doing the
 same work, in turns in one run, and prints the medians, the peak resident
 memory and the ratios with their goals; on the test server (--mode server)
 or with the files opened embedded (--mode embedded). Without --driver (a
@@ -12,7 +12,7 @@ import tempfile
 
 from pg_measure import in_turns
 
-DATABASES = ("bench_1", "bench_10m")
+DATABASES = ("bench_1", "bench_100k", "bench_10m")
 
 
 def main():
@@ -69,6 +69,11 @@ def main():
         one, many = results[("bench_1", name)], results[("bench_10m", name)]
         ratios.append((f"{name}, 10M rows / 1 row, time", many[0] / one[0], "<= 1.05"))
         ratios.append((f"{name}, 10M rows - 1 row, peak MiB", (many[1] - one[1]) / 1024, "<= 1"))
+        # The client library's first fetch brings a batch of rows: past
+        # that, the table's size costs nothing.
+        some = results[("bench_100k", name)]
+        ratios.append((f"{name}, 10M rows / 100k rows, time", many[0] / some[0], ""))
+        ratios.append((f"{name}, 10M rows - 100k rows, peak MiB", (many[1] - some[1]) / 1024, ""))
     if args.driver:
         for database in DATABASES:
             command = results[(database, "query command")]

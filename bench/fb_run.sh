@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Firebird benchmark programs (Release, in build-bench), makes the
-# database files bench_1.fdb (1 row) and bench_10m.fdb (10 million rows) with
-# table zorud21 by the embedded engine (kept in build-bench/fb-bench-data once
+# database files bench_1.fdb (1 row), bench_100k.fdb (100,000 rows) and
+# bench_10m.fdb (10 million rows) with table zorud21 by the embedded engine (kept in build-bench/fb-bench-data once
 # complete, when the firebird user can reach that folder), starts a throwaway
 # server with the test support script, prints the table of the query command
 # through the Firebird driver against the least libfbclient program doing the
@@ -17,7 +17,9 @@ dir="$build/fb-bench"
 
 ConfigureBench
 targets=(fb_floor)
-if cmake --build "$build" --target help | grep '\bfb_query_once\b' >/dev/null; then
+# (the list read whole: grep -q ending the pipe early would fail it)
+available=$(cmake --build "$build" --target help)
+if grep -q '\bfb_query_once\b' <<<"$available"; then
   targets+=(fb_query_once dbxfb)
 fi
 BuildBench "${targets[@]}"
@@ -70,6 +72,7 @@ SQL
   touch "$data/$1.complete"
 }
 make_file bench_1 1
+make_file bench_100k 100000
 make_file bench_10m 10000000
 if [ "$(id -u)" -eq 0 ]; then chown -R firebird "$data"; fi
 

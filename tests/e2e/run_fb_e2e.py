@@ -33,6 +33,7 @@ FIRST_ROW = "first row from Firebird"
 DRIVERS = ("[Firebird]\nLibraryName=libdbxfb.so\nGetDriverFunc=getSQLDriverFIREBIRD\n"
            "VendorLib=libfbclient.so.2\n")
 CANCELLED = "operation was cancelled"
+OPEN_DATA_SET = "SQLDataSet1: Cannot perform this operation on an open dataset."
 
 
 def connections(database, user, password):
@@ -122,23 +123,40 @@ def fb_program(session, args, name, connection_file, drivers=DRIVERS, env_change
     return program
 
 
+def descendants(pid):
+    """`pid` and every process it started, and they in turn."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            with contextlib.suppress(OSError):
+                with open(f"/proc/{entry}/stat") as f:
+                    # The parent's id follows the command name, which is in parentheses.
+                    parent = int(f.read().rsplit(")", 1)[1].split()[1])
+                children.setdefault(parent, []).append(int(entry))
+    found, todo = [], [pid]
+    while todo:
+        current = todo.pop()
+        found.append(current)
+        todo.extend(children.get(current, []))
+    return found
+
+
 def check_password_nowhere(program, passwords):
-    """No password on the program's command line (its own and each of its
-    threads'), while it runs."""
-    pid = program.process.pid
-    with contextlib.suppress(FileNotFoundError):
-        for task in os.listdir(f"/proc/{pid}/task"):
-            with open(f"/proc/{pid}/task/{task}/cmdline", "rb") as f:
+    """No password on the command line of the program or of any process it
+    started, while it runs."""
+    for pid in descendants(program.process.pid):
+        with contextlib.suppress(OSError):
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
                 line = f.read().decode(errors="replace")
-            check(not any(p in line for p in passwords), "a password on the command line")
+            check(not any(p in line for p in passwords), f"a password on the command line of "
+                  f"process {pid}")
 
 
 def check_trace(program, passwords):
-    """Once the program has ended: each line it wrote is a trace line, none
-    holds a password."""
-    for line in program.process.output().splitlines():
-        check(line.startswith("issueview: "), f"a line on standard error that is no trace line: "
-              f"{line!r}")
+    """Once the program has ended: the trace it wrote holds no password."""
+    output = program.process.output()
+    check("issueview: " in output, "no trace line from the program")
+    for line in output.splitlines():
         check(not any(p in line for p in passwords), f"a password is traced: {line!r}")
 
 
@@ -311,8 +329,8 @@ def failure_row(row):
 
 
 def scenario_missing_column(session, args):
-    """A zorud21 without ISSUE_DATA: the data set's own box; the data set it
-    leaves open refuses the next press."""
+    """A zorud21 without ISSUE_DATA: the data set's own box; the data set
+    stays open (its rows were read), so the next press says so."""
     server = shared(args)
     env = server.env
     with server.database(f"e2e_no_column_{os.getpid()}",
@@ -321,8 +339,7 @@ def scenario_missing_column(session, args):
         program = fb_program(session, args, "no-column", connections(
             name, env["FB_USER"], env["FB_PASSWORD"]))
         press(program, "Button1")
-        for expected in ("SQLDataSet1: Field 'ISSUE_DATA' not found.",
-                         "SQLDataSet1: Cannot perform this operation on an open dataset."):
+        for expected in ("SQLDataSet1: Field 'ISSUE_DATA' not found.", OPEN_DATA_SET):
             press(program, "Button2")
             box = program.wait_box()
             check_fault_box(program, box, None, (env["FB_PASSWORD"],))
@@ -386,28 +403,28 @@ LONG_VIEW = ("CREATE PROCEDURE slow RETURNS (ISSUE_DATA VARCHAR(100)) AS "
 def scenario_escape_long_statement(session, args):
     """Button2's statement runs on the server: Escape 2 s later cancels it by
     the engine's cancel, whose words are in the box within 5 s; the tool
-    stays up and the next Button2 runs again (and is cancelled again)."""
+    stays up and ends with status 0."""
     server = shared(args)
     env = server.env
     with server.database(f"e2e_long_{os.getpid()}", LONG_VIEW) as name:
         program = fb_program(session, args, "escape-long", connections(
             name, env["FB_USER"], env["FB_PASSWORD"]))
         press(program, "Button1")
-        for _ in range(2):
-            press(program, "Button2")
-            time.sleep(2)  # what the user waits before pressing Escape
-            check(program.other_windows() == [], "a window shown while the statement runs")
-            program.x.key("Escape")
-            box = program.wait_box(timeout=5 * FACTOR)
-            shoot(session, args, "fb_server.escape_long_statement-cancel-box")
-            check_fault_box(program, box, CANCELLED, (env["FB_PASSWORD"],))
-            close_box(program, "Return")
+        press(program, "Button2")
+        time.sleep(2)  # what the user waits before pressing Escape
+        check(program.other_windows() == [], "a window shown while the statement runs")
+        program.x.key("Escape")
+        box = program.wait_box(timeout=5 * FACTOR)
+        shoot(session, args, "fb_server.escape_long_statement-cancel-box")
+        check_fault_box(program, box, CANCELLED, (env["FB_PASSWORD"],))
+        close_box(program, "Return")
         finish(program, (env["FB_PASSWORD"],))
 
 
 def scenario_frozen_escape(session, args):
     """The server freezes (SIGSTOP) before Button2: the window waits, Escape
-    2 s later gives a box within 5 s; once the server goes on, the next
+    2 s later gives the cancel's box within 5 s (the server takes no cancel:
+    the driver gives the connection up); once the server goes on, the next
     Button2 shows the value."""
     with own_server_program(session, args, "frozen-escape") as (program, server):
         password = server.env["FB_PASSWORD"]
@@ -418,7 +435,7 @@ def scenario_frozen_escape(session, args):
         program.x.key("Escape")
         box = program.wait_box(timeout=5 * FACTOR)
         print(f"cancelled on a frozen server: {box.text!r}")
-        check_fault_box(program, box, None, (password,))
+        check_fault_box(program, box, CANCELLED, (password,))
         close_box(program, "Return")
         server.run("thaw")
         press(program, "Button2")

@@ -126,8 +126,15 @@ start_server() {
   local folder=$1 port=$2
   write_config "$folder" "$port"
   rm -f "$folder/server.pid"
+  # As the server's user by setpriv, which execs the server's shell: runuser
+  # would stay as its parent and stop itself when the server is frozen, so
+  # that it neither went on with a thaw nor reaped the server once ended.
+  local user=()
+  if [ "$(id -u)" -eq 0 ]; then
+    user=(setpriv --reuid="$server_user" --regid="$server_user" --init-groups --)
+  fi
   # shellcheck disable=SC2016 # expanded by the server's shell
-  as_server setsid env FIREBIRD="$folder" FIREBIRD_LOCK="$folder/lock" \
+  "${user[@]}" setsid env FIREBIRD="$folder" FIREBIRD_LOCK="$folder/lock" \
     FIREBIRD_TMP="$folder/tmp" FIREBIRD_MSG="$lib_dir" \
     sh -c 'echo $$ >"$0/server.pid"; exec "$1"' "$folder" "$server" \
     </dev/null >>"$folder/server.out" 2>&1 &
@@ -145,7 +152,13 @@ stop_server() {
   wait_until 10 "the server to end" gone "$pid" || true
 }
 
-gone() { [ ! -d "/proc/$1" ]; }
+# Whether process PID has ended (a zombie has: its parent has yet to reap it).
+gone() {
+  local state
+  [ -d "/proc/$1" ] || return 0
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 0
+  [ "$state" = Z ] || [ -z "$state" ]
+}
 
 show_log() {
   echo "fb_server.sh: $1; its output and the engine's log:" >&2
