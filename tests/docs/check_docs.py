@@ -3,15 +3,20 @@
 line makes a registry file out of the example that names the user's own
 files and leaves its comments alone; the box texts they quote are those the
 program shows; the changelog names every driver of the deployed
-dbxdrivers.ini.
+dbxdrivers.ini; every relative link and #anchor of the README, the pages
+of docs/, bench/README.md and tests/README.md resolves (doc_links.py).
 
 usage: check_docs.py SOURCE_DIR DEPLOY_DIR"""
 
 import configparser
+import glob
 import os
 import re
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import doc_links  # noqa: E402
 
 source, deploy = sys.argv[1], sys.argv[2]
 failures = []
@@ -32,7 +37,7 @@ def check(condition, what):
 example = os.path.join(source, "docs/examples/registry.reg")
 comments = [line for line in read("docs/examples/registry.reg").splitlines()
             if line.startswith(";") and not line.startswith(';"')]
-for document in ("README.md", "docs/user-guide.md", "packaging/issueview.1.in"):
+for document in ("docs/user-guide.md", "packaging/issueview.1.in"):
     text = read(document).replace("\\e", "\\")
     found = re.search(r'^sed ("(?:[^"\\]|\\.)*")', text, re.M)
     check(found is not None, f"{document} has a sed line")
@@ -52,7 +57,6 @@ for document in ("README.md", "docs/user-guide.md", "packaging/issueview.1.in"):
 for document, quoted in (
         ("docs/user-guide.md", "SQLDataSet1: Cannot\nperform this operation on an open dataset."),
         ("packaging/issueview.1.in", '"SQLDataSet1: Cannot perform this operation on an open dataset."'),
-        ("README.md", '"Missing Database property."'),
         ("docs/user-guide.md", '"Missing Database property."'),
         ("docs/user-guide.md", "| Driver/Connection Registry File '...' not found |"),
         ("docs/user-guide.md", "| SQLConnection1: DLL/Shared Library Name not Set |"),
@@ -72,5 +76,15 @@ check(len(drivers.sections()) >= 4, "the deployed dbxdrivers.ini has the driver 
 for section in drivers.sections():
     check(re.search(rf"\b{re.escape(section)}\b", changelog) is not None,
           f"the changelog names the {section} driver")
+
+# Every link of the documents resolves, to a file of the tree and a heading.
+documents = ["README.md", "bench/README.md"] + sorted(
+    os.path.relpath(path, source) for path in glob.glob(os.path.join(source, "docs", "*.md")))
+if os.path.exists(os.path.join(source, "tests/README.md")):
+    documents.append("tests/README.md")
+broken = doc_links.broken_links(source, documents)
+for link in broken:
+    check(False, f"the link resolves: {link}")
+check(len(documents) >= 3, f"the links of {len(documents)} documents are resolved: {' '.join(documents)}")
 
 sys.exit(1 if failures else 0)

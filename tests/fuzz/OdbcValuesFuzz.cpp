@@ -10,7 +10,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "OdbcValues.h"
+#include "OdbcConnectionString.h"
+#include "OdbcText.h"
+#include "OdbcTypes.h"
 #include "ValueChecks.h"
 #include "dbxcommon/Conversions.h"
 

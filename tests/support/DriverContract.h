@@ -214,13 +214,21 @@ inline const std::vector<Row>& Table() {
        {},
        {"timestamp", "'infinity'"},
        Refused(K::TimeStamp, Refusal("'infinity'", "a time stamp of the years 1 to 9999"))},
-      // psqlODBC drops the era before any ODBC call can see it: the one value
-      // of this table that a path still shows as another (see the README).
+      // psqlODBC drops the era of a date before any ODBC call can see it
+      // (every C type, whatever the server's DateStyle, gives a BC date as the
+      // AD one): the one value of this table that a path still shows as
+      // another (see the README). A time stamp keeps " BC" in its character
+      // form, and is refused on every path.
       {"date BC",
-       {},
+       {"DATE", "'2024-01-02 BC'"},
        {"date", "'2024-01-02 BC'"},
        Refused(K::Date, Refusal("'2024-01-02 BC'", "a date of the years 1 to 9999")),
        {{Path::PostgreSqlByOdbc, {K::Date, {"1/2/2024", "02.01.2024", "02/01/2024"}}}}},
+      {"timestamp BC",
+       {"TIMESTAMP", "'2024-01-02 13:14:15 BC'"},
+       {"timestamp", "'2024-01-02 13:14:15 BC'"},
+       Refused(K::TimeStamp,
+               Refusal("'2024-01-02 13:14:15 BC'", "a time stamp of the years 1 to 9999"))},
       {"date in year 12024",
        {},
        {"date", "'12024-01-02'"},

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "OdbcCommand.h"
+#include "OdbcConnectionString.h"
 #include "dbxcommon/Isolation.h"
 #include "ivleaf/TraceLine.h"
 #include "ivleaf/Wiping.h"

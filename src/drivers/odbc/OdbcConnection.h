@@ -20,7 +20,9 @@ struct ReadRules {
   // The data source writes a time stamp of 'infinity' as the last second of
   // the year 9999 (psqlODBC does, in every C type): that text is refused as
   // the infinity it stands for. (psqlODBC drops the era of a BC date before
-  // any C type is made of it: no ODBC call can tell it from the AD date.)
+  // any C type is made of it, whatever the server's DateStyle: no ODBC call
+  // can tell it from the AD date. A BC time stamp keeps " BC" in its
+  // character form and is refused as on every path.)
   bool endOfRangeIsInfinity = false;
 };
 

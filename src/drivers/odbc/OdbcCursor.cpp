@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "OdbcTypes.h"
 #include "dbxcommon/Conversions.h"
 #include "dbxcommon/ParseNumber.h"
 #include "dbxcommon/Texts.h"

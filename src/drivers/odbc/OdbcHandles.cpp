@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "OdbcDiagnostics.h"
+
 namespace odbcdrv {
 
 OdbcHandle::OdbcHandle(const OdbcApi& api, SQLSMALLINT type, SQLHANDLE handle,

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "OdbcApi.h"
-#include "OdbcValues.h"
+#include "OdbcText.h"
 
 namespace odbcdrv {
 

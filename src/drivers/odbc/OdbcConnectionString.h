@@ -1,43 +1,12 @@
 #pragma once
-// The rules by which the ODBC driver turns what a data source reports into
-// what the driver interface delivers, as pure functions: the column kind of
-// an ODBC SQL type, the character form of a value, the login in a
-// connection string, and the text of a data source's diagnostics.
+// The grammar of an ODBC connection string: attributes "name=value"
+// separated by ";", a value in braces when it holds ";" or braces; the
+// login put into a string, and the data source a string names.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "dbx/DbxDriver.h"
-#include "dbxcommon/Columns.h"
-#include "ivleaf/Utf8.h"
 
 namespace odbcdrv {
-
-// A result column as SQLDescribeCol and SQLColAttribute(SQL_DESC_UNSIGNED)
-// describe it.
-struct SqlColumn {
-  std::int32_t sqlType;      // SQL_INTEGER, SQL_WVARCHAR, ...
-  std::uint64_t columnSize;  // characters, digits or bytes; 0 when unknown
-  std::int32_t decimalDigits;
-  bool isUnsigned;
-};
-
-using dbxcommon::ColumnType;
-
-// The kind that the driver reports for `column`. A type that ODBC does not
-// define (a data source's own) is read as text of variable width.
-ColumnType KindOfSqlType(const SqlColumn& column);
-
-// ODBC's wide characters are UTF-16: the leaf library converts them.
-using ivleaf::Utf16ToUtf8;
-using ivleaf::Utf8ToUtf16;
-
-// The text that SQLGetData(SQL_C_CHAR) gave for a number, a date or a
-// time without the blanks some drivers put around it (" -3" gives "-3").
-std::string_view WithoutBlanks(std::string_view text);
 
 // True when `database` is a whole connection string ("DSN=x;UID=y",
 // "DRIVER={...};SERVER=..."), false when it is a data source name.
@@ -84,20 +53,5 @@ std::string WithLogin(std::string_view connection, std::string_view user,
 // connection string's DSN attribute (its braces taken off); empty when a
 // connection string has none.
 std::string DataSourceOf(std::string_view database);
-
-// One diagnostic record of SQLGetDiagRec.
-struct Diagnostic {
-  std::string sqlState;  // five characters
-  std::int32_t nativeError;
-  std::string message;
-};
-
-// The records as the driver's error text: each message, trailing blanks and
-// line breaks removed, followed by " (SQLSTATE xxxxx)"; one line a record.
-// A record of IM002 (the driver manager found no such data source) names
-// `dataSource` after it, when that is not empty, as ': data source "x"'.
-// `fallback` when there is no record.
-std::string DiagnosticText(const std::vector<Diagnostic>& records, std::string_view fallback,
-                           std::string_view dataSource = {});
 
 }  // namespace odbcdrv

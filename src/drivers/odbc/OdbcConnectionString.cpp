@@ -1,89 +1,11 @@
-#include "OdbcValues.h"
+#include "OdbcConnectionString.h"
 
 #include <algorithm>
-#include <limits>
+#include <vector>
 
-#include "OdbcSql.h"
+#include "OdbcText.h"
 
 namespace odbcdrv {
-namespace {
-
-using dbx::ColumnKind;
-
-std::int32_t Width(std::uint64_t size) {
-  return static_cast<std::int32_t>(
-      std::min<std::uint64_t>(size, std::numeric_limits<std::int32_t>::max()));
-}
-
-// Exact numbers by the shared kind rule; no precision reported reads as one
-// declared without.
-ColumnType ExactNumber(const SqlColumn& column) {
-  if (column.columnSize == 0) return dbxcommon::UnboundedExactNumberType();
-  return dbxcommon::ExactNumberType(Width(column.columnSize),
-                                    std::max<std::int32_t>(column.decimalDigits, 0));
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-}  // namespace
-
-ColumnType KindOfSqlType(const SqlColumn& column) {
-  const std::int32_t width = Width(column.columnSize);
-  switch (column.sqlType) {
-    case SQL_CHAR:
-    case SQL_WCHAR:
-      return {ColumnKind::FixedString, width, 0};
-    case SQL_VARCHAR:
-    case SQL_WVARCHAR:
-    case SQL_GUID:
-      return {ColumnKind::String, width, 0};
-    case SQL_LONGVARCHAR:
-    case SQL_WLONGVARCHAR:
-      return {ColumnKind::Memo};
-    case SQL_BIT:
-      return {ColumnKind::Boolean};
-    case SQL_TINYINT:
-    case SQL_SMALLINT:
-      return {column.isUnsigned ? ColumnKind::UInt16 : ColumnKind::Int16};
-    case SQL_INTEGER:
-      return {column.isUnsigned ? ColumnKind::UInt32 : ColumnKind::Int32};
-    case SQL_BIGINT:
-      // An unsigned 64-bit value may pass the signed range: kept exact.
-      if (column.isUnsigned) return {ColumnKind::FmtBcd, 20, 0};
-      return {ColumnKind::Int64};
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-      return {ColumnKind::Float};
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-      return ExactNumber(column);
-    case SQL_TYPE_DATE:
-    case SQL_DATE:
-      return {ColumnKind::Date};
-    case SQL_TYPE_TIME:
-    case SQL_TIME:
-      return {ColumnKind::Time};
-    case SQL_TYPE_TIMESTAMP:
-    case SQL_TIMESTAMP:
-      return {ColumnKind::TimeStamp};
-    case SQL_BINARY:
-      return {ColumnKind::Bytes, width, 0};
-    case SQL_VARBINARY:
-      return {ColumnKind::VarBytes, width, 0};
-    case SQL_LONGVARBINARY:
-      return {ColumnKind::Blob};
-    default:
-      // Intervals and every type of a data source's own: their text.
-      return {ColumnKind::String, width, 0};
-  }
-}
-
-std::string_view WithoutBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 bool IsConnectionString(std::string_view database) {
   return database.find('=') != std::string_view::npos;
@@ -121,12 +43,6 @@ struct Attributes {
   std::string fault;  // empty when the braces balance
 };
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // The 1-based position of the character at byte `at` of UTF-8 `text`.
 std::size_t CharacterNumber(std::string_view text, std::size_t at) {
   std::size_t number = 1;
@@ -155,7 +71,7 @@ Attributes SplitAttributes(std::string_view connection) {
         close = i;
         break;
       }
-      const std::string keyword(TrimBlanks(connection.substr(start, equals - start)));
+      const std::string keyword(WithoutBlanks(connection.substr(start, equals - start)));
       if (close == std::string_view::npos) {
         result.fault = "The ODBC connection string is not sent: the \"{\" at character " +
                        std::to_string(CharacterNumber(connection, open)) +
@@ -165,7 +81,7 @@ Attributes SplitAttributes(std::string_view connection) {
       end = connection.find(';', close);
       const std::string_view after = connection.substr(
           close + 1, (end == std::string_view::npos ? connection.size() : end) - close - 1);
-      if (!TrimBlanks(after).empty()) {
+      if (!WithoutBlanks(after).empty()) {
         result.fault =
             "The ODBC connection string is not sent: text follows the \"}\" at character " +
             std::to_string(CharacterNumber(connection, close)) + " that closes the value of \"" +
@@ -177,7 +93,7 @@ Attributes SplitAttributes(std::string_view connection) {
     const std::string_view text = connection.substr(start, end - start);
     const std::size_t nameEnd = text.find('=');
     result.list.push_back(
-        {TrimBlanks(text.substr(0, nameEnd == std::string_view::npos ? text.size() : nameEnd)),
+        {WithoutBlanks(text.substr(0, nameEnd == std::string_view::npos ? text.size() : nameEnd)),
          text});
     start = end + 1;
   }
@@ -222,7 +138,7 @@ bool HoldsPassword(std::string_view connection) {
   for (const Attribute& attribute : SplitAttributes(connection).list) {
     const std::size_t equals = attribute.text.find('=');
     if (IsPasswordKeyword(attribute.keyword) && equals != std::string_view::npos &&
-        !TrimBlanks(attribute.text.substr(equals + 1)).empty())
+        !WithoutBlanks(attribute.text.substr(equals + 1)).empty())
       return true;
   }
   return false;
@@ -238,7 +154,7 @@ std::string WithLogin(std::string_view connection, std::string_view user,
     result += attribute;
   };
   for (const Attribute& attribute : SplitAttributes(connection).list) {
-    if (TrimBlanks(attribute.text).empty()) continue;
+    if (WithoutBlanks(attribute.text).empty()) continue;
     if (!user.empty() && IsUserKeyword(attribute.keyword)) continue;
     if (!password.empty() && IsPasswordKeyword(attribute.keyword)) continue;
     add(attribute.text);
@@ -259,7 +175,7 @@ std::string DataSourceOf(std::string_view database) {
   for (const Attribute& attribute : SplitAttributes(database).list) {
     const std::size_t equals = attribute.text.find('=');
     if (!SameKeyword(attribute.keyword, "DSN") || equals == std::string_view::npos) continue;
-    std::string_view value = TrimBlanks(attribute.text.substr(equals + 1));
+    std::string_view value = WithoutBlanks(attribute.text.substr(equals + 1));
     if (value.size() < 2 || value.front() != '{' || value.back() != '}') return std::string(value);
     std::string unbraced;
     value = value.substr(1, value.size() - 2);
@@ -270,23 +186,6 @@ std::string DataSourceOf(std::string_view database) {
     return unbraced;
   }
   return {};
-}
-
-std::string DiagnosticText(const std::vector<Diagnostic>& records, std::string_view fallback,
-                           std::string_view dataSource) {
-  std::string text;
-  for (const Diagnostic& record : records) {
-    std::string_view message = record.message;
-    while (!message.empty() && IsBlank(message.back())) message.remove_suffix(1);
-    if (!text.empty()) text += '\n';
-    text += message;
-    text += " (SQLSTATE ";
-    text += record.sqlState;
-    text += ')';
-    if (record.sqlState == "IM002" && !dataSource.empty())
-      text.append(": data source \"").append(dataSource).append("\"");
-  }
-  return text.empty() ? std::string(fallback) : text;
 }
 
 }  // namespace odbcdrv

@@ -1,0 +1,26 @@
+#pragma once
+// Text as ODBC hands it over: wide characters in UTF-16, and the blanks
+// that data sources put around a value or after a message.
+
+#include <string_view>
+
+#include "ivleaf/Utf8.h"
+
+namespace odbcdrv {
+
+// ODBC's wide characters are UTF-16: the leaf library converts them.
+using ivleaf::Utf16ToUtf8;
+using ivleaf::Utf8ToUtf16;
+
+inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// `text` without blanks at either end: the text that SQLGetData(SQL_C_CHAR)
+// gave for a number, a date or a time (" -3" gives "-3"), or an attribute
+// name of a connection string.
+inline std::string_view WithoutBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace odbcdrv
