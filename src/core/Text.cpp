@@ -36,11 +36,13 @@ bool ParseInt(std::string_view s, int& out) {
 
 }  // namespace
 
-std::string_view TrimmedView(std::string_view s) { return ivleaf::WithoutBlanks(s); }
+std::string_view TrimmedView(std::string_view s) { return ivleaf::Trimmed(s, IsBlank); }
 
 std::string Trim(std::string_view s) { return std::string(TrimmedView(s)); }
 
-std::string TrimLeft(std::string_view s) { return std::string(ivleaf::WithoutLeadingBlanks(s)); }
+std::string TrimLeft(std::string_view s) {
+  return std::string(ivleaf::Trimmed(s, IsBlank, ivleaf::Ends::Leading));
+}
 
 std::string UpperCase(std::string_view s) {
   std::string r(s);

@@ -275,7 +275,7 @@ std::optional<RegistryKeys> ParseRegFile(std::string_view content,
       name = std::move(*quoted);
     }
     std::string_view rest = std::string_view(line).substr(pos);
-    rest = ivleaf::WithoutLeadingBlanks(rest);
+    rest = ivleaf::Trimmed(rest, ivleaf::IsBlank, ivleaf::Ends::Leading);
     if (rest.empty() || rest.front() != '=') {
       skip(i, "no \"=\" after the value's name");
       continue;

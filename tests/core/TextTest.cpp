@@ -56,6 +56,19 @@ TEST(Trim, RemovesCodesUpToBlankAtBothEnds) {
   EXPECT_EQ(Trim("\xC3\xA4 "), "\xC3\xA4");
 }
 
+// White space, which engines write around a value, is narrower than the
+// program's blanks: a control character such as a bit's raw byte 1 stays.
+TEST(Trim, WhiteSpaceIsNarrowerThanBlanks) {
+  using ivleaf::Ends;
+  using ivleaf::IsWhiteSpace;
+  using ivleaf::Trimmed;
+  EXPECT_EQ(Trimmed(" \t\v\f\r\n\x01 a \x01\n", IsWhiteSpace), "\x01 a \x01");
+  EXPECT_EQ(Trimmed(" \x01 a \x01\n", IsBlank), "a");
+  EXPECT_EQ(Trimmed(" a ", IsWhiteSpace, Ends::Leading), "a ");
+  EXPECT_EQ(Trimmed(" a ", IsWhiteSpace, Ends::Trailing), " a");
+  EXPECT_EQ(Trimmed("\xC3\xA0 ", IsWhiteSpace), "\xC3\xA0");
+}
+
 TEST(SameText, IgnoresAsciiLetterCaseOnly) {
   EXPECT_TRUE(SameText("OracleConnection", "oracleCONNECTION"));
   EXPECT_FALSE(SameText("abc", "abd"));

@@ -2,11 +2,14 @@
 // money comes out as plain decimal text with every digit
 // of its text; the text of one money unit reads as one at the scale it
 // gives; a time stamp with a zone that parses is valid; bytea's hex form
-// gives a byte for every two digits.
+// gives a byte for every two digits. And the readers of binary dates, times
+// and time stamps on any bytes: a moment handed over as one is valid, any
+// other comes as exactly the text the server writes for it.
 
 #include <string>
 
 #include "FuzzSupport.h"
+#include "PgValueBinary.h"
 #include "PgValueText.h"
 #include "ValueChecks.h"
 
@@ -49,6 +52,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzzing::Check(bytes->size() * 2 == text.size() - 2, "a byte for two hex digits", text);
     else
       fuzzing::Check(bytes->size() <= text.size(), "escapes only shorten", text);
+  }
+
+  using Form = dbxcommon::CellValue::Form;
+  struct Moment {
+    pgdrv::Reader read;
+    std::optional<std::string> (*serverText)(std::string_view);
+  };
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  std::string made;
+  for (const Moment& moment : {Moment{pgdrv::ReadBinaryDate, pgdrv::DateText},
+                               Moment{pgdrv::ReadBinaryTime, pgdrv::TimeText},
+                               Moment{pgdrv::ReadBinaryTimeStamp, pgdrv::TimeStampText}}) {
+    const pgdrv::Reading reading =
+        moment.read(bytes, pgdrv::ReadFor{dbxcommon::Wanted::TimeStamp, 0, &made});
+    const std::optional<std::string> text = moment.serverText(bytes);
+    const dbxcommon::CellValue& value = reading.value;
+    fuzzing::Check((reading.refused != nullptr) == !text, "only bytes without a text are refused");
+    if (value.form == Form::Text) {
+      fuzzing::Check(text && value.bytes == *text, "a moment not handed over is the server's text");
+    } else if (value.form != Form::Bytes) {
+      dbx::TimeStamp m = value.moment;
+      if (value.form == Form::Time) m.year = m.month = m.day = 1;
+      fuzzing::Check(fuzzing::IsValid(m), "a moment handed over is valid");
+    }
   }
   return 0;
 }

@@ -6,6 +6,10 @@
 namespace dbxcommon {
 namespace {
 
+std::string_view Trimmed(std::string_view text) {
+  return ivleaf::Trimmed(text, ivleaf::IsWhiteSpace);
+}
+
 bool ParsePort(std::string_view text, unsigned* port) {
   if (text.empty() || text.front() == '-') return false;
   const std::optional<std::int64_t> number = ParseWholeNumber(text);
@@ -41,13 +45,13 @@ bool ParseEntry(std::string_view entry, Host* host) {
 
 std::optional<std::vector<Host>> ParseHostList(std::string_view hostName, std::string* error) {
   std::vector<Host> hosts;
-  if (ivleaf::WithoutBlanks(hostName).empty()) return std::vector<Host>{Host{}};
+  if (Trimmed(hostName).empty()) return std::vector<Host>{Host{}};
   while (true) {
     const std::size_t comma = hostName.find(',');
-    const std::string_view entry = ivleaf::WithoutBlanks(hostName.substr(0, comma));
+    const std::string_view entry = Trimmed(hostName.substr(0, comma));
     Host host;
     if (entry.empty() || !ParseEntry(entry, &host)) {
-      *error = "HostName '" + std::string(ivleaf::WithoutBlanks(hostName.substr(0, comma))) +
+      *error = "HostName '" + std::string(Trimmed(hostName.substr(0, comma))) +
                "' is not a host, host:port or socket path";
       return std::nullopt;
     }

@@ -8,8 +8,8 @@ std::string DiagnosticText(const std::vector<Diagnostic>& records, std::string_v
                            std::string_view dataSource) {
   std::string text;
   for (const Diagnostic& record : records) {
-    std::string_view message = record.message;
-    while (!message.empty() && IsBlank(message.back())) message.remove_suffix(1);
+    const std::string_view message =
+        ivleaf::Trimmed(record.message, ivleaf::IsWhiteSpace, ivleaf::Ends::Trailing);
     if (!text.empty()) text += '\n';
     text += message;
     text += " (SQLSTATE ";

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "ivleaf/Blanks.h"
 #include "ivleaf/Utf8.h"
 
 namespace odbcdrv {
@@ -12,15 +13,11 @@ namespace odbcdrv {
 using ivleaf::Utf16ToUtf8;
 using ivleaf::Utf8ToUtf16;
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// `text` without blanks at either end: the text that SQLGetData(SQL_C_CHAR)
-// gave for a number, a date or a time (" -3" gives "-3"), or an attribute
-// name of a connection string.
-inline std::string_view WithoutBlanks(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
+// `text` without white space (the leaf library's rule) at either end: the
+// text that SQLGetData(SQL_C_CHAR) gave for a number, a date or a time
+// (" -3" gives "-3"), or an attribute name of a connection string.
+constexpr std::string_view WithoutBlanks(std::string_view text) {
+  return ivleaf::Trimmed(text, ivleaf::IsWhiteSpace);
 }
 
 }  // namespace odbcdrv

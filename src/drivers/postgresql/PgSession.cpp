@@ -14,7 +14,8 @@ namespace pgdrv {
 namespace {
 
 std::string TrimmedMessage(const char* text) {
-  return std::string(ivleaf::WithoutTrailingBlanks(text != nullptr ? text : ""));
+  return std::string(
+      ivleaf::Trimmed(text != nullptr ? text : "", ivleaf::IsWhiteSpace, ivleaf::Ends::Trailing));
 }
 
 std::string BeginStatement(dbx::IsolationLevel isolation) {

@@ -66,16 +66,14 @@ std::string ServerDateText(const dbx::Date& civil, const std::string& time) {
   return text;
 }
 
-std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
-  const std::int64_t quotient = value / divisor;
-  return (value % divisor != 0 && value < 0) ? quotient - 1 : quotient;
-}
-
-// A time stamp's microseconds as its date and its time of day.
+// A time stamp's microseconds as its date and its time of day. The day is
+// rounded down from the remainder, so that no count of microseconds the
+// bytes can hold overflows.
 dbx::TimeStamp MomentOf(std::int64_t microseconds) {
-  const std::int64_t days = FloorDivide(microseconds, kMicrosecondsPerDay);
+  const std::int64_t remainder = microseconds % kMicrosecondsPerDay;
+  const std::int64_t days = microseconds / kMicrosecondsPerDay - (remainder < 0 ? 1 : 0);
   const dbx::Date civil = CivilDate(days);
-  dbx::TimeStamp moment = ClockOf(microseconds - days * kMicrosecondsPerDay);
+  dbx::TimeStamp moment = ClockOf(remainder < 0 ? remainder + kMicrosecondsPerDay : remainder);
   moment.year = civil.year;
   moment.month = civil.month;
   moment.day = civil.day;

@@ -70,7 +70,7 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 std::string NormalName(std::string_view text) {
   std::string name;
   for (const char c : text) {
-    if (ivleaf::IsBlank(c)) {
+    if (ivleaf::IsWhiteSpace(c)) {
       if (!name.empty() && name.back() != ' ') name += ' ';
     } else {
       name += UpperAscii(c);
@@ -81,7 +81,7 @@ std::string NormalName(std::string_view text) {
 }
 
 bool ParseCount(std::string_view text, std::int32_t* value) {
-  text = ivleaf::WithoutBlanks(text);
+  text = ivleaf::Trimmed(text, ivleaf::IsWhiteSpace);
   const char* end = text.data() + text.size();
   const auto [ptr, error] = std::from_chars(text.data(), end, *value);
   return error == std::errc() && ptr == end && !text.empty() && *value >= 0;
@@ -107,7 +107,7 @@ std::optional<ColumnType> KindOfDeclaredType(std::string_view declared) {
   std::optional<std::int32_t> first, second;
   const std::size_t open = declared.find('(');
   if (open != std::string_view::npos) {
-    const std::string_view rest = ivleaf::WithoutBlanks(declared.substr(open + 1));
+    const std::string_view rest = ivleaf::Trimmed(declared.substr(open + 1), ivleaf::IsWhiteSpace);
     if (rest.empty() || rest.back() != ')' ||
         !ParseArguments(rest.substr(0, rest.size() - 1), &first, &second)) {
       return std::nullopt;

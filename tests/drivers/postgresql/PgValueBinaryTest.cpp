@@ -98,6 +98,8 @@ TEST(PgValueBinary, DaysMicrosecondsAndBase10000DigitsAsTheServerWritesThem) {
        "1999-12-31 23:59:59.999999"},
       {TimeStampText, Bytes({0x7f, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}), "infinity"},
       {TimeStampText, Bytes({0x80, 0, 0, 0, 0, 0, 0, 0}), "-infinity"},
+      // The earliest count short of -infinity: no overflow on the way.
+      {TimeStampText, Bytes({0x80, 0, 0, 0, 0, 0, 0, 1}), "290279-12-22 19:59:05.224193 BC"},
       // 1 digit 1234 of weight 1, scale 2: 12340000.00; negative.
       {NumericText, Bytes({0, 1, 0, 1, 0x40, 0, 0, 2, 0x04, 0xd2}), "-12340000.00"},
       // 0.0001 to 5 places.
