@@ -107,6 +107,7 @@ for driver in $(dpkg -L issueview | grep -E '/libdbx[a-z]+\.so$'); do
 done
 expect "the SQLite driver is installed" test -f "$private/libdbxsqlite.so"
 expect "the MariaDB/MySQL driver is installed" test -f "$private/libdbxmysql.so"
+expect "the Firebird driver is installed" test -f "$private/libdbxfb.so"
 expect "Qt's Wayland platform plugin is installed" \
   test -f "/usr/lib/$multiarch/qt6/plugins/platforms/libqwayland-generic.so"
 
@@ -120,21 +121,22 @@ expect "the manual page formats without warnings" \
   sh -c '[ -z "$(MANWIDTH=80 man --warnings issueview 2>&1 >/dev/null)" ]'
 MANWIDTH=80 man issueview >"$work/man.txt" 2>/dev/null || true
 for part in EXAMPLES ENVIRONMENT "EXIT STATUS" CONFIGURATION ISSUEVIEW_TRACE XDG_CONFIG_HOME PGHOST ODBCINI \
-  DriverName=SQLite DriverName=PostgreSQL DriverName=MySQL DriverName=ODBC HostName StepAPI=1 "-V, --version"; do
+  DriverName=SQLite DriverName=PostgreSQL DriverName=MySQL DriverName=Firebird DriverName=ODBC HostName StepAPI=1 "-V, --version"; do
   expect "the manual page shows $part" grep -q -- "$part" "$work/man.txt"
 done
 
 echo "--- documentation"
 for file in copyright changelog.Debian.gz user-guide.md.gz examples/registry.reg \
   examples/sqlite/dbxconnections.ini examples/postgresql/dbxconnections.ini \
-  examples/mysql/dbxconnections.ini examples/odbc/dbxconnections.ini examples/odbc/odbc.ini; do
+  examples/mysql/dbxconnections.ini examples/firebird/dbxconnections.ini \
+  examples/odbc/dbxconnections.ini examples/odbc/odbc.ini; do
   expect "$doc/$file" test -f "$doc/$file"
 done
 expect "the licence is MIT (Expat) in copyright" grep -q "^License: Expat" "$doc/copyright"
 expect "changelog.Debian.gz names this version" \
   sh -c "zcat '$doc/changelog.Debian.gz' | head -n 1 | grep -qF '($version)'"
 zcat "$doc/user-guide.md.gz" >"$work/guide.md"
-for part in DriverName=SQLite DriverName=PostgreSQL DriverName=MySQL DriverName=ODBC target_session_attrs StepAPI=1 \
+for part in DriverName=SQLite DriverName=PostgreSQL DriverName=MySQL DriverName=Firebird DriverName=ODBC target_session_attrs StepAPI=1 \
   registry.reg MariaDB; do
   expect "the user guide shows $part" grep -q -- "$part" "$work/guide.md"
 done
