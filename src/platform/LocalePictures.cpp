@@ -32,7 +32,9 @@ std::string_view Conversion(char c, std::size_t count) {
   }
 }
 
-bool IsPictureLetter(char c) { return std::string_view("dMyhHmstg").find(c) != std::string_view::npos; }
+bool IsPictureLetter(char c) {
+  return std::string_view("dMyhHmstg").find(c) != std::string_view::npos;
+}
 
 }  // namespace
 

@@ -1,5 +1,3 @@
-#include "platform/Locale.h"
-
 #include <langinfo.h>
 #include <locale.h>
 
@@ -7,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Locale.h"
 #include "platform/StrftimePatterns.h"
 
 namespace iv {

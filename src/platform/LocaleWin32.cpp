@@ -34,7 +34,8 @@ FormatSettings ReadRegionalSettings() {
     fs.decimalSeparator = decimal;
 
   const std::string am = Info(LOCALE_S1159);
-  if (const auto date = ShortDateFormatFromPattern(StrftimePatternFromPicture(Info(LOCALE_SSHORTDATE)))) {
+  if (const auto date =
+          ShortDateFormatFromPattern(StrftimePatternFromPicture(Info(LOCALE_SSHORTDATE)))) {
     fs.shortDateFormat = date->format;
     fs.dateSeparator = date->separator;
   }

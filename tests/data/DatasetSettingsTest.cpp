@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/ClassInfo.h"
 #include "DatasetFixture.h"
+#include "core/ClassInfo.h"
 
 namespace iv {
 

@@ -7,8 +7,9 @@
 
 // Loads the client library by the name `vendorLib`; a library that cannot be
 // loaded, or lacks a function the driver uses, fails the call.
-DBX_ENTRY_POINT dbx::Status getSQLDriverMYSQL(
-    const char* vendorLib, const char* /*errorResourceFile*/, dbx::ISQLDriver** driver) {
+DBX_ENTRY_POINT dbx::Status getSQLDriverMYSQL(const char* vendorLib,
+                                              const char* /*errorResourceFile*/,
+                                              dbx::ISQLDriver** driver) {
   return dbxcommon::OpenDriver<mysqldrv::MysqlConnection>(vendorLib, mysqldrv::LoadMysqlApi,
                                                           driver);
 }

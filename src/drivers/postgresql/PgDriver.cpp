@@ -6,7 +6,8 @@
 
 // Loads libpq by the name `vendorLib`; a library that cannot be loaded, or
 // lacks a function the driver uses, fails the call.
-DBX_ENTRY_POINT dbx::Status getSQLDriverPOSTGRESQL(
-    const char* vendorLib, const char* /*errorResourceFile*/, dbx::ISQLDriver** driver) {
+DBX_ENTRY_POINT dbx::Status getSQLDriverPOSTGRESQL(const char* vendorLib,
+                                                   const char* /*errorResourceFile*/,
+                                                   dbx::ISQLDriver** driver) {
   return dbxcommon::OpenDriver<pgdrv::PgConnection>(vendorLib, pgdrv::LoadPgApi, driver);
 }
