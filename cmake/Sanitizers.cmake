@@ -37,6 +37,13 @@ if(ISSUEVIEW_SANITIZE)
   set(IV_ASAN_OPTIONS "detect_leaks=1:abort_on_error=1:exitcode=86:detect_stack_use_after_return=1:check_initialization_order=1:fast_unwind_on_malloc=0:suppressions=${IV_ASAN_SUPPRESSIONS}")
   set(IV_UBSAN_OPTIONS "print_stacktrace=1:halt_on_error=1:abort_on_error=1")
   set(IV_LSAN_OPTIONS "suppressions=${IV_LSAN_SUPPRESSIONS}:print_suppressions=0")
+  # Firebird's client library leaves threads of its own running at exit, and
+  # LeakSanitizer's check at exit then now and then faults in its own walk of
+  # the threads ("Tracer caught signal 11", about one run in four of a
+  # program that used the test server). The tests of that engine run their
+  # processes without the leak check, with every other check on.
+  string(REPLACE "detect_leaks=1" "detect_leaks=0" no_leak_check "${IV_ASAN_OPTIONS}")
+  set(IV_FB_TEST_PROPERTIES ENVIRONMENT "ASAN_OPTIONS=${no_leak_check}")
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/sanitizer-environment.cmake CONTENT [[
 # Read by CTest before it runs any test of this build folder.
 set(ENV{ASAN_OPTIONS} "@IV_ASAN_OPTIONS@")
