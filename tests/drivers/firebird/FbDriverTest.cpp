@@ -16,6 +16,7 @@ namespace {
 
 using dbx::ColumnKind;
 using iv::odbctest::ColumnCase;
+using iv::odbctest::ExpectDescribed;
 using iv::odbctest::KindedValue;
 
 // One table of every type, its first row a value, its second NULL.
@@ -58,17 +59,8 @@ TEST_P(FbKindTest, KindAndValueOfEachColumnType) {
   const ColumnCase& expected = GetParam();
   auto cursor = Query(std::string("select ") + expected.column + " from kinds order by id");
   ASSERT_NE(cursor, nullptr);
-  const char* name = nullptr;
-  dbx::ColumnKind kind{};
-  std::int32_t precision = -1, scale = -1;
-  ASSERT_EQ(cursor->getColumnName(1, &name), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnKind(1, &kind), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnPrecision(1, &precision), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
-  EXPECT_EQ(std::string(name), ToUpper(expected.column));
-  EXPECT_EQ(static_cast<int>(kind), static_cast<int>(expected.kind));
-  EXPECT_EQ(precision, expected.precision);
-  EXPECT_EQ(scale, expected.scale);
+  // The engine reports an unquoted name in upper case.
+  ASSERT_NO_FATAL_FAILURE(ExpectDescribed(*cursor, expected, ToUpper(expected.column)));
   ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
   EXPECT_EQ(KindedValue(*cursor, 1), expected.value);
   // A second read of the same value gives it again (a blob is read once).

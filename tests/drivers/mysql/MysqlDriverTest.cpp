@@ -22,6 +22,7 @@ namespace {
 using dbx::ColumnKind;
 using iv::odbctest::ClosedPort;
 using iv::odbctest::ColumnCase;
+using iv::odbctest::ExpectDescribed;
 using iv::odbctest::KindedValue;
 
 class MysqlDriverTest : public MysqlFixture {};
@@ -34,17 +35,7 @@ TEST_P(MysqlKindTest, KindAndValueOfEachColumnType) {
   const ColumnCase& expected = GetParam();
   auto cursor = Query(std::string("select ") + expected.column + " from kinds order by id");
   ASSERT_NE(cursor, nullptr);
-  const char* name = nullptr;
-  dbx::ColumnKind kind{};
-  std::int32_t precision = -1, scale = -1;
-  ASSERT_EQ(cursor->getColumnName(1, &name), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnKind(1, &kind), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnPrecision(1, &precision), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
-  EXPECT_STREQ(name, expected.column);
-  EXPECT_EQ(static_cast<int>(kind), static_cast<int>(expected.kind));
-  EXPECT_EQ(precision, expected.precision);
-  EXPECT_EQ(scale, expected.scale);
+  ASSERT_NO_FATAL_FAILURE(ExpectDescribed(*cursor, expected, expected.column));
   ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
   EXPECT_EQ(KindedValue(*cursor, 1), expected.value);
   ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);

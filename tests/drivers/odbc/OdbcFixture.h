@@ -105,6 +105,24 @@ struct ColumnCase {
 
 inline void PrintTo(const ColumnCase& c, std::ostream* out) { *out << c.column; }
 
+// The description of the cursor's first column is that of `expected`: its
+// name (`name`, for an engine that reports names in its own case), kind,
+// precision and scale.
+inline void ExpectDescribed(dbx::ISQLCursor& cursor, const ColumnCase& expected,
+                            const std::string& name) {
+  const char* reported = nullptr;
+  dbx::ColumnKind kind{};
+  std::int32_t precision = -1, scale = -1;
+  ASSERT_EQ(cursor.getColumnName(1, &reported), dbx::kSuccess);
+  ASSERT_EQ(cursor.getColumnKind(1, &kind), dbx::kSuccess);
+  ASSERT_EQ(cursor.getColumnPrecision(1, &precision), dbx::kSuccess);
+  ASSERT_EQ(cursor.getColumnScale(1, &scale), dbx::kSuccess);
+  EXPECT_EQ(std::string(reported), name);
+  EXPECT_EQ(static_cast<int>(kind), static_cast<int>(expected.kind));
+  EXPECT_EQ(precision, expected.precision);
+  EXPECT_EQ(scale, expected.scale);
+}
+
 // A failure a data source reports in its own words: a login, or a
 // statement once logged in.
 struct FailureCase {
@@ -309,17 +327,7 @@ inline void OdbcFixture::ExpectColumn(const std::string& sql, const ColumnCase& 
                                       std::int64_t rowsetSize) {
   auto cursor = Query(sql, rowsetSize);
   ASSERT_NE(cursor, nullptr);
-  const char* name = nullptr;
-  dbx::ColumnKind kind{};
-  std::int32_t precision = -1, scale = -1;
-  ASSERT_EQ(cursor->getColumnName(1, &name), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnKind(1, &kind), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnPrecision(1, &precision), dbx::kSuccess);
-  ASSERT_EQ(cursor->getColumnScale(1, &scale), dbx::kSuccess);
-  EXPECT_STREQ(name, expected.column);
-  EXPECT_EQ(static_cast<int>(kind), static_cast<int>(expected.kind));
-  EXPECT_EQ(precision, expected.precision);
-  EXPECT_EQ(scale, expected.scale);
+  ASSERT_NO_FATAL_FAILURE(ExpectDescribed(*cursor, expected, expected.column));
   ASSERT_EQ(cursor->next(), dbx::kSuccess) << ErrorText(*cursor);
   const std::string value = KindedValue(*cursor, 1);
   const std::size_t gap = expected.value.find("...");
