@@ -117,9 +117,13 @@ expect "issueview -V" test "$(issueview -V)" = "issueview $upstream_version"
 expect "issueview -h" sh -c 'issueview -h | grep -q "^Usage: issueview "'
 expect "issueview --help" sh -c 'issueview --help | grep -q "^Usage: issueview "'
 expect "man finds issueview(1)" test "$(man -w issueview)" = /usr/share/man/man1/issueview.1.gz
+# The installed page itself is formatted (-l): a formatted copy that man-db
+# cached from an earlier install may be newer than the page, whose time is
+# the package's, and man would show that copy.
+page=/usr/share/man/man1/issueview.1.gz
 expect "the manual page formats without warnings" \
-  sh -c '[ -z "$(MANWIDTH=80 man --warnings issueview 2>&1 >/dev/null)" ]'
-MANWIDTH=80 man issueview >"$work/man.txt" 2>/dev/null || true
+  sh -c "[ -z \"\$(MANWIDTH=80 man --warnings -l $page 2>&1 >/dev/null)\" ]"
+MANWIDTH=80 man -l "$page" >"$work/man.txt" 2>/dev/null || true
 for part in EXAMPLES ENVIRONMENT "EXIT STATUS" CONFIGURATION ISSUEVIEW_TRACE XDG_CONFIG_HOME PGHOST ODBCINI \
   DriverName=SQLite DriverName=PostgreSQL DriverName=MySQL DriverName=Firebird DriverName=ODBC HostName StepAPI=1 "-V, --version"; do
   expect "the manual page shows $part" grep -q -- "$part" "$work/man.txt"
