@@ -8,9 +8,8 @@ tree without the driver) the floor alone. Used by bench/fb_run.sh."""
 
 import argparse
 import os
-import tempfile
 
-from pg_measure import in_turns
+from pg_measure import in_turns, read_env, stored_login
 
 DATABASES = ("bench_1", "bench_100k", "bench_10m")
 
@@ -25,20 +24,11 @@ def main():
     parser.add_argument("--runs", type=int, default=15)
     args = parser.parse_args()
 
-    server = {}
-    with open(args.env) as f:
-        for line in f:
-            name, _, value = line.strip().partition("=")
-            server[name] = value
+    server = read_env(args.env)
     # The driver's login comes from the credentials file, the floor's from
     # the environment; embedded, the engine takes the user name as given.
-    config = tempfile.TemporaryDirectory()
-    os.makedirs(os.path.join(config.name, "issueview"))
-    credentials = os.path.join(config.name, "issueview", "credentials")
-    with open(os.open(credentials, os.O_WRONLY | os.O_CREAT, 0o600), "w") as f:
-        f.write(f"User_Name={server['FB_USER']}\nPassword={server['FB_PASSWORD']}\n")
-    env = dict(os.environ, FB_USER=server["FB_USER"], FB_PASSWORD=server["FB_PASSWORD"],
-               XDG_CONFIG_HOME=config.name)
+    config, env = stored_login(server["FB_USER"], server["FB_PASSWORD"])
+    env.update(FB_USER=server["FB_USER"], FB_PASSWORD=server["FB_PASSWORD"])
 
     def name_of(database):
         path = os.path.join(os.path.abspath(args.data), database + ".fdb")

@@ -8,11 +8,7 @@
 #include <exception>
 #include <string>
 
-#include "data/SQLConnection.h"
-#include "data/SQLDataSet.h"
-#include "db/Commands.h"
-
-using namespace iv;
+#include "Press.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -20,20 +16,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    // The data set is declared last so that it goes first.
-    TSQLConnection connection(nullptr);
-    connection.SetDriverName("Firebird");
-    connection.SetLibraryName(IV_BENCH_FB_DRIVER_PATH);
-    connection.SetGetDriverFunc("getSQLDriverFIREBIRD");
-    connection.SetVendorLib(IV_BENCH_FB_VENDOR_LIB);
-    connection.SetKeepConnection(false);
-    connection.SetLoginPrompt(false);
-    connection.Params().Assign(
-        {std::string("Database=") + argv[1], "RowsetSize=20", "BlobSize=-1"});
-    TSQLDataSet dataSet(nullptr);
-    dataSet.SetSQLConnection(&connection);
-    const std::string_view value = QueryCommand(dataSet);
-    std::printf("%zu\n", value.size());
+    std::printf("%zu\n", iv::bench::Press({"Firebird", IV_BENCH_FB_DRIVER_PATH,
+                                           "getSQLDriverFIREBIRD", IV_BENCH_FB_VENDOR_LIB},
+                                          {std::string("Database=") + argv[1]}));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

@@ -10,12 +10,10 @@ program: the query command and the least program each kept up in one process
 Used by bench/mariadb_run.sh."""
 
 import argparse
-import os
 import statistics
 import subprocess
-import tempfile
 
-from pg_measure import in_turns
+from pg_measure import in_turns, read_env, stored_login
 
 
 def in_process(programs, env, rounds, warm_up=5):
@@ -66,20 +64,11 @@ def main():
                         help="rounds of each program kept up in one process (0: none)")
     args = parser.parse_args()
 
-    server = {}
-    with open(args.env) as f:
-        for line in f:
-            name, _, value = line.strip().partition("=")
-            server[name] = value
+    server = read_env(args.env)
     # The driver's login comes from the credentials file, the floor's from
     # the environment.
-    config = tempfile.TemporaryDirectory()
-    os.makedirs(os.path.join(config.name, "issueview"))
-    credentials = os.path.join(config.name, "issueview", "credentials")
-    with open(os.open(credentials, os.O_WRONLY | os.O_CREAT, 0o600), "w") as f:
-        f.write(f"User_Name={server['MARIADB_USER']}\nPassword={server['MARIADB_PASSWORD']}\n")
-    env = dict(os.environ, MARIADB_USER=server["MARIADB_USER"],
-               MARIADB_PASSWORD=server["MARIADB_PASSWORD"], XDG_CONFIG_HOME=config.name)
+    config, env = stored_login(server["MARIADB_USER"], server["MARIADB_PASSWORD"])
+    env.update(MARIADB_USER=server["MARIADB_USER"], MARIADB_PASSWORD=server["MARIADB_PASSWORD"])
     host, port = server["MARIADB_HOST"], server["MARIADB_PORT"]
 
     programs = {}

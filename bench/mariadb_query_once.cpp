@@ -10,32 +10,18 @@
 #include <exception>
 #include <string>
 
+#include "Press.h"
 #include "Rounds.h"
-#include "data/SQLConnection.h"
-#include "data/SQLDataSet.h"
-#include "db/Commands.h"
 
 using namespace iv;
 
 namespace {
 
-// One press: a fresh connection and data set, the query command, then both
-// destroyed, which closes the data set and the connection (KeepConnection
-// false). Returns the value's length, taken while the data set holds it.
+// One press on the server `hostName`, database `database`.
 std::size_t Press(const char* hostName, const char* database) {
-  // The data set is declared last so that it goes first.
-  TSQLConnection connection(nullptr);
-  connection.SetDriverName("MySQL");
-  connection.SetLibraryName(IV_BENCH_MYSQL_DRIVER_PATH);
-  connection.SetGetDriverFunc("getSQLDriverMYSQL");
-  connection.SetVendorLib(IV_BENCH_MYSQL_VENDOR_LIB);
-  connection.SetKeepConnection(false);
-  connection.SetLoginPrompt(false);
-  connection.Params().Assign({std::string("HostName=") + hostName,
-                              std::string("Database=") + database, "RowsetSize=20", "BlobSize=-1"});
-  TSQLDataSet dataSet(nullptr);
-  dataSet.SetSQLConnection(&connection);
-  return QueryCommand(dataSet).size();
+  return bench::Press(
+      {"MySQL", IV_BENCH_MYSQL_DRIVER_PATH, "getSQLDriverMYSQL", IV_BENCH_MYSQL_VENDOR_LIB},
+      {std::string("HostName=") + hostName, std::string("Database=") + database});
 }
 
 }  // namespace

@@ -9,10 +9,8 @@
 #include <exception>
 #include <string>
 
+#include "Press.h"
 #include "ProcessFacts.h"
-#include "data/SQLConnection.h"
-#include "data/SQLDataSet.h"
-#include "db/Commands.h"
 
 using namespace iv;
 
@@ -23,21 +21,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    // The data set is declared last so that it goes first.
-    TSQLConnection connection(nullptr);
-    connection.SetDriverName(argv[1]);
-    connection.SetLibraryName(argv[2]);
-    connection.SetGetDriverFunc(argv[3]);
-    connection.SetVendorLib(argv[4]);
-    connection.SetKeepConnection(false);
-    connection.SetLoginPrompt(false);
-    connection.Params().Assign(
+    const std::size_t size = bench::Press(
+        {argv[1], argv[2], argv[3], argv[4]},
         {std::string("Database=") + argv[5], "User_Name=" + bench::EnvText("IV_BENCH_USER"),
-         "Password=" + bench::EnvText("IV_BENCH_PASSWORD"), "RowsetSize=20", "BlobSize=-1"});
-    TSQLDataSet dataSet(nullptr);
-    dataSet.SetSQLConnection(&connection);
-    const std::string_view value = QueryCommand(dataSet);
-    std::printf("%zu %ld\n", value.size(), bench::PeakKilobytes());
+         "Password=" + bench::EnvText("IV_BENCH_PASSWORD")});
+    std::printf("%zu %ld\n", size, bench::PeakKilobytes());
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

@@ -25,6 +25,28 @@ TIME_GOAL = 1.15
 MEMORY_GOAL = 1.1
 
 
+def read_env(path):
+    """The NAME=value lines of a test server's env file, as a dict."""
+    values = {}
+    with open(path) as f:
+        for line in f:
+            name, _, value = line.strip().partition("=")
+            values[name] = value
+    return values
+
+
+def stored_login(user, password):
+    """A configuration folder of the run's own whose credentials file holds
+    the login, as the stored profile reads it: (the folder, which lasts as
+    long as it is held, and the environment that points at it)."""
+    config = tempfile.TemporaryDirectory()
+    os.makedirs(os.path.join(config.name, "issueview"))
+    credentials = os.path.join(config.name, "issueview", "credentials")
+    with open(os.open(credentials, os.O_WRONLY | os.O_CREAT, 0o600), "w") as f:
+        f.write(f"User_Name={user}\nPassword={password}\n")
+    return config, dict(os.environ, XDG_CONFIG_HOME=config.name)
+
+
 def run_once(argv, env, address_space_mb=0):
     """(wall seconds, peak RSS in KiB, first line of output, exit status) of
     one run. The peak comes from GNU time, whose small child is what execs
@@ -88,11 +110,7 @@ def main():
     parser.add_argument("--no-bytea", action="store_true")
     args = parser.parse_args()
 
-    server = {}
-    with open(args.env) as f:
-        for line in f:
-            name, _, value = line.strip().partition("=")
-            server[name] = value
+    server = read_env(args.env)
     env = dict(os.environ, **{k: v for k, v in server.items() if k.startswith("PG")})
     password = f"host={server['PGHOST']} port={server['PGPORT']}"
     trust = f"host={server['PG_SOCKET_DIR']} port={server['PGPORT']} user=pgadmin"

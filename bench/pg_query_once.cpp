@@ -9,11 +9,7 @@
 #include <new>
 #include <string>
 
-#include "data/SQLConnection.h"
-#include "data/SQLDataSet.h"
-#include "db/Commands.h"
-
-using namespace iv;
+#include "Press.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -21,20 +17,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    // The data set is declared last so that it goes first.
-    TSQLConnection connection(nullptr);
-    connection.SetDriverName("PostgreSQL");
-    connection.SetLibraryName(IV_BENCH_PG_DRIVER_PATH);
-    connection.SetGetDriverFunc("getSQLDriverPOSTGRESQL");
-    connection.SetVendorLib(IV_BENCH_PG_VENDOR_LIB);
-    connection.SetKeepConnection(false);
-    connection.SetLoginPrompt(false);
-    connection.Params().Assign(
-        {std::string("Database=") + argv[1], "RowsetSize=20", "BlobSize=-1"});
-    TSQLDataSet dataSet(nullptr);
-    dataSet.SetSQLConnection(&connection);
-    const std::string_view value = QueryCommand(dataSet);
-    std::printf("%zu\n", value.size());
+    std::printf("%zu\n", iv::bench::Press({"PostgreSQL", IV_BENCH_PG_DRIVER_PATH,
+                                           "getSQLDriverPOSTGRESQL", IV_BENCH_PG_VENDOR_LIB},
+                                          {std::string("Database=") + argv[1]}));
   } catch (const std::bad_alloc&) {
     // What the program's box says.
     std::printf("Out of memory.\n");
